@@ -1,0 +1,64 @@
+#pragma once
+// What every list page of the task's basic data shares: rows arrive only through WM_PAGE_ROW (from
+// the page's own add and modify dialogs, the batch adds and the workbook import alike), so that one
+// path checks them; a batch-add button under the save button; the import button.
+#include "app/controls/ListBaseDlg.h"
+
+#include <optional>
+#include <string>
+
+class CScheduleTask;
+
+class CBasicDataPage : public CListBaseDlg {
+public:
+    enum { IDC_BATCH_ADD = 1237 };
+
+    explicit CBasicDataPage(QWidget* parent = nullptr);
+
+    // One row: 0 when the page took it, -1 when it refused it (`accepted` stays false).
+    zem::LRESULT OnPageRow(CPageNotify* notify, const CPageRow* cells);
+
+    // Opens the page's batch-add dialog; until one is built the button stays disabled.
+    virtual void BatchAdd() {}
+
+    // The title and file key the workbook import is opened with.
+    const std::string& GetImportTitle() const { return m_importTitle; }
+    const std::string& GetImportKey() const { return m_importKey; }
+
+    // The open task; null when none is open.
+    static CScheduleTask* Task();
+
+protected:
+    bool OnInitDialog() override;
+    void OnCommand(int id) override;
+    zem::LRESULT WindowProc(unsigned message, zem::WPARAM wParam, zem::LPARAM lParam) override;
+    void OnRowDoubleClick() override { Edit(); }
+
+    // Fewer cells than this refuse the row; with `m_cellCountStopsImport` the refusal stops an import.
+    virtual int MinimumCells() const { return 2; }
+    // Writes the row into the list at `row` (a new row when `isNew`); false refuses it after all.
+    virtual bool WriteRow(int row, bool isNew, const CPageRow& cells, CPageNotify& notify);
+    // The text cell `index` puts into its column; the text of a missing cell, or nothing when the
+    // column keeps what it holds.
+    virtual std::string CellText(int index, const std::string& cell) const;
+    virtual std::optional<std::string> MissingCellText(int index) const { return std::string(); }
+
+    // Whether the batch-add dialog of the page exists in this program.
+    virtual bool HasBatchAdd() const { return false; }
+
+    // Refuses a row: the message goes with the record, and into a message box unless `quiet`.
+    static bool Refuse(CPageNotify* notify, const std::string& message, bool stopsImport);
+
+    std::string m_importTitle;
+    std::string m_importKey;
+    bool m_cellCountStopsImport = false;
+};
+
+// Sends one row as the add and modify dialogs do (replace = modify, quiet 0, byName 0) to the page,
+// or to the dialog's parent when the page is null; true when the page took it.
+bool SendDialogRow(QWidget* dialog, zem::MessageTarget* page, const CPageRow& row, bool modify);
+
+// A priority's description in the task's set ("正常" when none is open), and back: a text that
+// matches none gives 1.
+std::string PriorityDesc(int index);
+int PriorityIndex(const std::string& desc);
