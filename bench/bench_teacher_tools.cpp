@@ -1,0 +1,122 @@
+// The teacher statistics and the teacher time query on a generated school with its timetables
+// filled. Budget on L120: the whole statistics (every teacher's row listed) under 1 s with the first
+// row listed within 100 ms (the counter first_row_ms); one query, with its list and the first
+// teacher's preview filled, under 50 ms.
+#include "app/controls/SortListCtrl.h"
+#include "app/shared/AppServices.h"
+#include "app/timetable/TeacherStatisticDlg.h"
+#include "app/timetable/TeacherTimeQueryDlg.h"
+#include "platform/gui/Messages.h"
+#include "platform/gui/ReportList.h"
+#include "testing/generator/SchoolGenerator.h"
+
+#include "GridBenchMain.h"
+
+#include <QAbstractButton>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+
+namespace {
+
+class TaskServices : public CAppServices {
+public:
+    CScheduleTask* GetTask() const override { return task; }
+    CScheduleTask* task = nullptr;
+};
+
+struct School {
+    std::unique_ptr<CScheduleTask> task;
+    TaskServices services;
+};
+
+// Emptied before the application goes.
+std::map<std::string, std::unique_ptr<School>>& Schools()
+{
+    static std::map<std::string, std::unique_ptr<School>> schools;
+    return schools;
+}
+
+School& SchoolOfSize(const std::string& size)
+{
+    auto& school = Schools()[size];
+    if (!school) {
+        school = std::make_unique<School>();
+        zemgen::SchoolOptions options;
+        options.size = size;
+        school->task = zemgen::GenerateSchool(options);
+        zemgen::FillTimetables(*school->task);
+        school->services.task = school->task.get();
+    }
+    SetAppServices(&school->services);
+    return *school;
+}
+
+double Milliseconds(std::chrono::steady_clock::duration duration)
+{
+    return std::chrono::duration<double, std::milli>(duration).count();
+}
+
+// From the start of a count to its last row, through the worker and its sends as the window gets them.
+void BM_TeacherStatistic(benchmark::State& state, const char* size, bool allKinds)
+{
+    School& school = SchoolOfSize(size);
+    CTeacherStatisticDlg dlg;
+    dlg.Create();
+    if (allKinds) {
+        dlg.Item<QAbstractButton>(CTeacherStatisticDlg::IDC_MORNING_READING)->setChecked(true);
+        dlg.Item<QAbstractButton>(CTeacherStatisticDlg::IDC_SELF_STUDY)->setChecked(true);
+    }
+    zem::gui::WaitWhile([&] { return dlg.IsCounting(); });
+    double firstRow = 0;
+    double slowestFirstRow = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        dlg.StartStatistics();
+        zem::gui::WaitWhile([&] { return dlg.GetList()->GetItemCount() == 0 && dlg.IsCounting(); });
+        const double ms = Milliseconds(std::chrono::steady_clock::now() - start);
+        firstRow += ms;
+        slowestFirstRow = std::max(slowestFirstRow, ms);
+        zem::gui::WaitWhile([&] { return dlg.IsCounting(); });
+    }
+    if (dlg.GetList()->GetItemCount() != school.task->GetTeacherInfoList().GetCount()) {
+        std::fprintf(stderr, "rows missing\n");
+        std::exit(1);
+    }
+    state.counters["first_row_ms"] = firstRow / static_cast<double>(state.iterations());
+    state.counters["slowest_first_row_ms"] = slowestFirstRow;
+    state.counters["rows"] = dlg.GetList()->GetItemCount();
+    SetAppServices(nullptr);
+}
+BENCHMARK_CAPTURE(BM_TeacherStatistic, L120, "L120", false)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_TeacherStatistic, L120AllKinds, "L120", true)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A query of three periods on two days, busy then free teachers, with the list and the preview.
+void BM_TeacherTimeQuery(benchmark::State& state, const char* size, bool free)
+{
+    SchoolOfSize(size);
+    CTeacherTimeQueryDlg dlg;
+    dlg.Create();
+    if (free)
+        dlg.Item<QAbstractButton>(CTeacherTimeQueryDlg::IDC_FREE)->setChecked(true);
+    const std::vector<tagTABLE_NODE> periods{{0, 0, 0}, {0, 1, 1}, {1, 0, 2}};
+    for (auto _ : state)
+        dlg.SetPeriods(periods);
+    state.counters["rows"] = dlg.GetResultList()->GetItemCount();
+    SetAppServices(nullptr);
+}
+BENCHMARK_CAPTURE(BM_TeacherTimeQuery, L120Busy, "L120", false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TeacherTimeQuery, L120Free, "L120", true)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    return RunGridBenchmarks(argc, argv, [] { Schools().clear(); });
+}
