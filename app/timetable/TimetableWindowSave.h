@@ -8,10 +8,18 @@
 
 class CScheduleTask;
 
-// A timetable window's save: the working timetables committed and output.xml written, saying why
-// on failure; then one adjustment-history entry under the title for the changed ids, when any.
+// Saves the working timetables with `save`, saying why on failure (failedText, and `reason` when
+// the files say none); then says every rule the saved changes broke. Whether it saved.
+bool SaveTimetablesSayingWhatTheyBreak(CScheduleTask& task, const std::function<bool()>& save,
+                                       const std::string& failedText, const std::string& reason);
+
+// A timetable window's save: the working timetables committed and output.xml written, as above;
+// then one adjustment-history entry under the title for the changed ids, when any.
 bool SaveTimetablesAndLog(CScheduleTask* task, const std::string& failedText, const std::string& historyTitle,
                           const std::vector<std::string>& changedIds);
+
+// The lead of what a save says over the rules its changes broke.
+constexpr const char* kTimetablesSavedWithFindings = "课表已保存。调整后以下课程违反了排课规则：\n";
 
 // The question a timetable window with unsaved changes asks when it closes.
 constexpr const char* kSaveBeforeClosingQuestion = "课表已修改，关闭前要保存吗？";
