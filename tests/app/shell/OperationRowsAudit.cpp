@@ -1,20 +1,29 @@
 // The operation table's rows of the operations that take lessons away or change what the
 // timetables must keep: a class, a teacher, a room and a subject deleted on their pages with
 // lessons placed, the clear-timetable command over every timetable, a class's and a teacher's, a
-// swap by hand in the week timetable window, and strict spreading switched on over it.
+// swap by hand in the week timetable window (undone and redone, or saved and undone), in the
+// multi-timetable and the whole-school windows, strict spreading switched on over it, and rules
+// the rule pages add over placed lessons (a subject's closed day, a combined class, exclusive
+// teachers), each kept when asked.
 // The engine's support first: Qt's headers make a keyword of one of its names.
 #include "support/OperationSchools.h"
 
 #include "app/controls/CardListBox.h"
 #include "app/controls/MultiSelectDlg.h"
 #include "app/controls/TipWnd.h"
+#include "app/data/CombineClassListPage.h"
+#include "app/data/FixedTimePages.h"
+#include "app/data/MutexPages.h"
 #include "app/data/ObjectListPages.h"
 #include "app/data/PlanListPage.h"
 #include "app/data/ScheduleRulesDlg.h"
 #include "app/shell/ClearTimetableDlg.h"
 #include "app/taskhelper/TaskHelper.h"
 #include "app/taskhelper/TaskHelperSlots.h"
+#include "app/timetable/MultiTableDlg.h"
+#include "app/timetable/SchoolTimetableDlg.h"
 #include "app/timetable/TableContainer.h"
+#include "app/timetable/WeekTableWnd.h"
 #include "app/timetable/WeekTimetableDlg.h"
 #include "base/ChangeCheck.h"
 #include "base/ScheduleTask.h"
@@ -27,13 +36,16 @@
 #include "support/MessageRecorder.h"
 #include "support/ModalScope.h"
 #include "support/OperationTable.h"
+#include "support/PickerClicks.h"
 #include "support/ScreenTestSupport.h"
 
 #include <QCheckBox>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -301,46 +313,72 @@ std::set<std::string> PlansReached(const CScheduleTask& task, Kind kind, const s
     return reached;
 }
 
-// ---- the timetable window's moves
+// ---- the timetable windows' moves
 
-// Two lessons of a class swapped in the week timetable window, as a drag from one cell onto a cell
-// the grid marks for it does, every question answered 是, and the window saved.
-void SwapInWeekWindow(OperationRun& run)
+// Two lessons of the container's class swapped as the user does it, a click on one and a click on
+// a cell the grid marks for it; whether they changed places.
+bool SwapTwoLessons(CScheduleTask& task, CTableContainer& container)
+{
+    CCourseTable* table = container.GetTable();
+    if (!table)
+        return false;
+    std::vector<tagTABLE_NODE> whole;
+    ForEachSlot(task.GetSchoolStructure(), {.lastSegment = 0}, [&](const tagTABLE_NODE& cell) {
+        if (table->IsUsed(cell) && !table->GetNode(cell).IsInterleave())
+            whole.push_back(cell);
+        return false;
+    });
+    CTaskHelper helper(&task);
+    container.GetGrid().SetAnimateMoves(false);
+    for (std::size_t i = 0; i < whole.size(); ++i)
+        for (std::size_t j = i + 1; j < whole.size(); ++j) {
+            const std::string first = table->GetNode(whole[i]).data(1).GetCourseId();
+            if (table->GetNode(whole[j]).data(1).GetCourseId() == first ||
+                !helper.CanSwap(table, whole[i], whole[j], false))
+                continue;
+            container.GetGrid().SimulateToSwapCell(container.ToGridNode(whole[i]), container.ToGridNode(whole[j]));
+            return container.GetTable()->GetNode(whole[j]).data(1).GetCourseId() == first;
+        }
+    return false;
+}
+
+// The window run on the open task as the user works it: `prepare` sets it up before it opens,
+// `act` works it with every question answered 是, and it is saved when modified and closed.
+template <class Window>
+void InWindow(OperationRun& run, const std::function<void(Window&)>& act,
+              const std::function<void(Window&)>& prepare = {})
 {
     FakeAppServices services;
     services.task = &run.task;
     const zem::gui::WorkAreaHook area = zem::gui::SetWorkAreaHook([] { return zem::Rect(0, 0, 1366, 768); });
+    {
+        Window window;
+        if (prepare)
+            prepare(window);
+        ModalScope scope([&](Dialog& shown) {
+            if (&shown != &window)
+                return;
+            act(window);
+            if (window.IsModified())
+                window.Save();
+            window.close();
+        });
+        window.DoModal();
+    }
+    zem::gui::SetWorkAreaHook(area);
+}
+
+// The week timetable window on the target class.
+void InWeekWindow(OperationRun& run, const std::function<void(CWeekTimetableDlg&)>& act)
+{
     const std::string classId = TargetOf(run.task, Kind::Class);
     ASSERT_FALSE(classId.empty());
-    CWeekTimetableDlg window;
-    window.SetInitialObject(0, classId);
-    ModalScope scope([&](Dialog& shown) {
-        if (&shown != &window)
-            return;
-        CTableContainer& container = window.GetContainer();
-        CCourseTable* table = container.GetTable();
-        ASSERT_TRUE(table);
-        std::vector<tagTABLE_NODE> whole;
-        ForEachSlot(run.task.GetSchoolStructure(), {.lastSegment = 0}, [&](const tagTABLE_NODE& cell) {
-            if (table->IsUsed(cell) && !table->GetNode(cell).IsInterleave())
-                whole.push_back(cell);
-            return false;
-        });
-        CTaskHelper helper(&run.task);
-        bool moved = false;
-        for (std::size_t i = 0; i < whole.size() && !moved; ++i)
-            for (std::size_t j = i + 1; j < whole.size() && !moved; ++j)
-                if (table->GetNode(whole[j]).data(1).GetCourseId() != table->GetNode(whole[i]).data(1).GetCourseId() &&
-                    helper.CanSwap(table, whole[i], whole[j], false)) {
-                    container.OnMoved(container.ToGridNode(whole[j]), container.ToGridNode(whole[i]));
-                    moved = true;
-                }
-        if (window.IsModified())
-            window.Save();
-        window.close();
-    });
-    window.DoModal();
-    zem::gui::SetWorkAreaHook(area);
+    InWindow<CWeekTimetableDlg>(run, act, [&](CWeekTimetableDlg& window) { window.SetInitialObject(0, classId); });
+}
+
+void SwapInWeekWindow(OperationRun& run)
+{
+    InWeekWindow(run, [&](CWeekTimetableDlg& window) { EXPECT_TRUE(SwapTwoLessons(run.task, window.GetContainer())); });
 }
 
 // The save names every rule the kept swap breaks.
@@ -349,6 +387,195 @@ void CompareSwapInWeekWindow(const OperationRun& run, CScheduleTask& after)
     const ScheduleValidation broken =
         NewViolations(ValidateSchedule(const_cast<CScheduleTask&>(run.before)), ValidateSchedule(after));
     EXPECT_EQ(Mentions(run.said, "违反了排课规则"), !broken.IsClean()) << broken.Text();
+}
+
+// The swap undone after its save, and saved again: the task is as it was before the swap.
+void CompareSwapUndone(const OperationRun& run, CScheduleTask& after)
+{
+    const ScheduleValidation moved = CompareTimetables(const_cast<CScheduleTask&>(run.before), after);
+    EXPECT_TRUE(moved.IsClean()) << moved.Text();
+}
+
+// A swap in the first pane of the multi-timetable window.
+void SwapInMultiTableWindow(OperationRun& run)
+{
+    InWindow<CMultiTableDlg>(run, [&](CMultiTableDlg& window) {
+        CWeekTableWnd* pane = window.GetPane(0);
+        ASSERT_TRUE(pane);
+        EXPECT_TRUE(SwapTwoLessons(run.task, pane->GetContainer()));
+    });
+}
+
+// A lesson of the whole-school window's first line moved onto the first cell the grid marks for
+// it, as two clicks do.
+void SwapInSchoolWindow(OperationRun& run)
+{
+    InWindow<CSchoolTimetableDlg>(run, [&](CSchoolTimetableDlg& window) {
+        CSchoolTable& grid = window.GetGrid();
+        grid.SetAnimateMoves(false);
+        auto click = [&](int line, int period) {
+            const zem::Rect r = grid.GetNodeRect(line, period);
+            QTest::mouseClick(&grid, Qt::LeftButton, Qt::NoModifier,
+                              QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        };
+        bool moved = false;
+        for (int period = 0; period < window.GetModel().GetPeriodCount() && !moved; ++period) {
+            const CSchoolTableNode* node = grid.GetNode(0, period);
+            if (!node || node->EntryCount() == 0)
+                continue;
+            click(0, period);
+            if (grid.GetFriendCells().empty()) {
+                click(0, period);
+                continue;
+            }
+            click(0, grid.GetFriendCells().front());
+            moved = true;
+        }
+        EXPECT_TRUE(moved);
+    });
+}
+
+// ---- the rule pages
+
+// A row added on the page as the user adds it, `onDialog` working the choosers it opens, and the
+// page saved.
+template <class Page>
+void AddOnPage(OperationRun& run, const std::function<void(Dialog&)>& onDialog)
+{
+    FakeAppServices services;
+    services.task = &run.task;
+    Page page;
+    RunPage<Page>(
+        page,
+        [](Page& p) {
+            p.Add();
+            p.Save();
+        },
+        onDialog);
+}
+
+// The target plan's subject and the first day it has a lesson.
+std::pair<std::string, int> SubjectDay(const CScheduleTask& task)
+{
+    const CCourseInfo* plan = TargetPlan(task, Kind::Class);
+    return plan ? std::pair{plan->GetSubjectId(), PlanSlots(*plan).begin()->front() - '0'} : std::pair{std::string(), 0};
+}
+
+// That whole day closed to the subject on the subject page.
+void CloseASubjectsDay(OperationRun& run)
+{
+    const auto [subjectId, day] = SubjectDay(run.task);
+    ASSERT_FALSE(subjectId.empty());
+    const std::string subject = run.task.GetSubjectName(subjectId);
+    AddOnPage<CSubjectFixedTimePage>(run, [&](Dialog& shown) {
+        auto* picker = dynamic_cast<CTimeSlotPickerDlg*>(&shown);
+        if (!picker)
+            return ChooseInMultiSelect(shown, {subject});
+        ClickGrid(*picker, tagTABLE_NODE{day, -1, 0});
+        QTest::mouseClick(picker->GetDlgItem(zem::IDOK), Qt::LeftButton);
+    });
+}
+
+// More of the day is closed, its lessons kept where they were, after the question naming each of
+// them.
+void CompareSubjectsDay(const OperationRun& run, CScheduleTask& after)
+{
+    const auto [subjectId, day] = SubjectDay(run.before);
+    auto closedOnDay = [&](const CScheduleTask& task) {
+        const auto* closed = static_cast<const CFixedTimeOfObject*>(task.GetFixedTimeOfSubjectList().Find(subjectId));
+        int count = 0;
+        ForEachSlot([&](const tagTABLE_NODE& node) { count += closed && node.day == day && closed->IsFixedTime(node); });
+        return count;
+    };
+    EXPECT_GT(closedOnDay(after), closedOnDay(run.before));
+    EXPECT_TRUE(Mentions(run.said, "保存后以下课程违反了排课规则")) << testing::PrintToString(run.said);
+}
+
+// Two placed plans of one teacher, subject, weekly count and kind in two classes, neither in a
+// combined class: what the combined-class picker lets the user join.
+std::vector<std::string> UncombinedPair(const CScheduleTask& task)
+{
+    const std::vector<CCourseInfo*> plans = PlansOf(task);
+    for (const CCourseInfo* a : plans)
+        for (const CCourseInfo* b : plans)
+            if (a != b && a->GetClassId() != b->GetClassId() && a->GetTeacherId() == b->GetTeacherId() &&
+                a->GetSubjectId() == b->GetSubjectId() && a->GetWeekCount() == b->GetWeekCount() &&
+                a->GetType() == b->GetType() && a->GetType() == COURSE_TYPE_PLAN && !task.GetCC(a->GetId()) &&
+                !task.GetCC(b->GetId()) && !PlanSlots(*a).empty() && PlanSlots(*a) != PlanSlots(*b))
+                return {a->GetId(), b->GetId()};
+    return {};
+}
+
+// The two plans joined through the combined-class page's picker ("添加完成"), and the page saved.
+void CombineThroughPicker(OperationRun& run)
+{
+    const std::vector<std::string> pair = UncombinedPair(run.task);
+    ASSERT_EQ(pair.size(), 2u);
+    AddOnPage<CCombineClassListPage>(run, [&](Dialog& shown) {
+        ChoosePlans(shown, pair);
+        if (!shown.IsEnded())
+            shown.SendCommand(zem::IDCANCEL);
+    });
+}
+
+// The combined class stands as asked, its lessons where they were, after the question.
+void CompareCombined(const OperationRun& run, CScheduleTask& after)
+{
+    const std::vector<std::string> pair = UncombinedPair(run.before);
+    ASSERT_EQ(pair.size(), 2u);
+    const CCombineClass* group = after.GetCC(pair[0]);
+    ASSERT_TRUE(group);
+    EXPECT_EQ(group, after.GetCC(pair[1]));
+    EXPECT_TRUE(Mentions(run.said, "保存后以下课程违反了排课规则")) << testing::PrintToString(run.said);
+}
+
+// The target plan's teacher and a teacher who teaches at one of its times, neither's name within
+// another teacher's, so that the picker's search finds each alone.
+std::pair<const CTeacherInfo*, const CTeacherInfo*> TeachingAtOnce(const CScheduleTask& task)
+{
+    const std::vector<CTeacherInfo*> teachers = ObjectsInOrder<CTeacherInfo>(task.GetTeacherInfoList());
+    auto findable = [&](const CTeacherInfo* teacher) {
+        return std::none_of(teachers.begin(), teachers.end(), [&](const CTeacherInfo* other) {
+            return other != teacher && other->GetName().find(teacher->GetName()) != std::string::npos;
+        });
+    };
+    const CCourseInfo* plan = TargetPlan(task, Kind::Class);
+    const CTeacherInfo* teacher = plan ? task.GetTeacher(plan->GetTeacherId()) : nullptr;
+    if (!teacher || !findable(teacher))
+        return {};
+    for (const CTeacherInfo* other : teachers) {
+        bool atOnce = false;
+        ForEachSlot([&](const tagTABLE_NODE& node) {
+            atOnce = atOnce || (plan->GetTable(false).IsUsed(node) && other->GetTable(false).IsUsed(node));
+        });
+        if (other != teacher && atOnce && findable(other))
+            return {teacher, other};
+    }
+    return {};
+}
+
+// The two made exclusive on the mutex page.
+void MakeExclusiveWhileTeaching(OperationRun& run)
+{
+    const auto [teacher, partner] = TeachingAtOnce(run.task);
+    ASSERT_TRUE(teacher && partner);
+    AddOnPage<CMutexTeacherPage>(run, [&](Dialog& shown) {
+        if (dynamic_cast<CTeacherPickerDlg*>(&shown))
+            PickObject(shown, teacher->GetName());
+        else
+            ChooseInMultiSelect(shown, {partner->GetName()});
+    });
+}
+
+// They are exclusive, their lessons where they were, after the question.
+void CompareExclusive(const OperationRun& run, CScheduleTask& after)
+{
+    const auto [teacher, partner] = TeachingAtOnce(run.before);
+    ASSERT_TRUE(teacher && partner);
+    const std::vector<std::string>* partners = after.GetMutexOfTeacherList().FindTeacherMutexInfo(teacher->GetId());
+    ASSERT_TRUE(partners);
+    EXPECT_NE(std::find(partners->begin(), partners->end(), partner->GetId()), partners->end());
+    EXPECT_TRUE(Mentions(run.said, "保存后以下课程违反了排课规则")) << testing::PrintToString(run.said);
 }
 
 // ---- the automatic run's rules
@@ -407,6 +634,29 @@ const Operation kAuditOperations[] = {
          CompareCleared(run, after, PlansReached(run.before, Kind::Teacher, TargetOf(run.before, Kind::Teacher)));
      }},
     {"swap by hand in the week timetable window", false, SwapInWeekWindow, CompareSwapInWeekWindow},
+    {"swap by hand undone and redone, then saved", false,
+     [](OperationRun& run) {
+         InWeekWindow(run, [&](CWeekTimetableDlg& window) {
+             ASSERT_TRUE(SwapTwoLessons(run.task, window.GetContainer()));
+             EXPECT_TRUE(window.GetContainer().Undo());
+             EXPECT_TRUE(window.GetContainer().Redo());
+         });
+     },
+     CompareSwapInWeekWindow},
+    {"swap by hand saved, undone and saved again", false,
+     [](OperationRun& run) {
+         InWeekWindow(run, [&](CWeekTimetableDlg& window) {
+             ASSERT_TRUE(SwapTwoLessons(run.task, window.GetContainer()));
+             EXPECT_TRUE(window.Save());
+             EXPECT_TRUE(window.GetContainer().Undo());
+         });
+     },
+     CompareSwapUndone},
+    {"swap in the multi-timetable window", false, SwapInMultiTableWindow, CompareSwapInWeekWindow},
+    {"move in the whole-school window", false, SwapInSchoolWindow, CompareSwapInWeekWindow},
+    {"a subject's day closed over its lessons", false, CloseASubjectsDay, CompareSubjectsDay},
+    {"two plans combined through the picker", false, CombineThroughPicker, CompareCombined},
+    {"teachers made exclusive while teaching at once", false, MakeExclusiveWhileTeaching, CompareExclusive},
     // A swap made while spreading was not strict may leave a plan twice on a day.
     {"strict spreading switched back on over a swap by hand", false,
      [](OperationRun& run) {
