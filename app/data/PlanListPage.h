@@ -11,6 +11,7 @@
 #include "platform/WindowMessages.h"
 #include "platform/gui/Timers.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -87,9 +88,16 @@ public:
     zem::LRESULT OnBatchModify(tagPLAN_BATCH_MODIFY* request);
     // The first row of the shown class the batch modify would give a plan the plan dialog refuses.
     std::string BatchModifyRefusal(const tagPLAN_BATCH_MODIFY& request) const;
+    bool ChangedByBatch(const tagPLAN_BATCH_MODIFY& request, const CCourseInfo& plan) const;
 
     // Writes the rows of the shown class into its plan list.
     void CommitRows();
+    // The working plans taught together with the plan in its combined class, the plan left out.
+    std::vector<CCourseInfo*> WorkingPartners(const std::string& planId) const;
+    // Why the plan may not take this weekly count alone: a partner of its combined class keeps
+    // another count (unless `alsoChanged` says the same change reaches that partner).
+    std::string PartnerCountRefusal(const std::string& planId, const CWeekCount& count,
+                                    const std::function<bool(const CCourseInfo&)>& alsoChanged = {}) const;
     CCardListBox* GetCards() const { return m_cards; }
     const std::string& GetShownClassId() const { return m_classId; }
     // The working plans of a class; null for a class without a card.
@@ -132,7 +140,7 @@ protected:
     zem::LRESULT WindowProc(unsigned message, zem::WPARAM wParam, zem::LPARAM lParam) override;
     void resizeEvent(QResizeEvent* event) override;
     int MinimumCells() const override { return 8; }
-    bool Validate(const CPageRow*, CPageNotify*) override { return true; }
+    bool Validate(const CPageRow* cells, CPageNotify* notify) override;
     bool WriteRow(int row, bool isNew, const CPageRow& cells, CPageNotify& notify) override;
 
     bool EnsureRowObjects(const CPageRow& cells);
@@ -162,6 +170,11 @@ private:
     void ShowClassPlans();
     // The plan a row stands for, built on `base` (null: a new plan).
     CCourseInfo* PlanFromRow(int row, const CCourseInfo* base) const;
+    // The new teacher goes to the partners the old one taught with the plan; the lines that say
+    // which partners followed and which stay with their own teacher.
+    std::string MovePartnersWithTeacher(const CCourseInfo& before, const std::string& teacherId);
+    // A working plan as the task describes one: class, course, (teacher room).
+    std::string WorkingPlanDesc(const CCourseInfo& plan) const;
     void LayoutCards();
     void OpenPlanDialog(bool modify);
 
