@@ -190,15 +190,25 @@ bool CPlanListPage::OnInitDialog()
 void CPlanListPage::InitColumns()
 {
     CBasicDataPage::InitColumns();
+    InsertPlanColumns();
+}
+
+void CPlanListPage::InsertPlanColumns()
+{
     ReportList* list = GetList();
     list->InsertColumn(kId, "ID", ReportList::Align::Left, 0);
-    list->InsertColumn(m_col.course, "课程", ReportList::Align::Left, 165);
-    list->InsertColumn(m_col.teacher, "教师", ReportList::Align::Left, 90);
-    list->InsertColumn(m_col.kind, "主/副课", ReportList::Align::Center, 55);
-    list->InsertColumn(m_col.weekCount, "周课时数", ReportList::Align::Center, 60);
-    list->InsertColumn(m_col.nodes, "连课", ReportList::Align::Center, 40);
-    list->InsertColumn(m_col.times, "次数", ReportList::Align::Center, 40);
-    list->InsertColumn(m_col.room, "指定教室", ReportList::Align::Left, 72);
+    const std::vector<PlanSheetColumn>& columns = PlanSheetColumns(m_selfStudy);
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        if (columns[i].cell != PlanCell::Class)
+            list->InsertColumn(static_cast<int>(i), columns[i].heading,
+                               columns[i].centred ? ReportList::Align::Center : ReportList::Align::Left, columns[i].width);
+}
+
+CPlanListPage::PlanColumns CPlanListPage::ColumnsOf(bool selfStudy)
+{
+    auto at = [selfStudy](PlanCell cell) { return PlanCellIndex(selfStudy, cell); };
+    return {at(PlanCell::Course), at(PlanCell::Teacher), at(PlanCell::Kind), at(PlanCell::WeekCount),
+            at(PlanCell::Nodes), at(PlanCell::Times), at(PlanCell::Room)};
 }
 
 CZemObjectList& CPlanListPage::TaskPlans(CScheduleTask& task) const
@@ -591,7 +601,7 @@ zem::LRESULT CPlanListPage::OnPlanRow(CPageNotify* notify, const CPageRow* cells
 {
     if (!notify || !cells)
         return -1;
-    if (cells->size() < 8)
+    if (cells->size() < static_cast<std::size_t>(MinimumCells()))
         return CBasicDataPage::OnPageRow(notify, cells);
     CPageRow known = *cells;
     known[0] = KnownName(m_classes, known[0]);
@@ -708,17 +718,18 @@ std::string CPlanListPage::CheckAddedRows(const std::vector<CPageRow>& rows, boo
 bool CPlanListPage::WriteRow(int row, bool, const CPageRow& cells, CPageNotify&)
 {
     ReportList* list = GetList();
-    list->SetItemText(row, m_col.course, cells[1]);
-    list->SetItemText(row, m_col.teacher, cells[2]);
-    list->SetItemText(row, m_col.kind, cells[3].find("副") != std::string::npos ? kMinorCourse : kMainCourse);
+    auto cell = [&](int column) -> const std::string& { return cells[static_cast<std::size_t>(column)]; };
+    list->SetItemText(row, m_col.course, cell(m_col.course));
+    list->SetItemText(row, m_col.teacher, cell(m_col.teacher));
+    list->SetItemText(row, m_col.kind, cell(m_col.kind).find("副") != std::string::npos ? kMinorCourse : kMainCourse);
     // An imported count was checked as it came; a dialog's count is a number already.
-    CWeekCount count(cells[4]);
+    CWeekCount count(cell(m_col.weekCount));
     if (count.GetWholeCount() == 0 && !count.HasHalfNode())
         count.SetWholeCount(1);
     list->SetItemText(row, m_col.weekCount, count.ToString());
-    list->SetItemText(row, m_col.nodes, FormatContinuityCount(ToInt(cells[5])));
-    list->SetItemText(row, m_col.times, FormatContinuity(ToInt(cells[6])));
-    list->SetItemText(row, m_col.room, cells[7]);
+    list->SetItemText(row, m_col.nodes, FormatContinuityCount(ToInt(cell(m_col.nodes))));
+    list->SetItemText(row, m_col.times, FormatContinuity(ToInt(cell(m_col.times))));
+    list->SetItemText(row, m_col.room, cell(m_col.room));
     return true;
 }
 

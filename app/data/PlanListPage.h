@@ -6,6 +6,7 @@
 #include "app/data/AddPlanDlg.h"
 #include "app/data/BasicDataPage.h"
 #include "app/output/import/PlanReader.h"
+#include "app/shared/PlanSheetColumns.h"
 #include "base/WeekCount.h"
 #include "base/ZemObject.h"
 #include "platform/WindowMessages.h"
@@ -115,6 +116,9 @@ protected:
     struct PlanColumns {
         int course, teacher, kind, weekCount, nodes, times, room;
     };
+    static PlanColumns ColumnsOf(bool selfStudy);
+    // The hidden id, then the sheet's columns but the class.
+    void InsertPlanColumns();
     // One row or plan as the class card sums it.
     struct KindCount {
         std::string kind;
@@ -139,7 +143,7 @@ protected:
     virtual std::string BudgetQuestion(const std::string& firstClass, int flagged, const std::string& lines) const;
     zem::LRESULT WindowProc(unsigned message, zem::WPARAM wParam, zem::LPARAM lParam) override;
     void resizeEvent(QResizeEvent* event) override;
-    int MinimumCells() const override { return 8; }
+    int MinimumCells() const override { return static_cast<int>(PlanSheetColumns(m_selfStudy).size()); }
     bool Validate(const CPageRow* cells, CPageNotify* notify) override;
     bool WriteRow(int row, bool isNew, const CPageRow& cells, CPageNotify& notify) override;
 
@@ -150,7 +154,7 @@ protected:
     // The task's limits on classes, subjects, teachers, rooms and plans after these rows.
     std::string CheckAddedRows(const std::vector<CPageRow>& rows, bool byName, int replacedRow = -1) const override;
 
-    PlanColumns m_col{1, 2, 3, 4, 5, 6, 7};
+    PlanColumns m_col = ColumnsOf(false);
     // What the page's lists are called in its texts.
     std::string m_what = "教学计划";
     std::string m_logTag = "course list";
