@@ -236,16 +236,19 @@ void CAddPlanDlg::OnOK()
     auto at = [](const std::vector<std::string>& names, int i) {
         return i >= 0 && i < static_cast<int>(names.size()) ? names[static_cast<std::size_t>(i)] : std::string();
     };
-    const std::string kind = at(m_kindNames, m_kindIndex);
-    CPageRow row{at(m_classNames, m_classIndex), at(m_courseNames, m_courseIndex), at(m_teacherNames, m_teacherIndex)};
-    if (m_selfStudy)
-        row.insert(row.begin() + 1, kind);
-    else
-        row.push_back(kind);
-    row.push_back(m_weekCount);
-    row.push_back(IntToString(m_continuousNodes));
-    row.push_back(IntToString(m_continuousTimes));
-    row.push_back(m_roomIndex > 0 ? at(m_roomNames, m_roomIndex - 1) : std::string());
+    const CPageRow row = PlanRowOf(m_selfStudy, [&](PlanCell cell) {
+        switch (cell) {
+        case PlanCell::Class: return at(m_classNames, m_classIndex);
+        case PlanCell::Course: return at(m_courseNames, m_courseIndex);
+        case PlanCell::Teacher: return at(m_teacherNames, m_teacherIndex);
+        case PlanCell::Kind: return at(m_kindNames, m_kindIndex);
+        case PlanCell::WeekCount: return m_weekCount;
+        case PlanCell::Nodes: return IntToString(m_continuousNodes);
+        case PlanCell::Times: return IntToString(m_continuousTimes);
+        case PlanCell::Room: return m_roomIndex > 0 ? at(m_roomNames, m_roomIndex - 1) : std::string();
+        }
+        return std::string();
+    });
 
     zem::MessageTarget* page = m_page ? m_page : dynamic_cast<zem::MessageTarget*>(parentWidget());
     CPageNotify notify;

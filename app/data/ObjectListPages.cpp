@@ -12,6 +12,7 @@
 #include "platform/gui/PopupMenu.h"
 #include "platform/gui/ReportList.h"
 
+#include <algorithm>
 #include <charconv>
 
 using zem::gui::ReportList;
@@ -272,26 +273,30 @@ CSubjectListPage::CSubjectListPage(QWidget* parent)
 
 // ---- rooms
 
-bool ParseRoomCapacity(const std::string& cell, int* capacity)
+// What the room dialog takes: digits alone, 1 to the largest capacity. A blank cell of an import
+// is a room of one class at a time, as a row without the column is.
+std::string RoomCapacityRefusal(const std::string& cell, int* capacity)
 {
     const std::string_view text = zem::Trim(cell);
-    int value = 0;
-    const char* first = text.data();
-    const char* last = text.data() + text.size();
-    if (first != last && *first == '+')
-        ++first;
-    const auto [end, error] = std::from_chars(first, last, value);
-    if (error == std::errc::result_out_of_range) {
-        // Far beyond any room: the largest capacity; far below: refused.
-        value = text.front() == '-' ? 0 : static_cast<int>(CRoomInfo::kMaxCapacity);
-    } else if (error != std::errc() || end == first) {
-        value = 1;  // no number: one class at a time
-    }
-    if (value < 1)
-        return false;
+    const bool negative = !text.empty() && text.front() == '-';
+    const std::string_view digits = negative ? text.substr(1) : text;
+    if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
+        (negative && digits.empty()))
+        return zem::Format("容纳班数必须是整数: %s", cell.c_str());
+    unsigned long value = digits.empty() ? 1 : 0;
+    const auto error = std::from_chars(digits.data(), digits.data() + digits.size(), value).ec;
+    if (negative || (error != std::errc::result_out_of_range && value < 1))
+        return zem::Format("容纳班数必须大于0: %s", cell.c_str());
+    if (error == std::errc::result_out_of_range || value > CRoomInfo::kMaxCapacity)
+        return zem::Format("容纳班数不能超过%u: %s", CRoomInfo::kMaxCapacity, cell.c_str());
     if (capacity)
-        *capacity = std::min(value, static_cast<int>(CRoomInfo::kMaxCapacity));
-    return true;
+        *capacity = static_cast<int>(value);
+    return {};
+}
+
+bool ParseRoomCapacity(const std::string& cell, int* capacity)
+{
+    return RoomCapacityRefusal(cell, capacity).empty();
 }
 
 CRoomListPage::CRoomListPage(QWidget* parent)
@@ -308,9 +313,10 @@ bool CRoomListPage::Validate(const CPageRow* cells, CPageNotify* notify)
 {
     if (!CObjectListPage::Validate(cells, notify))
         return false;
-    // A count below 1 would wrap round to a huge capacity.
-    if (cells->size() > 2 && !ParseRoomCapacity((*cells)[2], nullptr))
-        return Refuse(notify, zem::Format("容纳班数必须大于0: %s", (*cells)[2].c_str()), true);
+    // What the room dialog refuses, an imported row may not bring either.
+    if (cells->size() > 2)
+        if (const std::string refusal = RoomCapacityRefusal((*cells)[2], nullptr); !refusal.empty())
+            return Refuse(notify, refusal, true);
     return true;
 }
 

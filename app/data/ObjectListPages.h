@@ -177,6 +177,7 @@ protected:
     bool CanStore(const CZemObject* object, const std::vector<std::string>& columns) const override;
 };
 
-// The room capacity a cell stands for: its integer value, 1 for a text that is no number; below 1
-// is refused (false).
+// Why a cell is no room capacity (no whole number, below 1, above the largest); empty, with the
+// capacity it stands for (a blank cell: 1), when it is one.
+std::string RoomCapacityRefusal(const std::string& cell, int* capacity);
 bool ParseRoomCapacity(const std::string& cell, int* capacity);

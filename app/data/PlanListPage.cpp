@@ -190,15 +190,25 @@ bool CPlanListPage::OnInitDialog()
 void CPlanListPage::InitColumns()
 {
     CBasicDataPage::InitColumns();
+    InsertPlanColumns();
+}
+
+void CPlanListPage::InsertPlanColumns()
+{
     ReportList* list = GetList();
     list->InsertColumn(kId, "ID", ReportList::Align::Left, 0);
-    list->InsertColumn(m_col.course, "课程", ReportList::Align::Left, 165);
-    list->InsertColumn(m_col.teacher, "教师", ReportList::Align::Left, 90);
-    list->InsertColumn(m_col.kind, "主/副课", ReportList::Align::Center, 55);
-    list->InsertColumn(m_col.weekCount, "周课时数", ReportList::Align::Center, 60);
-    list->InsertColumn(m_col.nodes, "连课", ReportList::Align::Center, 40);
-    list->InsertColumn(m_col.times, "次数", ReportList::Align::Center, 40);
-    list->InsertColumn(m_col.room, "指定教室", ReportList::Align::Left, 72);
+    const std::vector<PlanSheetColumn>& columns = PlanSheetColumns(m_selfStudy);
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        if (columns[i].cell != PlanCell::Class)
+            list->InsertColumn(static_cast<int>(i), columns[i].heading,
+                               columns[i].centred ? ReportList::Align::Center : ReportList::Align::Left, columns[i].width);
+}
+
+CPlanListPage::PlanColumns CPlanListPage::ColumnsOf(bool selfStudy)
+{
+    auto at = [selfStudy](PlanCell cell) { return PlanCellIndex(selfStudy, cell); };
+    return {at(PlanCell::Course), at(PlanCell::Teacher), at(PlanCell::Kind), at(PlanCell::WeekCount),
+            at(PlanCell::Nodes), at(PlanCell::Times), at(PlanCell::Room)};
 }
 
 CZemObjectList& CPlanListPage::TaskPlans(CScheduleTask& task) const
@@ -409,27 +419,90 @@ void CPlanListPage::CommitRows()
 {
     if (!m_shownPlans)
         return;
-    CScheduleTask* task = Task();
     std::vector<CCourseInfo*> rebuilt;
+    std::string partnerLines;
     for (int row = 0; row < GetList()->GetItemCount(); ++row) {
         const auto* found = static_cast<const CCourseInfo*>(m_shownPlans->Find(GetList()->GetItemText(row, kId)));
         CCourseInfo* plan = PlanFromRow(row, found);
-        // A teacher change on one plan of a combined class goes to every member plan.
-        if (found && task && plan->GetTeacherId() != found->GetTeacherId())
-            if (const CCombineClass* combined = task->GetCC(found->GetId()))
-                for (const std::string& memberId : combined->GetCombineCourse()) {
-                    if (memberId == found->GetId())
-                        continue;
-                    const CCourseInfo* member = task->FindCourse(memberId);
-                    CZemObjectList* plans = member ? PlansOf(member->GetClassId()) : nullptr;
-                    if (auto* working = plans ? static_cast<CCourseInfo*>(plans->Find(memberId)) : nullptr)
-                        working->SetTeacher(plan->GetTeacherId());
-                }
+        if (found && plan->GetTeacherId() != found->GetTeacherId())
+            partnerLines += MovePartnersWithTeacher(*found, plan->GetTeacherId());
         rebuilt.push_back(plan);
     }
     m_shownPlans->RemoveAll();
     for (CCourseInfo* plan : rebuilt)
         m_shownPlans->Add(plan);
+    if (!partnerLines.empty())
+        ShowMessage("任课教师已修改" + partnerLines);
+}
+
+std::vector<CCourseInfo*> CPlanListPage::WorkingPartners(const std::string& planId) const
+{
+    std::vector<CCourseInfo*> partners;
+    CScheduleTask* task = Task();
+    const CCombineClass* combined = task ? task->GetCC(planId) : nullptr;
+    if (!combined)
+        return partners;
+    for (const std::string& memberId : combined->GetCombineCourse()) {
+        const CCourseInfo* member = memberId == planId ? nullptr : task->FindCourse(memberId);
+        CZemObjectList* plans = member ? PlansOf(member->GetClassId()) : nullptr;
+        if (auto* working = plans ? static_cast<CCourseInfo*>(plans->Find(memberId)) : nullptr)
+            partners.push_back(working);
+    }
+    return partners;
+}
+
+// As the teacher wizard does: a partner another teacher teaches keeps that teacher.
+std::string CPlanListPage::MovePartnersWithTeacher(const CCourseInfo& before, const std::string& teacherId)
+{
+    std::string lines;
+    const std::string newName = m_teachers.GetObjectName(teacherId);
+    for (CCourseInfo* partner : WorkingPartners(before.GetId())) {
+        if (partner->GetTeacherId() == teacherId)
+            continue;
+        const std::string desc = WorkingPlanDesc(*partner);
+        if (partner->GetTeacherId() == before.GetTeacherId()) {
+            partner->SetTeacher(teacherId);
+            lines += zem::Format("\n合班的 %s 也一并改由 %s 老师任教", desc.c_str(), newName.c_str());
+        } else {
+            lines += zem::Format("\n合班的 %s 不随之调整，仍由原任课教师任教", desc.c_str());
+        }
+    }
+    return lines;
+}
+
+std::string CPlanListPage::WorkingPlanDesc(const CCourseInfo& plan) const
+{
+    std::string text = m_classes.GetObjectName(plan.GetClassId()) + ' ' + m_courses.GetObjectName(plan.GetSubjectId()) +
+                       '(' + m_teachers.GetObjectName(plan.GetTeacherId());
+    if (plan.GetRoomStrategy() == ROOM_STRATEGY_FIXED && m_rooms.Find(plan.GetRoomParam()))
+        text += ' ' + m_rooms.GetObjectName(plan.GetRoomParam());
+    return text + ')';
+}
+
+std::string CPlanListPage::PartnerCountRefusal(const std::string& planId, const CWeekCount& count,
+                                               const std::function<bool(const CCourseInfo&)>& alsoChanged) const
+{
+    for (const CCourseInfo* partner : WorkingPartners(planId))
+        if (partner->GetWeekCount() != count && !(alsoChanged && alsoChanged(*partner)))
+            return zem::Format("合班的 %s 周课时数为 %s，合班的各教学计划周课时数必须一致。\n"
+                               "请在合班设置中先取消合班，或同时修改合班的各个班级。",
+                               WorkingPlanDesc(*partner).c_str(), partner->GetWeekCount().ToString().c_str());
+    return {};
+}
+
+// A modified row may not give one plan of a combined class a count its partners lack: the next
+// automatic run would refuse to start.
+bool CPlanListPage::Validate(const CPageRow* cells, CPageNotify* notify)
+{
+    const int row = GetList()->GetFirstSelected();
+    if (!notify || !notify->replace || !cells || row < 0)
+        return true;
+    CWeekCount count((*cells)[static_cast<std::size_t>(m_col.weekCount)]);
+    if (count.GetWholeCount() == 0 && !count.HasHalfNode())
+        count.SetWholeCount(1);
+    if (const std::string refusal = PartnerCountRefusal(GetList()->GetItemText(row, kId), count); !refusal.empty())
+        return Refuse(notify, m_className + " " + GetList()->GetItemText(row, m_col.course) + "：" + refusal, false);
+    return true;
 }
 
 // ---- status
@@ -528,7 +601,7 @@ zem::LRESULT CPlanListPage::OnPlanRow(CPageNotify* notify, const CPageRow* cells
 {
     if (!notify || !cells)
         return -1;
-    if (cells->size() < 8)
+    if (cells->size() < static_cast<std::size_t>(MinimumCells()))
         return CBasicDataPage::OnPageRow(notify, cells);
     CPageRow known = *cells;
     known[0] = KnownName(m_classes, known[0]);
@@ -569,6 +642,9 @@ zem::LRESULT CPlanListPage::OnPlanRow(CPageNotify* notify, const CPageRow* cells
     }
     const zem::LRESULT result = CBasicDataPage::OnPageRow(notify, cells);
     notify->rewritten.clear();
+    // A changed teacher reaches the combined class's partners now, and the page says which.
+    if (result == 0 && notify->replace)
+        CommitRows();
     // The import's report names what the row made besides its plan.
     if (result == 0)
         for (int column : created) {
@@ -642,17 +718,18 @@ std::string CPlanListPage::CheckAddedRows(const std::vector<CPageRow>& rows, boo
 bool CPlanListPage::WriteRow(int row, bool, const CPageRow& cells, CPageNotify&)
 {
     ReportList* list = GetList();
-    list->SetItemText(row, m_col.course, cells[1]);
-    list->SetItemText(row, m_col.teacher, cells[2]);
-    list->SetItemText(row, m_col.kind, cells[3].find("副") != std::string::npos ? kMinorCourse : kMainCourse);
+    auto cell = [&](int column) -> const std::string& { return cells[static_cast<std::size_t>(column)]; };
+    list->SetItemText(row, m_col.course, cell(m_col.course));
+    list->SetItemText(row, m_col.teacher, cell(m_col.teacher));
+    list->SetItemText(row, m_col.kind, cell(m_col.kind).find("副") != std::string::npos ? kMinorCourse : kMainCourse);
     // An imported count was checked as it came; a dialog's count is a number already.
-    CWeekCount count(cells[4]);
+    CWeekCount count(cell(m_col.weekCount));
     if (count.GetWholeCount() == 0 && !count.HasHalfNode())
         count.SetWholeCount(1);
     list->SetItemText(row, m_col.weekCount, count.ToString());
-    list->SetItemText(row, m_col.nodes, FormatContinuityCount(ToInt(cells[5])));
-    list->SetItemText(row, m_col.times, FormatContinuity(ToInt(cells[6])));
-    list->SetItemText(row, m_col.room, cells[7]);
+    list->SetItemText(row, m_col.nodes, FormatContinuityCount(ToInt(cell(m_col.nodes))));
+    list->SetItemText(row, m_col.times, FormatContinuity(ToInt(cell(m_col.times))));
+    list->SetItemText(row, m_col.room, cell(m_col.room));
     return true;
 }
 
@@ -799,6 +876,13 @@ void CPlanListPage::OnCommand(int id)
     UpdateButtons();
 }
 
+// The batch change reaches a plan of the classes it names with its course.
+bool CPlanListPage::ChangedByBatch(const tagPLAN_BATCH_MODIFY& request, const CCourseInfo& plan) const
+{
+    return StringArrayContainsNoCase(request.classIds, plan.GetClassId()) &&
+           m_courses.GetObjectName(plan.GetSubjectId()) == request.courseName;
+}
+
 std::string CPlanListPage::BatchModifyRefusal(const tagPLAN_BATCH_MODIFY& request) const
 {
     const ReportList* list = GetList();
@@ -822,7 +906,15 @@ std::string CPlanListPage::BatchModifyRefusal(const tagPLAN_BATCH_MODIFY& reques
                     return zem::Format("重复的%s：%s %s %s", m_what.c_str(), m_className.c_str(),
                                        request.value.c_str(), teacher.c_str());
             continue;
-        case 2: count = CWeekCount(request.value); break;
+        case 2:
+            count = CWeekCount(request.value);
+            if (const std::string refusal = PartnerCountRefusal(list->GetItemText(row, kId), count,
+                                                                [&](const CCourseInfo& partner) {
+                                                                    return ChangedByBatch(request, partner);
+                                                                });
+                !refusal.empty())
+                return zem::Format("%s %s %s：%s", m_className.c_str(), course.c_str(), teacher.c_str(), refusal.c_str());
+            break;
         case 3: nodes = ToInt(request.value); break;
         case 4: times = ToInt(request.value); break;
         default: continue;

@@ -6,11 +6,13 @@
 #include "app/data/AddPlanDlg.h"
 #include "app/data/BasicDataPage.h"
 #include "app/output/import/PlanReader.h"
+#include "app/shared/PlanSheetColumns.h"
 #include "base/WeekCount.h"
 #include "base/ZemObject.h"
 #include "platform/WindowMessages.h"
 #include "platform/gui/Timers.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -87,9 +89,16 @@ public:
     zem::LRESULT OnBatchModify(tagPLAN_BATCH_MODIFY* request);
     // The first row of the shown class the batch modify would give a plan the plan dialog refuses.
     std::string BatchModifyRefusal(const tagPLAN_BATCH_MODIFY& request) const;
+    bool ChangedByBatch(const tagPLAN_BATCH_MODIFY& request, const CCourseInfo& plan) const;
 
     // Writes the rows of the shown class into its plan list.
     void CommitRows();
+    // The working plans taught together with the plan in its combined class, the plan left out.
+    std::vector<CCourseInfo*> WorkingPartners(const std::string& planId) const;
+    // Why the plan may not take this weekly count alone: a partner of its combined class keeps
+    // another count (unless `alsoChanged` says the same change reaches that partner).
+    std::string PartnerCountRefusal(const std::string& planId, const CWeekCount& count,
+                                    const std::function<bool(const CCourseInfo&)>& alsoChanged = {}) const;
     CCardListBox* GetCards() const { return m_cards; }
     const std::string& GetShownClassId() const { return m_classId; }
     // The working plans of a class; null for a class without a card.
@@ -107,6 +116,9 @@ protected:
     struct PlanColumns {
         int course, teacher, kind, weekCount, nodes, times, room;
     };
+    static PlanColumns ColumnsOf(bool selfStudy);
+    // The hidden id, then the sheet's columns but the class.
+    void InsertPlanColumns();
     // One row or plan as the class card sums it.
     struct KindCount {
         std::string kind;
@@ -131,8 +143,8 @@ protected:
     virtual std::string BudgetQuestion(const std::string& firstClass, int flagged, const std::string& lines) const;
     zem::LRESULT WindowProc(unsigned message, zem::WPARAM wParam, zem::LPARAM lParam) override;
     void resizeEvent(QResizeEvent* event) override;
-    int MinimumCells() const override { return 8; }
-    bool Validate(const CPageRow*, CPageNotify*) override { return true; }
+    int MinimumCells() const override { return static_cast<int>(PlanSheetColumns(m_selfStudy).size()); }
+    bool Validate(const CPageRow* cells, CPageNotify* notify) override;
     bool WriteRow(int row, bool isNew, const CPageRow& cells, CPageNotify& notify) override;
 
     bool EnsureRowObjects(const CPageRow& cells);
@@ -142,7 +154,7 @@ protected:
     // The task's limits on classes, subjects, teachers, rooms and plans after these rows.
     std::string CheckAddedRows(const std::vector<CPageRow>& rows, bool byName, int replacedRow = -1) const override;
 
-    PlanColumns m_col{1, 2, 3, 4, 5, 6, 7};
+    PlanColumns m_col = ColumnsOf(false);
     // What the page's lists are called in its texts.
     std::string m_what = "教学计划";
     std::string m_logTag = "course list";
@@ -162,6 +174,11 @@ private:
     void ShowClassPlans();
     // The plan a row stands for, built on `base` (null: a new plan).
     CCourseInfo* PlanFromRow(int row, const CCourseInfo* base) const;
+    // The new teacher goes to the partners the old one taught with the plan; the lines that say
+    // which partners followed and which stay with their own teacher.
+    std::string MovePartnersWithTeacher(const CCourseInfo& before, const std::string& teacherId);
+    // A working plan as the task describes one: class, course, (teacher room).
+    std::string WorkingPlanDesc(const CCourseInfo& plan) const;
     void LayoutCards();
     void OpenPlanDialog(bool modify);
 

@@ -45,7 +45,9 @@ bool NewTeachersFree(CTaskHelper& helper, const std::vector<CCourseInfo*>& chang
 {
     for (std::size_t a = 0; a < changed.size(); ++a)
         for (std::size_t b = a + 1; b < changed.size(); ++b) {
-            if (changed[a]->GetTeacherId() != changed[b]->GetTeacherId())
+            // Partners of one combined class share their lessons: no clash of each other.
+            if (changed[a]->GetTeacherId() != changed[b]->GetTeacherId() ||
+                helper.IsSameCombinedClass(changed[a], changed[b]))
                 continue;
             if (!helper.HasTableConflict(&changed[a]->GetTable(false), &changed[b]->GetTable(false)))
                 continue;

@@ -38,7 +38,7 @@ CSelfStudyListPage::CSelfStudyListPage(QWidget* parent) : CPlanListPage(parent)
 {
     m_title = "早读和晚自习信息列表";
     m_importTitle = "早读和晚自习信息";
-    m_col = {2, 3, 1, 4, 5, 6, 7};
+    m_col = ColumnsOf(true);
     m_what = "早读和晚自习";
     m_logTag = "selfstudy list";
     m_selfStudy = true;
@@ -50,15 +50,8 @@ CSelfStudyListPage::CSelfStudyListPage(QWidget* parent) : CPlanListPage(parent)
 void CSelfStudyListPage::InitColumns()
 {
     CBasicDataPage::InitColumns();
+    InsertPlanColumns();
     ReportList* list = GetList();
-    list->InsertColumn(0, "ID", ReportList::Align::Left, 0);
-    list->InsertColumn(m_col.kind, "类型", ReportList::Align::Left, 55);
-    list->InsertColumn(m_col.course, "课程", ReportList::Align::Left, 160);
-    list->InsertColumn(m_col.teacher, "教师", ReportList::Align::Left, 90);
-    list->InsertColumn(m_col.weekCount, "周课时数", ReportList::Align::Center, 60);
-    list->InsertColumn(m_col.nodes, "连课", ReportList::Align::Center, 40);
-    list->InsertColumn(m_col.times, "次数", ReportList::Align::Center, 40);
-    list->InsertColumn(m_col.room, "指定教室", ReportList::Align::Left, 65);
     QPalette palette = list->palette();
     palette.setColor(QPalette::Base, QColor(248, 248, 248));
     list->setPalette(palette);
@@ -121,17 +114,19 @@ std::string CSelfStudyListPage::StatusText()
 bool CSelfStudyListPage::WriteRow(int row, bool, const CPageRow& cells, CPageNotify& notify)
 {
     // A count that is no number would stay in the row and be saved as 0.
+    auto cell = [&](int column) -> const std::string& { return cells[static_cast<std::size_t>(column)]; };
     CWeekCount count;
-    if (!ParseWeekCountText(cells[4], &count))
-        return Refuse(&notify, zem::Format("周课时数无效: %s", cells[4].c_str()), true);
+    if (!ParseWeekCountText(cell(m_col.weekCount), &count))
+        return Refuse(&notify, zem::Format("周课时数无效: %s", cell(m_col.weekCount).c_str()), true);
+    auto number = [&](int column) { return std::atoi(std::string(zem::Trim(cell(column))).c_str()); };
     ReportList* list = GetList();
-    list->SetItemText(row, m_col.kind, SelfStudyKindOf(cells[1]));
-    list->SetItemText(row, m_col.course, cells[2]);
-    list->SetItemText(row, m_col.teacher, cells[3]);
+    list->SetItemText(row, m_col.kind, SelfStudyKindOf(cell(m_col.kind)));
+    list->SetItemText(row, m_col.course, cell(m_col.course));
+    list->SetItemText(row, m_col.teacher, cell(m_col.teacher));
     list->SetItemText(row, m_col.weekCount, count.ToString());
-    list->SetItemText(row, m_col.nodes, FormatContinuityCount(std::atoi(std::string(zem::Trim(cells[5])).c_str())));
-    list->SetItemText(row, m_col.times, FormatContinuity(std::atoi(std::string(zem::Trim(cells[6])).c_str())));
-    list->SetItemText(row, m_col.room, cells[7]);
+    list->SetItemText(row, m_col.nodes, FormatContinuityCount(number(m_col.nodes)));
+    list->SetItemText(row, m_col.times, FormatContinuity(number(m_col.times)));
+    list->SetItemText(row, m_col.room, cell(m_col.room));
     return true;
 }
 

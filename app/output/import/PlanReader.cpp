@@ -2,6 +2,7 @@
 #include "app/output/import/PlanReader.h"
 
 #include "app/output/workbook/Workbook.h"
+#include "app/shared/PlanSheetColumns.h"
 #include "app/shared/Strings.h"
 #include "platform/Text.h"
 
@@ -15,7 +16,6 @@ using zem::workbook::SheetData;
 namespace {
 
 constexpr std::array<const char*, 3> kWeeklyCountWords = {"周课时数", "周课时", "节数"};
-constexpr std::array<const char*, 7> kFlatListWords = {"班级", "课程", "教师", "周课时数", "连课", "次数", "指定教室"};
 constexpr const char* kHeadTeacher = "班主任";
 
 std::vector<std::string> PlanSeparators()
@@ -82,23 +82,6 @@ private:
     const SheetData& m_sheet;
 };
 
-// The headings a flat list's column may carry, for each cell of a page row in the mode's order; the words other
-// offices' lists use too, so that a list headed "科目" or "任课教师" finds its columns.
-std::vector<std::vector<std::string>> FlatListHeadings(bool selfStudy)
-{
-    const std::vector<std::string> cls = {"班级", "班级名称", "班名"};
-    const std::vector<std::string> course = {"课程", "课程名称", "科目", "学科"};
-    const std::vector<std::string> teacher = {"教师", "任课教师", "授课教师", "教师姓名", "老师"};
-    const std::vector<std::string> kind = {"主/副课", "主副课", "类型"};
-    std::vector<std::string> count(kWeeklyCountWords.begin(), kWeeklyCountWords.end());
-    count.insert(count.end(), {"课时", "课时数"});
-    const std::vector<std::string> nodes = {"连课", "连课节数"}, times = {"次数", "连课次数"};
-    const std::vector<std::string> room = {"指定教室", "教室", "上课教室"};
-    if (selfStudy)
-        return {cls, kind, course, teacher, count, nodes, times, room};
-    return {cls, course, teacher, kind, count, nodes, times, room};
-}
-
 // A cross table's crossing as a page row: the heading's "课程#类型#周课时#连课#次数#指定教室", the
 // weekly-count row's count, and the crossing's "教师#周课时#连课#次数#指定教室".
 struct CrossPlan {
@@ -147,8 +130,19 @@ CrossPlan ParseCrossing(const std::string& className, const std::string& heading
 
 CPageRow CrossRow(const CrossPlan& plan, bool selfStudy)
 {
-    return selfStudy ? CPageRow{plan.className, plan.type, plan.subject, plan.teacher, plan.count, plan.nodes, plan.times, plan.room}
-                     : CPageRow{plan.className, plan.subject, plan.teacher, plan.type, plan.count, plan.nodes, plan.times, plan.room};
+    return PlanRowOf(selfStudy, [&](PlanCell cell) {
+        switch (cell) {
+        case PlanCell::Class: return plan.className;
+        case PlanCell::Course: return plan.subject;
+        case PlanCell::Teacher: return plan.teacher;
+        case PlanCell::Kind: return plan.type;
+        case PlanCell::WeekCount: return plan.count;
+        case PlanCell::Nodes: return plan.nodes;
+        case PlanCell::Times: return plan.times;
+        case PlanCell::Room: return plan.room;
+        }
+        return std::string();
+    });
 }
 
 class PlanSheetReader {
@@ -257,7 +251,7 @@ void PlanSheetReader::SendRows()
 
 bool PlanSheetReader::FlatListColumns(std::vector<int>& columns, int& firstRow)
 {
-    const auto headings = FlatListHeadings(m_job.selfStudy);
+    const auto headings = PlanSheetHeadings(m_job.selfStudy);
     columns.assign(headings.size(), 0);
     std::string text;
     for (int column = m_sheet.FirstColumn(); column <= m_sheet.LastColumn(); ++column) {
@@ -273,9 +267,8 @@ bool PlanSheetReader::FlatListColumns(std::vector<int>& columns, int& firstRow)
     if (std::any_of(columns.begin(), columns.end(), [](int column) { return column > 0; })) {
         // A header names the columns: the class, the subject and the teacher must be among them.
         std::string missing;
-        const std::size_t course = m_job.selfStudy ? 2 : 1, teacher = m_job.selfStudy ? 3 : 2;
-        for (const std::size_t i : {std::size_t{0}, course, teacher})
-            if (columns[i] == 0)
+        for (const PlanCell cell : {PlanCell::Class, PlanCell::Course, PlanCell::Teacher})
+            if (const auto i = static_cast<std::size_t>(PlanCellIndex(m_job.selfStudy, cell)); columns[i] == 0)
                 missing += (missing.empty() ? "" : "、") + ("“" + headings[i].front() + "”");
         if (!missing.empty())
             m_result.error = zem::Format("Excel文件第 %d 行的表头中没有%s列，无法确定各列的内容，没有导入任何数据",
@@ -299,7 +292,7 @@ bool PlanSheetReader::UnheadedColumns(std::vector<int>& columns, int& firstRow)
         columns[i] = column <= m_sheet.LastColumn() ? column : 0;
     }
     firstRow = m_headerRow;
-    const int count = columns[4];
+    const int count = columns[static_cast<std::size_t>(PlanCellIndex(m_job.selfStudy, PlanCell::WeekCount))];
     std::string text;
     for (int row = m_headerRow; count > 0 && row <= m_sheet.LastRow(); ++row) {
         if (!m_cells.Get(row, count, text))
@@ -317,7 +310,7 @@ bool PlanSheetReader::UnheadedColumns(std::vector<int>& columns, int& firstRow)
 std::string PlanSheetReader::HeaderSample() const
 {
     std::string sample;
-    for (const auto& words : FlatListHeadings(m_job.selfStudy))
+    for (const auto& words : PlanSheetHeadings(m_job.selfStudy))
         sample += (sample.empty() ? "" : " ") + words.front();
     return sample;
 }
@@ -427,8 +420,12 @@ int GuessPlanFormat(const std::vector<std::string>& headerRow, const std::vector
     int guess = separated > 2 ? kCrossTableFormat : -1;
     if (guess == current)
         return current;
-    const auto words = std::count_if(kFlatListWords.begin(), kFlatListWords.end(), [&](const char* word) {
-        return std::any_of(headerRow.begin(), headerRow.end(), [&](const std::string& cell) { return zem::EqualsNoCase(cell, word); });
+    // The teaching plans' headings tell a flat list, the kind's aside: both lists have them.
+    const auto& columns = PlanSheetColumns(false);
+    const auto words = std::count_if(columns.begin(), columns.end(), [&](const PlanSheetColumn& column) {
+        return column.cell != PlanCell::Kind &&
+               std::any_of(headerRow.begin(), headerRow.end(),
+                           [&](const std::string& cell) { return zem::EqualsNoCase(cell, column.heading); });
     });
     if (words > 2)
         guess = kFlatListFormat;

@@ -16,7 +16,6 @@ namespace zem::import {
 
 constexpr int kCrossTableFormat = 0;
 constexpr int kFlatListFormat = 1;
-constexpr int kPlanRowCells = 8;
 
 // "交叉表格" or "平铺列表".
 const char* PlanFormatName(int format);

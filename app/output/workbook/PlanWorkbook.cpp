@@ -1,6 +1,7 @@
 #include "app/output/workbook/PlanWorkbook.h"
 
 #include "app/output/workbook/ExportCells.h"
+#include "app/shared/PlanSheetColumns.h"
 #include "base/BasicData.h"
 #include "base/ScheduleTask.h"
 #include "platform/Text.h"
@@ -12,9 +13,6 @@ using zem::workbook::Worksheet;
 
 namespace {
 
-constexpr std::array<const char*, 8> kPlanHeadings = {"班级", "课程", "教师", "主/副课", "周课时数", "连课", "次数", "指定教室"};
-constexpr std::array<const char*, 8> kSelfStudyHeadings = {"班级", "类型", "课程", "教师", "周课时数", "连课", "次数", "指定教室"};
-
 std::vector<CCourseInfo*> PlansOf(const CScheduleTask& task, bool ordinaryPlans)
 {
     return ObjectsInOrder<CCourseInfo>(ordinaryPlans ? task.GetCourseInfoList() : task.GetSelfStudyInfoList());
@@ -24,6 +22,11 @@ std::string RoomNameOf(const CScheduleTask& task, const CCourseInfo& plan)
 {
     const std::string& room = plan.GetSpecialRoomId();
     return room.empty() ? std::string() : task.GetRoomName(room);
+}
+
+bool IsCountCell(PlanCell cell)
+{
+    return cell == PlanCell::WeekCount || cell == PlanCell::Nodes || cell == PlanCell::Times;
 }
 
 bool HasPlanSeparator(const std::string& name)
@@ -129,10 +132,11 @@ void WriteFlatList(CSpreadsheetExporter& exporter, Worksheet& sheet, const std::
     header.bold = true;
     header.colorIndex = 15;
     header.border = true;
-    const auto& headings = ordinaryPlans ? kPlanHeadings : kSelfStudyHeadings;
-    for (int column = 1; column <= 8; ++column) {
+    const std::vector<PlanSheetColumn>& columns = PlanSheetColumns(!ordinaryPlans);
+    const int last = static_cast<int>(columns.size());
+    for (int column = 1; column <= last; ++column) {
         const std::string cell = CellAddress(column, 1);
-        WriteRange(sheet, cell, cell, std::string(headings[static_cast<std::size_t>(column - 1)]), &header, false);
+        WriteRange(sheet, cell, cell, std::string(columns[static_cast<std::size_t>(column - 1)].heading), &header, false);
     }
     CExportCellStyle body;
     body.border = true;
@@ -144,20 +148,25 @@ void WriteFlatList(CSpreadsheetExporter& exporter, Worksheet& sheet, const std::
             const std::string teacher = task.GetTeacherName(plan->GetTeacherId());
             const std::string kind = ordinaryPlans ? (plan->IsMainCourse() ? "主课" : "副课")
                                                    : (plan->GetType() == COURSE_TYPE_MORNING_READING ? "早读" : "晚自习");
-            const std::array<std::string, 8> texts = {
-                cls.GetName(),
-                ordinaryPlans ? subject : kind,
-                ordinaryPlans ? teacher : subject,
-                ordinaryPlans ? kind : teacher,
-                plan->GetWeekCount().ToString(),
-                zem::Format("%d", plan->GetContinuousNodes()),
-                zem::Format("%d", plan->GetContinuousTimes()),
-                RoomNameOf(task, *plan)};
+            const std::vector<std::string> texts = PlanRowOf(!ordinaryPlans, [&](PlanCell cell) {
+                switch (cell) {
+                case PlanCell::Class: return cls.GetName();
+                case PlanCell::Course: return subject;
+                case PlanCell::Teacher: return teacher;
+                case PlanCell::Kind: return kind;
+                case PlanCell::WeekCount: return plan->GetWeekCount().ToString();
+                case PlanCell::Nodes: return zem::Format("%d", plan->GetContinuousNodes());
+                case PlanCell::Times: return zem::Format("%d", plan->GetContinuousTimes());
+                case PlanCell::Room: return RoomNameOf(task, *plan);
+                }
+                return std::string();
+            });
             // Names stay as they are written ("0302", "3.10"); the counts are numbers.
-            sheet.GetRange(CellAddress(1, row), CellAddress(4, row)).SetNumberFormatLocal("@");
-            sheet.GetRange(CellAddress(8, row)).SetNumberFormatLocal("@");
+            for (int column = 1; column <= last; ++column)
+                if (!IsCountCell(columns[static_cast<std::size_t>(column - 1)].cell))
+                    sheet.GetRange(CellAddress(column, row)).SetNumberFormatLocal("@");
             SetRowHeight(sheet, row, 18);
-            for (int column = 1; column <= 8; ++column) {
+            for (int column = 1; column <= last; ++column) {
                 const std::string cell = CellAddress(column, row);
                 WriteRange(sheet, cell, cell, texts[static_cast<std::size_t>(column - 1)], &body, false);
             }

@@ -5,6 +5,8 @@
 #include "app/controls/HyperLink.h"
 #include "app/data/AssistantListPage.h"
 #include "app/data/ObjectListPages.h"
+#include "app/data/PlanListPage.h"
+#include "app/data/SelfStudyListPage.h"
 #include "app/data/TeacherGroupListPage.h"
 #include "app/output/import/BaseDataImportDlg.h"
 #include "app/output/workbook/Workbook.h"
@@ -207,6 +209,103 @@ TEST(BaseDataImport, TemplateAndRefusals)
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].text, "导入 2 条，未导入 2 条：\n第 2 行：机房 已存在\n第 4 行：容纳班数必须大于0: 0");
     EXPECT_EQ(messages.messages[0].icon, zem::MessageIcon::Warning);
+}
+
+// The room dialog takes digits alone, 1 to 999: a sheet's cell it would refuse is refused at its
+// row with the reason, not read as some other capacity.
+TEST(BaseDataImport, RoomCapacitiesTheDialogRefusesAreRefusedAtTheirRows)
+{
+    SmallSchool school;
+    std::string path = school.folder / "rooms.xlsx";
+    FileScope chooser(path);
+    MessageRecorder messages;
+    CRoomListPage page;
+    WriteImportSheet(path, {"教室(场地)名称", "简称", "容纳班数"},
+                     {{"操场", "场", "不限"}, {"琴房", "琴", "２"}, {"画室", "画", "2.5"}, {"礼堂", "礼", "5000"}, {"舞蹈室", "舞", "3"}});
+    const auto rows = ImportThroughPage<CRoomListPage>(page, [&](CBaseDataImportDlg& dialog) { StartAndWait(dialog); });
+    EXPECT_EQ(rows, (std::vector<std::vector<std::string>>{{"机房", "机房", "2"}, {"舞蹈室", "舞", "3"}}));
+    ASSERT_EQ(messages.messages.size(), 1u) << testing::PrintToString(messages.Texts());
+    EXPECT_EQ(messages.messages[0].text, "导入 1 条，未导入 4 条：\n第 2 行：容纳班数必须是整数: 不限\n"
+                                         "第 3 行：容纳班数必须是整数: ２\n第 4 行：容纳班数必须是整数: 2.5\n"
+                                         "第 5 行：容纳班数不能超过999: 5000");
+}
+
+// Every numeric column of every import, sent as the imports send their rows: what the page's dialog
+// refuses is refused with the column's reason, and what it takes is taken.
+TEST(BaseDataImport, EveryNumericColumnRefusesWhatItsDialogRefuses)
+{
+    enum class Import { Room, Plan, SelfStudy };
+    struct Case {
+        Import import;
+        std::size_t cell;
+        const char* value;
+        const char* refusal;  // the start of the row's message; empty: taken
+    };
+    const CPageRow base[] = {{"新房", "新", "2"},
+                             {"初一(1)班", "数学", "李四", "主课", "4", "1", "0", ""},
+                             {"初一(1)班", "早读", "数学", "李四", "2", "1", "0", ""}};
+    const Case cases[] = {
+        // 容纳班数
+        {Import::Room, 2, "不限", "容纳班数必须是整数: 不限"},
+        {Import::Room, 2, "２", "容纳班数必须是整数: ２"},
+        {Import::Room, 2, "2.5", "容纳班数必须是整数: 2.5"},
+        {Import::Room, 2, "+3", "容纳班数必须是整数: +3"},
+        {Import::Room, 2, "5000", "容纳班数不能超过999: 5000"},
+        {Import::Room, 2, "99999999999999999999", "容纳班数不能超过999"},
+        {Import::Room, 2, "0", "容纳班数必须大于0: 0"},
+        {Import::Room, 2, "-", "容纳班数必须是整数: -"},
+        {Import::Room, 2, " 999 ", ""},
+        {Import::Room, 2, "", ""},
+        // 周课时数, 连课 and 次数 of a teaching plan
+        {Import::Plan, 4, "不限", "周课时数无效: 不限"},
+        {Import::Plan, 4, "２", "周课时数无效: ２"},
+        {Import::Plan, 4, "2.7", "周课时数无效: 2.7"},
+        {Import::Plan, 4, "5000", "周课时数 5000 超过了一周可用的"},
+        {Import::Plan, 4, "2.5", ""},
+        {Import::Plan, 5, "不限", "连课无效: 不限"},
+        {Import::Plan, 5, "２", "连课无效: ２"},
+        {Import::Plan, 5, "2.5", "连课无效: 2.5"},
+        {Import::Plan, 5, "5000", "连课节数必须在1和周课时数之间"},
+        {Import::Plan, 6, "２", "次数无效: ２"},
+        {Import::Plan, 6, "1.5", "次数无效: 1.5"},
+        {Import::Plan, 6, "5000", "连课次数与连课节数的乘积不能超过周课时数"},
+        // the same columns of morning reading and evening self-study
+        {Import::SelfStudy, 4, "不限", "周课时数无效: 不限"},
+        {Import::SelfStudy, 4, "２", "周课时数无效: ２"},
+        {Import::SelfStudy, 5, "2.5", "连课无效: 2.5"},
+        {Import::SelfStudy, 6, "２", "次数无效: ２"},
+        {Import::SelfStudy, 6, "5000", "连课次数与连课节数的乘积不能超过周课时数"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.import)) + " cell " + std::to_string(c.cell) + ": " + c.value);
+        SmallSchool school;
+        CSchoolStructure& week = school.Task().GetSchoolStructure();
+        week.SetSectionNodeMaxCount(3, 1, true);
+        week.RefreshData();
+        std::unique_ptr<CBasicDataPage> page;
+        if (c.import == Import::Room)
+            page = std::make_unique<CRoomListPage>();
+        else if (c.import == Import::Plan)
+            page = std::make_unique<CPlanListPage>();
+        else
+            page = std::make_unique<CSelfStudyListPage>();
+        CPageRow row = base[static_cast<int>(c.import)];
+        row.at(c.cell) = c.value;
+        zem::gui::FakeClock clock;  // the empty plan pages' offer of an import waits
+        RunPage<CBasicDataPage>(*page, [&](CBasicDataPage& p) {
+            const int before = p.GetList()->GetItemCount();
+            const SentRow sent = SendRow(p, row, 0, true, true);
+            if (!*c.refusal) {
+                EXPECT_EQ(sent.answer, 0) << sent.notify.message;
+                EXPECT_EQ(p.GetList()->GetItemCount(), before + 1);
+                return;
+            }
+            EXPECT_EQ(sent.answer, -1);
+            EXPECT_TRUE(sent.notify.error);
+            EXPECT_EQ(sent.notify.message.rfind(c.refusal, 0), 0u) << sent.notify.message;
+            EXPECT_EQ(p.GetList()->GetItemCount(), before);
+        });
+    }
 }
 
 // A sheet that would take a page past a limit of the task is refused before any row is sent, the

@@ -206,8 +206,8 @@ TEST(BasicDataPages, TakenRowsFillTheColumnsWithTheirDefaults)
         {"class with all cells", Kind::Class, {"初二(2)班", "初二2", "高", "王五"}, {"初二(2)班", "初二2", "高", "王五"}},
         {"teacher with a priority the task names", Kind::Teacher, {"赵六", "赵", "低"}, {"赵六", "赵", "低"}},
         {"subject", Kind::Subject, {"英语", "英"}, {"英语", "英", "正常"}},
-        {"room capacity not a number", Kind::Room, {"操场", "操", "许多"}, {"操场", "操", "1"}},
-        {"room capacity beyond any room", Kind::Room, {"操场", "操", "5000"}, {"操场", "操", "999"}},
+        {"room capacity left blank", Kind::Room, {"操场", "操", ""}, {"操场", "操", "1"}},
+        {"room capacity of the largest room", Kind::Room, {"操场", "操", "999"}, {"操场", "操", "999"}},
         {"room capacity", Kind::Room, {"操场", "操", " 6 "}, {"操场", "操", "6"}},
         {"group by ids", Kind::Group, {"数学组", "t2,t3,t2"}, {"数学组", "2", "李四，王五"}},
     };

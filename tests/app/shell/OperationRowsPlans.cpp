@@ -5,6 +5,7 @@
 #include "support/OperationSchools.h"
 
 #include "app/controls/TipWnd.h"
+#include "app/data/AddPlanDlg.h"
 #include "app/data/BatchAddCourseDlg.h"
 #include "app/data/BatchModifyPlanDlg.h"
 #include "app/data/ObjectListPages.h"
@@ -447,8 +448,9 @@ BatchTarget BatchModifyTarget(const CScheduleTask& task)
     std::map<std::string, std::vector<std::string>> classesOf;
     std::vector<std::string> order;
     for (const CCourseInfo* plan : PlansOf(task)) {
+        // A combined class's partner in a third class would refuse the change: its own row.
         if (plan->GetType() != COURSE_TYPE_PLAN || plan->GetWeekCount().GetWholeCount() < 2 ||
-            PlacedLessons(task, *plan) < 2)
+            PlacedLessons(task, *plan) < 2 || task.GetCC(plan->GetId()))
             continue;
         const std::string course = task.GetSubjectName(plan->GetSubjectId());
         if (!classesOf.count(course))
@@ -464,11 +466,10 @@ BatchTarget BatchModifyTarget(const CScheduleTask& task)
     return {};
 }
 
-void BatchModifyCounts(OperationRun& run, const std::string& count)
+void BatchModifyCounts(OperationRun& run, const std::string& count, const BatchTarget& target)
 {
     FakeAppServices services;
     services.task = &run.task;
-    const BatchTarget target = BatchModifyTarget(run.task);
     ASSERT_FALSE(target.course.empty());
     CPlanListPage page;
     RunPage<CPlanListPage>(page, [&](CPlanListPage& p) {
@@ -496,14 +497,14 @@ void BatchModifyCounts(OperationRun& run, const std::string& count)
 
 void BatchModifyPlans(OperationRun& run)
 {
-    BatchModifyCounts(run, "1");
+    BatchModifyCounts(run, "1", BatchModifyTarget(run.task));
 }
 
 // A count neither whole nor half a lesson more is refused as the plan dialog refuses it, naming
 // it, and no plan changes.
 void BatchModifyToACountNeitherWholeNorHalf(OperationRun& run)
 {
-    BatchModifyCounts(run, "2.7");
+    BatchModifyCounts(run, "2.7", BatchModifyTarget(run.task));
 }
 
 void CompareRefusedBatchModify(const OperationRun& run, CScheduleTask& after)
@@ -530,6 +531,147 @@ void CompareBatchModify(const OperationRun& run, CScheduleTask& after)
         classes.insert(plan->GetClassId());
     }
     EXPECT_EQ(static_cast<int>(classes.size()), std::stoi(match[1]));
+}
+
+// ---- a combined class on the plan page
+
+// The plan of a combined class the page's rows change, and what it changes to.
+struct PageChange {
+    std::string planId;
+    std::string value;
+};
+PageChange g_pageChange;
+
+// The hand-made school's 体育 of 刘强, taught with 孙丽's; elsewhere the first placed plan of a
+// combined class.
+CCourseInfo* CombinedPlan(const CScheduleTask& task)
+{
+    if (CCourseInfo* named = NamedPlan(task, "初一(1)班", "体育"); named && task.GetCC(named->GetId()))
+        return named;
+    for (CCourseInfo* plan : PlacedPlansCombinedFirst(task))
+        if (task.GetCC(plan->GetId()))
+            return plan;
+    return nullptr;
+}
+
+// Opens the plan dialog on the plan's row and lets `edit` fill it before OK, as the user does.
+void EditOnPlanPage(OperationRun& run, const std::string& planId, const std::function<void(CAddPlanDlg&)>& edit)
+{
+    FakeAppServices services;
+    services.task = &run.task;
+    const CCourseInfo* plan = run.task.FindCourse(planId);
+    ASSERT_NE(plan, nullptr);
+    const std::string className = run.task.GetClassNameA(plan->GetClassId());
+    CPlanListPage page;
+    RunPage<CPlanListPage>(
+        page,
+        [&](CPlanListPage& p) {
+            for (int card = 0; card < p.GetCards()->GetCount(); ++card)
+                if (p.GetCards()->GetText(card) == className)
+                    p.SelectCard(card);
+            for (int row = 0; row < p.GetList()->GetItemCount(); ++row)
+                if (p.GetList()->GetItemText(row, 0) == planId)
+                    SelectRow(p, row);
+            ASSERT_GE(p.GetList()->GetFirstSelected(), 0);
+            p.Edit();
+            p.Save();
+        },
+        [&](Dialog& shown) {
+            auto* dialog = dynamic_cast<CAddPlanDlg*>(&shown);
+            ASSERT_NE(dialog, nullptr) << shown.Caption();
+            edit(*dialog);
+            dialog->SendCommand(zem::IDOK);
+            if (!dialog->IsEnded())
+                dialog->EndDialog(zem::IDCANCEL);
+        });
+}
+
+// The combined plan given to the first teacher free at its times, through the plan dialog.
+void ChangeCombinedTeacherOnPage(OperationRun& run)
+{
+    CCourseInfo* plan = CombinedPlan(run.task);
+    ASSERT_NE(plan, nullptr);
+    CTaskHelper helper(&run.task);
+    std::set<std::string> teaching{plan->GetTeacherId()};
+    for (const CCourseInfo* partner : helper.PartnersTakingTeacher(plan, {}, true))
+        teaching.insert(partner->GetTeacherId());
+    g_pageChange = {plan->GetId(), {}};
+    for (CTeacherInfo* teacher : ObjectsInOrder<CTeacherInfo>(run.task.GetTeacherInfoList())) {
+        int reason = 0;
+        if (!teaching.count(teacher->GetId()) && helper.CheckTeacherChange(plan, teacher, &reason)) {
+            g_pageChange.value = teacher->GetName();
+            break;
+        }
+    }
+    ASSERT_FALSE(g_pageChange.value.empty()) << "no teacher free at the plan's times";
+    EditOnPlanPage(run, plan->GetId(), [](CAddPlanDlg& d) {
+        auto* teacher = d.Item<QComboBox>(CAddPlanDlg::IDC_TEACHER);
+        teacher->setCurrentIndex(teacher->findText(QString::fromStdString(g_pageChange.value)));
+    });
+}
+
+// The plan and the partners its old teacher taught have the new teacher; a partner of another
+// teacher keeps that teacher and is named; no clash between partners stops the save.
+void CompareCombinedTeacherOnPage(const OperationRun& run, CScheduleTask& after)
+{
+    const CCourseInfo* plan = run.before.FindCourse(g_pageChange.planId);
+    ASSERT_NE(plan, nullptr);
+    std::set<std::string> expected{plan->GetId()};
+    for (const std::string& id : run.before.GetCC(plan->GetId())->GetCombineCourse()) {
+        const CCourseInfo* partner = run.before.FindCourse(id);
+        if (partner == plan)
+            continue;
+        if (partner->GetTeacherId() == plan->GetTeacherId())
+            expected.insert(id);
+        else
+            EXPECT_TRUE(Mentions(run.said, "合班的 " + run.before.GetCourseDesc(partner) + " 不随之调整"))
+                << testing::PrintToString(run.said);
+    }
+    const std::vector<std::string> changed = TeacherChanges(run.before, after);
+    EXPECT_EQ(std::set<std::string>(changed.begin(), changed.end()), expected) << testing::PrintToString(run.said);
+    for (const std::string& id : changed)
+        EXPECT_EQ(TeacherNameOf(after, id), g_pageChange.value) << run.before.GetCourseDesc(id);
+}
+
+// A count the plan's blocks allow: one lesson fewer where it can, else one more.
+std::string OtherCount(const CCourseInfo& plan)
+{
+    const CWeekCount count = plan.GetWeekCount();
+    const CWeekCount lower(count.GetWholeCount() - 1, count.HasHalfNode());
+    const bool lowers = count.GetWholeCount() >= 2 &&
+                        PlanBlocksRefusal(lower, plan.GetContinuousNodes(), plan.GetContinuousTimes()).empty();
+    return (lowers ? lower : count + CWeekCount(1, false)).ToString();
+}
+
+// One partner's weekly count changed in the plan dialog: refused at its row, naming the partner.
+void ChangeCombinedCountOnPage(OperationRun& run)
+{
+    CCourseInfo* plan = CombinedPlan(run.task);
+    ASSERT_NE(plan, nullptr);
+    g_pageChange = {plan->GetId(), OtherCount(*plan)};
+    EditOnPlanPage(run, plan->GetId(),
+                   [](CAddPlanDlg& d) { d.SetDlgItemText(CAddPlanDlg::IDC_WEEK_COUNT, g_pageChange.value); });
+}
+
+// The same through the batch modify with the plan's class alone chosen.
+void BatchModifyOnePartnerCount(OperationRun& run)
+{
+    CCourseInfo* plan = CombinedPlan(run.task);
+    ASSERT_NE(plan, nullptr);
+    g_pageChange = {plan->GetId(), OtherCount(*plan)};
+    BatchModifyCounts(run, g_pageChange.value,
+                      {run.task.GetSubjectName(plan->GetSubjectId()), {run.task.GetClassNameA(plan->GetClassId())}});
+}
+
+void CompareCombinedCountOnPage(const OperationRun& run, CScheduleTask& after)
+{
+    const CCourseInfo* plan = run.before.FindCourse(g_pageChange.planId);
+    ASSERT_NE(plan, nullptr);
+    EXPECT_EQ(CountChanges(run.before, after), std::vector<std::string>{});
+    bool named = false;
+    for (const std::string& id : run.before.GetCC(plan->GetId())->GetCombineCourse())
+        named = named || (id != plan->GetId() && Mentions(run.said, "合班的 " + run.before.GetCourseDesc(id) + " 周课时数为"));
+    EXPECT_TRUE(named) << testing::PrintToString(run.said);
 }
 
 // ---- the plan split
@@ -813,6 +955,10 @@ const Operation kPlanOperations[] = {
     {"teacher change over a clash", false, ChangeTeacherOverAClash, CompareRefusedTeacherChange},
     {"room change", false, ChangePlanRoom, CompareRoomChange},
     {"teacher swap", false, SwapTeachers, CompareSwap},
+    {"plan page teacher change of a combined class", false, ChangeCombinedTeacherOnPage,
+     CompareCombinedTeacherOnPage},
+    {"plan page count change of one partner", true, ChangeCombinedCountOnPage, CompareCombinedCountOnPage},
+    {"batch modify of one partner's count", true, BatchModifyOnePartnerCount, CompareCombinedCountOnPage},
     {"batch modify", true, BatchModifyPlans, CompareBatchModify},
     {"batch modify to a count neither whole nor half", true, BatchModifyToACountNeitherWholeNorHalf,
      CompareRefusedBatchModify},
