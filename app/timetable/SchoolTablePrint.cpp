@@ -180,7 +180,7 @@ CSchoolTablePrintSheet::CSchoolTablePrintSheet(QWidget* owner, CScheduleTask* ta
                     m_model.CellText(*task, layout, roomNumber, line, period, nullptr);
         }
     }
-    const bool twoParts = SchoolTextModeOf(layout.GetCourseInfoFormat(m_kind)) <= 2;
+    const bool twoParts = layout.GetCourseInfoFormat(m_kind) <= 2;
     Metrics& m = m_metrics;
     if (m_style == 0) {
         m.headerHeight = 10;

@@ -4,7 +4,6 @@
 #include "app/shared/ObjectLists.h"
 #include "app/shared/TextBuilders.h"
 #include "base/BasicData.h"
-#include "base/CellLayouts.h"
 #include "base/CellRecord.h"
 #include "base/ScheduleTask.h"
 #include "base/SchoolStructure.h"
@@ -26,11 +25,6 @@ int SchoolKindOf(int stored)
 int SchoolStyleOf(int stored)
 {
     return std::clamp(stored, 0, 2);
-}
-
-int SchoolTextModeOf(int stored)
-{
-    return stored >= 0 && stored < zem::kCellLayoutCount ? stored : 0;
 }
 
 void CSchoolTimetableModel::SetWeek(const CSchoolStructure& structure, bool showSS)
@@ -126,7 +120,7 @@ std::string CSchoolTimetableModel::CellText(CScheduleTask& task, const CTablePag
         CellInfoParam param;
         param.fullName = layout.ShowFullName;
         param.showRoomSeat = showRoomNumber;
-        param.layout = SchoolTextModeOf(layout.GetCourseInfoFormat(m_kind));
+        param.layout = layout.GetCourseInfoFormat(m_kind);
         param.subjectFilter = layout.subjectFilter;
         std::string text = task.GetCellInfo(table->GetNode(node), type, param);
         const std::string_view count = zem::ReadCellRecord(text).count;

@@ -19,11 +19,9 @@ struct CSchoolLine {
 };
 
 // The kind (0 class, 1 teacher, 2 room) and layout (0 横排, 1 竖排, 2 交叉) of stored settings: a
-// kind other than 1 or 2 is a class one, a layout is kept within 0..2; a cell text mode other than
-// 0..5 is the first.
+// kind other than 1 or 2 is a class one, a layout is kept within 0..2.
 int SchoolKindOf(int stored);
 int SchoolStyleOf(int stored);
-int SchoolTextModeOf(int stored);
 
 class CSchoolTimetableModel {
 public:
