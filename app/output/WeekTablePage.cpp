@@ -385,28 +385,6 @@ std::string CWeekTablePage::Joined(const CellText& text)
     return text.upper + " " + text.lower;
 }
 
-std::string CWeekTablePage::Shortened(DC& dc, const std::string& text, const Rect& box) const
-{
-    static const std::string kMore = "…";
-    std::vector<std::size_t> ends;  // after each character
-    for (std::size_t i = 0; i < text.size(); i += std::max<std::size_t>(1, zem::Utf8CharLength(text, i)))
-        ends.push_back(std::min(text.size(), i + std::max<std::size_t>(1, zem::Utf8CharLength(text, i))));
-    const auto fits = [&](std::size_t kept) {
-        const zem::Size size = Extent(dc, F_CONTENT2, m_textRatio, text.substr(0, ends[kept - 1]) + kMore,
-                                      box.Width(), true);
-        return size.cy <= box.Height();
-    };
-    std::size_t low = 1, high = ends.size();  // characters kept
-    while (low < high) {
-        const std::size_t middle = (low + high + 1) / 2;
-        if (fits(middle))
-            low = middle;
-        else
-            high = middle - 1;
-    }
-    return ends.empty() ? kMore : text.substr(0, ends[low - 1]) + kMore;
-}
-
 CWeekTablePage::LineSetting CWeekTablePage::SettingOf(DC& dc, const CellText& text, double ratio, bool wrap) const
 {
     const int width = text.box.Width(), height = text.box.Height();
@@ -517,7 +495,8 @@ void CWeekTablePage::DrawLessonLines(DC& dc, const CellText& text)
         return;
     }
     // Joined on one line, wrapped, or as the last resort shortened with a sign that it is.
-    const std::string joined = setting == LineSetting::Shortened ? Shortened(dc, Joined(text), box) : Joined(text);
+    dc.SelectFont(ScaledFont(m_fonts[F_CONTENT2], m_textRatio));
+    const std::string joined = setting == LineSetting::Shortened ? ShortenedToFit(dc, Joined(text), box) : Joined(text);
     const int height = Extent(dc, F_CONTENT2, m_textRatio, joined, width, wrap).cy;
     drawAt(box.top + std::max(0, (box.Height() - height) / 2), F_CONTENT2, joined, m_colours.mainText);
 }

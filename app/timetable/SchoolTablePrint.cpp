@@ -1,5 +1,6 @@
 #include "app/timetable/SchoolTablePrint.h"
 
+#include "app/controls/Drawing.h"
 #include "app/controls/PdfAside.h"
 #include "app/output/PageLayout.h"
 #include "app/output/workbook/MasterTimetableWorkbook.h"
@@ -99,24 +100,6 @@ bool WrappedFits(zem::gui::DC& dc, std::string_view text, const Rect& box)
     Rect measured = box;
     dc.DrawText(text, measured, kWrapped | zem::gui::DT_CALCRECT);
     return measured.Width() <= box.Width() && measured.Height() <= box.Height();
-}
-
-// The longest start of the text that, followed by "…", fits the box wrapped in the selected font.
-std::string ShortenedToFit(zem::gui::DC& dc, const std::string& text, const Rect& box)
-{
-    static const std::string kMore = "…";
-    std::vector<std::size_t> ends;  // after each character
-    for (std::size_t i = 0; i < text.size(); i += std::max<std::size_t>(1, zem::Utf8CharLength(text, i)))
-        ends.push_back(std::min(text.size(), i + std::max<std::size_t>(1, zem::Utf8CharLength(text, i))));
-    std::size_t low = 0, high = ends.size();  // characters kept
-    while (low < high) {
-        const std::size_t middle = (low + high + 1) / 2;
-        if (WrappedFits(dc, text.substr(0, ends[middle - 1]) + kMore, box))
-            low = middle;
-        else
-            high = middle - 1;
-    }
-    return (low == 0 ? std::string() : text.substr(0, ends[low - 1])) + kMore;
 }
 
 }  // namespace
