@@ -6,6 +6,7 @@
 #include "app/shared/AppServices.h"
 #include "app/shared/Vocabulary.h"
 #include "app/taskhelper/TaskHelper.h"
+#include "base/CellLayouts.h"
 #include "base/CellRecord.h"
 #include "base/DayRows.h"
 #include "base/ScheduleTask.h"
@@ -83,6 +84,30 @@ double FitRatio(DC& dc, std::initializer_list<FittedText> texts, double floor = 
             return twentieths / 20.0;
     }
     return floor;
+}
+
+// The lessons of a shared room's slot stand on a line one after the other, between these.
+constexpr std::string_view kLessonJoin = "，";
+
+std::vector<std::string_view> LessonsOf(std::string_view line)
+{
+    std::vector<std::string_view> lessons;
+    while (!line.empty()) {
+        const std::size_t at = line.find(kLessonJoin);
+        lessons.push_back(line.substr(0, at));
+        line = at == std::string_view::npos ? std::string_view() : line.substr(at + kLessonJoin.size());
+    }
+    return lessons;
+}
+
+// The room layout whose lines show these pieces; -1 when none does.
+int RoomLayoutShowing(zem::CellPiece line1, zem::CellPiece line2)
+{
+    for (int i = 0; i < zem::kCellLayoutCount; ++i) {
+        if (zem::kCellLayouts[TABLE_ROOM][i].line1 == line1 && zem::kCellLayouts[TABLE_ROOM][i].line2 == line2)
+            return i;
+    }
+    return -1;
 }
 
 // Puts the painter's clip back as it was when made.
@@ -348,7 +373,7 @@ std::vector<CWeekTablePage::CellText> CWeekTablePage::CellTexts(const Rect& cell
         std::string activity = m_task->GetActivityInfo(item.GetId(), kind, node);
         if (activity.empty())
             return {};
-        return {{inner, std::move(activity), {}}};
+        return {{inner, std::move(activity), {}, {}}};
     }
     CellInfoParam param;
     param.fullName = m_layout.ShowFullName;
@@ -356,18 +381,59 @@ std::vector<CWeekTablePage::CellText> CWeekTablePage::CellTexts(const Rect& cell
     param.layout = m_layout.GetCourseInfoFormat(kind);
     const std::string record = m_task->GetCellInfo(table->GetNode(node), kind, param);
     const zem::CellFields fields = zem::ReadCellRecord(record);
-    const auto text = [](const Rect& box, const zem::CellEntry& entry) {
-        return CellText{box, std::string(entry.main), std::string(entry.secondary)};
+    std::vector<std::string> byLesson(fields.entries.size());
+    if (kind == TABLE_ROOM)
+        byLesson = RoomLessons(table->GetNode(node), param, fields);
+    const auto text = [&](const Rect& box, std::size_t e) {
+        const zem::CellEntry& entry = fields.entries[e];
+        return CellText{box, std::string(entry.main), std::string(entry.secondary), std::move(byLesson[e])};
     };
     if (fields.entries.size() == 1)
-        return {text(Rect(inner.left + 4, inner.top, inner.right - 4, inner.bottom), fields.entries[0])};
+        return {text(Rect(inner.left + 4, inner.top, inner.right - 4, inner.bottom), 0)};
     if (fields.IsPair()) {
         // A slot shared by an odd-week and an even-week lesson: the two halves beside a rule.
         const int middle = (cell.left + cell.right) / 2;
-        return {text(Rect(inner.left, inner.top, middle - 1, inner.bottom), fields.entries[0]),
-                text(Rect(middle + m_rule + 1, inner.top, inner.right, inner.bottom), fields.entries[1])};
+        return {text(Rect(inner.left, inner.top, middle - 1, inner.bottom), 0),
+                text(Rect(middle + m_rule + 1, inner.top, inner.right, inner.bottom), 1)};
     }
     return {};
+}
+
+std::vector<std::string> CWeekTablePage::RoomLessons(const CCourseTableNode& cell, const CellInfoParam& shown,
+                                                     const zem::CellFields& fields) const
+{
+    std::vector<std::string> out(fields.entries.size());
+    const zem::CellLayout* layout = zem::FindCellLayout(TABLE_ROOM, shown.layout);
+    const int subjects = RoomLayoutShowing(zem::CellPiece::Head, zem::CellPiece::Subject);
+    const int teachers = RoomLayoutShowing(zem::CellPiece::Teacher, zem::CellPiece::None);
+    if (!layout || (layout->line1 != zem::CellPiece::Combo && layout->line2 != zem::CellPiece::Combo) ||
+        subjects < 0 || teachers < 0)
+        return out;
+    CellInfoParam param = shown;
+    param.layout = subjects;
+    const std::string subjectRecord = m_task->GetCellInfo(cell, TABLE_ROOM, param);
+    param.layout = teachers;
+    const std::string teacherRecord = m_task->GetCellInfo(cell, TABLE_ROOM, param);
+    const zem::CellFields bySubject = zem::ReadCellRecord(subjectRecord);
+    const zem::CellFields byTeacher = zem::ReadCellRecord(teacherRecord);
+    if (bySubject.entries.size() != out.size() || byTeacher.entries.size() != out.size())
+        return out;
+    for (std::size_t e = 0; e < out.size(); ++e) {
+        const bool withClass = layout->line1 == zem::CellPiece::Head;
+        const std::vector<std::string_view> classes = LessonsOf(fields.entries[e].main);
+        const std::vector<std::string_view> names = LessonsOf(bySubject.entries[e].secondary);
+        const std::vector<std::string_view> people = LessonsOf(byTeacher.entries[e].main);
+        if (names.size() < 2 || people.size() != names.size() || (withClass && classes.size() != names.size()))
+            continue;
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            if (i > 0)
+                out[e] += kLessonJoin;
+            if (withClass)
+                out[e].append(classes[i]).append(" ");
+            out[e].append(names[i]).append(" ").append(people[i]);
+        }
+    }
+    return out;
 }
 
 zem::Size CWeekTablePage::Extent(DC& dc, int font, double ratio, const std::string& text, int width, bool wrap) const
@@ -472,8 +538,6 @@ void CWeekTablePage::DrawLessonLines(DC& dc, const CellText& text)
 {
     const Rect& box = text.box;
     LineSetting setting = SettingAt(dc, text, m_textRatio);
-    if (setting == LineSetting::Shortened)
-        ++m_shortened;
     const bool wrap = setting != LineSetting::Stacked && setting != LineSetting::Joined &&
                       setting != LineSetting::StackedSmall;
     const unsigned format = DT_CENTER | DT_NOPREFIX | (wrap ? kWrapped : DT_SINGLELINE);
@@ -495,8 +559,13 @@ void CWeekTablePage::DrawLessonLines(DC& dc, const CellText& text)
         return;
     }
     // Joined on one line, wrapped, or as the last resort shortened with a sign that it is.
-    dc.SelectFont(ScaledFont(m_fonts[F_CONTENT2], m_textRatio));
-    const std::string joined = setting == LineSetting::Shortened ? ShortenedToFit(dc, Joined(text), box) : Joined(text);
+    std::string joined = Joined(text);
+    if (setting == LineSetting::Shortened) {
+        const std::string whole = text.byLesson.empty() ? joined : text.byLesson;
+        dc.SelectFont(ScaledFont(m_fonts[F_CONTENT2], m_textRatio));
+        joined = ShortenedToFit(dc, whole, box);
+        m_shortened += joined != whole;
+    }
     const int height = Extent(dc, F_CONTENT2, m_textRatio, joined, width, wrap).cy;
     drawAt(box.top + std::max(0, (box.Height() - height) / 2), F_CONTENT2, joined, m_colours.mainText);
 }

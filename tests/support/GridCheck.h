@@ -14,6 +14,7 @@
 #include "app/taskhelper/TaskHelper.h"
 #include "app/taskhelper/WeekGridCells.h"
 #include "app/timetable/SchoolTablePrint.h"
+#include "base/CellLayouts.h"
 #include "base/CellRecord.h"
 #include "base/DayRows.h"
 #include "base/Segment.h"
@@ -76,6 +77,46 @@ inline std::vector<std::string> GridTexts(CScheduleTask& task, const CExportTabl
     return texts;
 }
 
+// A shared room's cell cut short is cut from its lessons one after the other, each its class,
+// subject and teacher: that text of each entry the grid shows, squeezed; empty where the entry holds
+// one lesson or the layout shows no "teacher(subject)".
+inline std::vector<std::string> GridTextsByLesson(CScheduleTask& task, const CExportTableItem& item, int layout,
+                                                  bool fullNames, const tagTABLE_NODE& node)
+{
+    const zem::CellLayout* shown = zem::FindCellLayout(item.GetKind(), layout);
+    if (item.GetKind() != TABLE_ROOM || !shown)
+        return {};
+    const bool withClass = shown->line1 == zem::CellPiece::Head && shown->line2 == zem::CellPiece::Combo;
+    if (!withClass && shown->line1 != zem::CellPiece::Combo)
+        return {};
+    const auto split = [](std::string_view line) {
+        std::vector<std::string> parts;
+        for (std::size_t at; (at = line.find("，")) != std::string_view::npos; line.remove_prefix(at + 3))
+            parts.emplace_back(line.substr(0, at));
+        parts.emplace_back(line);
+        return parts;
+    };
+    OneGridCell cell;
+    CTaskHelper(&task).FillWeekCell(&cell, item.GetTable(), item.GetKind(), true, fullNames, layout, item.GetId(),
+                                    node);
+    std::vector<std::string> texts;
+    for (const zem::CellEntry& entry : zem::ReadCellRecord(cell.text).entries) {
+        const std::vector<std::string> classes = split(entry.main);
+        const std::vector<std::string> combos = split(withClass ? entry.secondary : entry.main);
+        std::string text;
+        if (combos.size() > 1 && (!withClass || classes.size() == combos.size())) {
+            for (std::size_t i = 0; i < combos.size(); ++i) {
+                const std::size_t open = combos[i].rfind('(');
+                const std::string teacher = combos[i].substr(0, open);
+                const std::string subject = combos[i].substr(open + 1, combos[i].size() - open - 2);
+                text += (i ? "，" : "") + (withClass ? classes[i] : std::string()) + subject + teacher;
+            }
+        }
+        texts.push_back(Squeezed(text));
+    }
+    return texts;
+}
+
 inline std::string Where(const CExportTableItem& item, const zem::DayRow& row, int day)
 {
     return zem::Format("%s %s %d-%d: ", item.GetName().c_str(), GetWeekdayName(day, false).c_str(), row.segment,
@@ -115,7 +156,8 @@ inline constexpr std::string_view kMore = "…";
 
 // Compares one box of a printed cell (points) with the grid's text for it.
 inline void CheckPrintedBox(const PdfPage& page, double left, double top, double right, double bottom,
-                            const std::string& expected, const std::string& where, PrintFindings& found)
+                            const std::string& expected, const std::string& where, PrintFindings& found,
+                            const std::string& byLesson = {})
 {
     const std::vector<PdfWord> words = WordsIn(page, left, top, right, bottom);
     if (!expected.empty())
@@ -152,12 +194,15 @@ inline void CheckPrintedBox(const PdfPage& page, double left, double top, double
     }
     const std::string squeezed = Squeezed(printed);
     // A lesson too long for its cell even at the smallest legible size says that it is shortened.
-    if (squeezed.size() > kMore.size() && squeezed.ends_with(kMore) &&
-        expected.starts_with(squeezed.substr(0, squeezed.size() - kMore.size())) && squeezed != expected) {
+    const std::string kept = squeezed.ends_with(kMore) ? squeezed.substr(0, squeezed.size() - kMore.size()) : "";
+    const std::string& cutFrom = byLesson.empty() ? expected : byLesson;
+    if (squeezed.size() > kMore.size() && squeezed.ends_with(kMore) && cutFrom.starts_with(kept) &&
+        squeezed != expected) {
         ++found.shortened;
         return;
     }
-    if (squeezed != expected)
+    // Set lesson by lesson, whole.
+    if (squeezed != expected && (byLesson.empty() || squeezed != byLesson))
         found.differences.push_back(where + "printed '" + printed + "', the grid shows '" + expected + "'");
 }
 
@@ -192,13 +237,18 @@ inline PrintFindings ComparePrintedPage(const PdfPage& page, const CWeekTablePag
                 const std::vector<std::string> texts = GridTexts(
                     task, *item, l.GetCourseInfoFormat(item->GetKind()), l.ShowFullName, {day, row.segment, row.section});
                 const std::string where = Where(*item, row, day);
+                std::vector<std::string> byLesson = GridTextsByLesson(
+                    task, *item, l.GetCourseInfoFormat(item->GetKind()), l.ShowFullName, {day, row.segment, row.section});
+                byLesson.resize(2);
                 if (texts.size() == 2) {
                     const int middle = (left + right) / 2;
-                    CheckPrintedBox(page, pt(left), pt(top), pt(middle), pt(y), texts[0], where + "odd ", found);
-                    CheckPrintedBox(page, pt(middle), pt(top), pt(right), pt(y), texts[1], where + "even ", found);
+                    CheckPrintedBox(page, pt(left), pt(top), pt(middle), pt(y), texts[0], where + "odd ", found,
+                                    byLesson[0]);
+                    CheckPrintedBox(page, pt(middle), pt(top), pt(right), pt(y), texts[1], where + "even ", found,
+                                    byLesson[1]);
                 } else {
                     CheckPrintedBox(page, pt(left), pt(top), pt(right), pt(y), texts.empty() ? "" : texts[0], where,
-                                    found);
+                                    found, byLesson[0]);
                 }
             }
         }
