@@ -3,10 +3,10 @@
 #include "app/controls/Drawing.h"
 #include "app/output/PageLayout.h"
 #include "app/output/PrintSheet.h"
+#include "app/output/RoomLessons.h"
 #include "app/shared/AppServices.h"
 #include "app/shared/Vocabulary.h"
 #include "app/taskhelper/TaskHelper.h"
-#include "base/CellLayouts.h"
 #include "base/CellRecord.h"
 #include "base/DayRows.h"
 #include "base/ScheduleTask.h"
@@ -84,30 +84,6 @@ double FitRatio(DC& dc, std::initializer_list<FittedText> texts, double floor = 
             return twentieths / 20.0;
     }
     return floor;
-}
-
-// The lessons of a shared room's slot stand on a line one after the other, between these.
-constexpr std::string_view kLessonJoin = "，";
-
-std::vector<std::string_view> LessonsOf(std::string_view line)
-{
-    std::vector<std::string_view> lessons;
-    while (!line.empty()) {
-        const std::size_t at = line.find(kLessonJoin);
-        lessons.push_back(line.substr(0, at));
-        line = at == std::string_view::npos ? std::string_view() : line.substr(at + kLessonJoin.size());
-    }
-    return lessons;
-}
-
-// The room layout whose lines show these pieces; -1 when none does.
-int RoomLayoutShowing(zem::CellPiece line1, zem::CellPiece line2)
-{
-    for (int i = 0; i < zem::kCellLayoutCount; ++i) {
-        if (zem::kCellLayouts[TABLE_ROOM][i].line1 == line1 && zem::kCellLayouts[TABLE_ROOM][i].line2 == line2)
-            return i;
-    }
-    return -1;
 }
 
 // Puts the painter's clip back as it was when made.
@@ -383,7 +359,7 @@ std::vector<CWeekTablePage::CellText> CWeekTablePage::CellTexts(const Rect& cell
     const zem::CellFields fields = zem::ReadCellRecord(record);
     std::vector<std::string> byLesson(fields.entries.size());
     if (kind == TABLE_ROOM)
-        byLesson = RoomLessons(table->GetNode(node), param, fields);
+        byLesson = RoomCellByLesson(*m_task, table->GetNode(node), param, record);
     const auto text = [&](const Rect& box, std::size_t e) {
         const zem::CellEntry& entry = fields.entries[e];
         return CellText{box, std::string(entry.main), std::string(entry.secondary), std::move(byLesson[e])};
@@ -397,43 +373,6 @@ std::vector<CWeekTablePage::CellText> CWeekTablePage::CellTexts(const Rect& cell
                 text(Rect(middle + m_rule + 1, inner.top, inner.right, inner.bottom), 1)};
     }
     return {};
-}
-
-std::vector<std::string> CWeekTablePage::RoomLessons(const CCourseTableNode& cell, const CellInfoParam& shown,
-                                                     const zem::CellFields& fields) const
-{
-    std::vector<std::string> out(fields.entries.size());
-    const zem::CellLayout* layout = zem::FindCellLayout(TABLE_ROOM, shown.layout);
-    const int subjects = RoomLayoutShowing(zem::CellPiece::Head, zem::CellPiece::Subject);
-    const int teachers = RoomLayoutShowing(zem::CellPiece::Teacher, zem::CellPiece::None);
-    if (!layout || (layout->line1 != zem::CellPiece::Combo && layout->line2 != zem::CellPiece::Combo) ||
-        subjects < 0 || teachers < 0)
-        return out;
-    CellInfoParam param = shown;
-    param.layout = subjects;
-    const std::string subjectRecord = m_task->GetCellInfo(cell, TABLE_ROOM, param);
-    param.layout = teachers;
-    const std::string teacherRecord = m_task->GetCellInfo(cell, TABLE_ROOM, param);
-    const zem::CellFields bySubject = zem::ReadCellRecord(subjectRecord);
-    const zem::CellFields byTeacher = zem::ReadCellRecord(teacherRecord);
-    if (bySubject.entries.size() != out.size() || byTeacher.entries.size() != out.size())
-        return out;
-    for (std::size_t e = 0; e < out.size(); ++e) {
-        const bool withClass = layout->line1 == zem::CellPiece::Head;
-        const std::vector<std::string_view> classes = LessonsOf(fields.entries[e].main);
-        const std::vector<std::string_view> names = LessonsOf(bySubject.entries[e].secondary);
-        const std::vector<std::string_view> people = LessonsOf(byTeacher.entries[e].main);
-        if (names.size() < 2 || people.size() != names.size() || (withClass && classes.size() != names.size()))
-            continue;
-        for (std::size_t i = 0; i < names.size(); ++i) {
-            if (i > 0)
-                out[e] += kLessonJoin;
-            if (withClass)
-                out[e].append(classes[i]).append(" ");
-            out[e].append(names[i]).append(" ").append(people[i]);
-        }
-    }
-    return out;
 }
 
 zem::Size CWeekTablePage::Extent(DC& dc, int font, double ratio, const std::string& text, int width, bool wrap) const

@@ -10,19 +10,14 @@
 #include <string>
 #include <vector>
 
-class CCourseTableNode;
 class CExportTableItem;
 class CSchoolStructure;
 class CScheduleTask;
 class CWeekTablePageLayout;
 struct BlankLine;
 struct CPrintPageInfo;
-struct CellInfoParam;
 struct tagTABLE_NODE;
 
-namespace zem {
-struct CellFields;
-}
 namespace zem::gui {
 class DC;
 }
@@ -83,10 +78,6 @@ private:
     // where even the wrapped lines are too tall, as much of them as the box holds, ending in "…".
     enum class LineSetting { Stacked, Joined, StackedSmall, StackedWrapped, JoinedWrapped, Shortened };
     // The first setting, unbroken or (with `wrap`) wrapped, whose lines fit the box at the ratio.
-    // The entries' texts lesson by lesson (CellText::byLesson), for a room's cell whose layout shows
-    // subjects and teachers; empty strings where that is not so.
-    std::vector<std::string> RoomLessons(const CCourseTableNode& cell, const CellInfoParam& shown,
-                                         const zem::CellFields& fields) const;
     LineSetting SettingOf(zem::gui::DC& dc, const CellText& text, double ratio, bool wrap) const;
     // The first setting that fits at the ratio, unbroken ones before wrapped ones.
     LineSetting SettingAt(zem::gui::DC& dc, const CellText& text, double ratio) const;

@@ -11,6 +11,7 @@ class CScheduleTask;
 class CSchoolStructure;
 class CTablePageLayout;
 class CZemTableObject;
+struct CellInfoParam;
 
 // One line of the master timetable.
 struct CSchoolLine {
@@ -50,8 +51,14 @@ public:
     // The cell record of a line at a period (empty: nothing shown) and its tip (rooms only).
     std::string CellText(CScheduleTask& task, const CTablePageLayout& layout, bool showRoomNumber, int line,
                          int period, std::string* tip) const;
+    // A room's cell record (CellText) for print, each entry lesson by lesson (RoomCellByLesson);
+    // empty for other kinds.
+    std::vector<std::string> CellByLesson(const CScheduleTask& task, const CTablePageLayout& layout,
+                                          bool showRoomNumber, int line, int period, const std::string& record) const;
 
 private:
+    CellInfoParam ParamOf(const CTablePageLayout& layout, bool showRoomNumber) const;
+
     std::vector<int> m_days;  // day numbers in display order
     std::vector<std::string> m_labels;  // of the periods of a day
     std::vector<int> m_sectionStart;  // per segment, its first period within a day; -1 when hidden

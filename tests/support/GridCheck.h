@@ -80,11 +80,10 @@ inline std::vector<std::string> GridTexts(CScheduleTask& task, const CExportTabl
 // A shared room's cell cut short is cut from its lessons one after the other, each its class,
 // subject and teacher: that text of each entry the grid shows, squeezed; empty where the entry holds
 // one lesson or the layout shows no "teacher(subject)".
-inline std::vector<std::string> GridTextsByLesson(CScheduleTask& task, const CExportTableItem& item, int layout,
-                                                  bool fullNames, const tagTABLE_NODE& node)
+inline std::vector<std::string> TextsByLesson(int kind, int layout, const std::string& record)
 {
-    const zem::CellLayout* shown = zem::FindCellLayout(item.GetKind(), layout);
-    if (item.GetKind() != TABLE_ROOM || !shown)
+    const zem::CellLayout* shown = zem::FindCellLayout(kind, layout);
+    if (kind != TABLE_ROOM || !shown)
         return {};
     const bool withClass = shown->line1 == zem::CellPiece::Head && shown->line2 == zem::CellPiece::Combo;
     if (!withClass && shown->line1 != zem::CellPiece::Combo)
@@ -96,11 +95,8 @@ inline std::vector<std::string> GridTextsByLesson(CScheduleTask& task, const CEx
         parts.emplace_back(line);
         return parts;
     };
-    OneGridCell cell;
-    CTaskHelper(&task).FillWeekCell(&cell, item.GetTable(), item.GetKind(), true, fullNames, layout, item.GetId(),
-                                    node);
     std::vector<std::string> texts;
-    for (const zem::CellEntry& entry : zem::ReadCellRecord(cell.text).entries) {
+    for (const zem::CellEntry& entry : zem::ReadCellRecord(record).entries) {
         const std::vector<std::string> classes = split(entry.main);
         const std::vector<std::string> combos = split(withClass ? entry.secondary : entry.main);
         std::string text;
@@ -115,6 +111,15 @@ inline std::vector<std::string> GridTextsByLesson(CScheduleTask& task, const CEx
         texts.push_back(Squeezed(text));
     }
     return texts;
+}
+
+inline std::vector<std::string> GridTextsByLesson(CScheduleTask& task, const CExportTableItem& item, int layout,
+                                                  bool fullNames, const tagTABLE_NODE& node)
+{
+    OneGridCell cell;
+    CTaskHelper(&task).FillWeekCell(&cell, item.GetTable(), item.GetKind(), true, fullNames, layout, item.GetId(),
+                                    node);
+    return TextsByLesson(item.GetKind(), layout, cell.text);
 }
 
 inline std::string Where(const CExportTableItem& item, const zem::DayRow& row, int day)
@@ -547,11 +552,14 @@ inline PrintFindings CompareSchoolPrintWithScreen(const std::string& pdf, CSchoo
             }
             for (std::size_t i = 0; i < rects.size(); ++i) {
                 const zem::Rect& r = rects[i];
-                const std::string expected =
-                    RecordText(screen.CellText(task, layout, roomNumber, line, periods[i], nullptr));
+                const std::string record = screen.CellText(task, layout, roomNumber, line, periods[i], nullptr);
+                const std::vector<std::string> byLesson =
+                    TextsByLesson(kind, layout.GetCourseInfoFormat(kind), record);
                 const std::string where = zem::Format("page %d, %s, period %d: ", page, label.c_str(), periods[i]);
+                // A room cell of one entry may be cut from its lessons set one after the other.
                 CheckPrintedBox(pages[static_cast<std::size_t>(page - 1)], pt(r.left), pt(r.top), pt(r.right),
-                                pt(r.bottom), expected, where, found);
+                                pt(r.bottom), RecordText(record), where, found,
+                                byLesson.size() == 1 ? byLesson[0] : std::string());
             }
         }
         AddPrintedPage(total, found, sheet, page);
