@@ -40,6 +40,13 @@ inline constexpr CellLayout kCellLayouts[3][kCellLayoutCount] = {
      {"只显示教师", "只显示教师名称", CellPiece::Teacher, CellPiece::None}},
 };
 
+// A stored layout number as a layout to use: one outside the table (a damaged or hand-edited
+// zem.ini) reads as the first, since no layout would give every lesson cell an empty text.
+constexpr int CellLayoutOf(int stored)
+{
+    return stored >= 0 && stored < kCellLayoutCount ? stored : 0;
+}
+
 // The layout of a timetable kind (0 class, 1 teacher, 2 room); null outside the table.
 constexpr const CellLayout* FindCellLayout(int kind, int layout)
 {

@@ -40,20 +40,28 @@ const std::string& L120TaskFile()
     return file;
 }
 
-// One page of the preview over the open task's class timetables, as the preview paints it.
-void PaintPreviewPage(benchmark::State& state, int tableLayout, bool normalPrint)
+// L120 opened once, with its saved timetables in the working copies (a task opens with them empty).
+CScheduleTask* OpenL120(benchmark::State& state)
 {
     CAppContext* context = CAppContext::Get();
     if (!context->HasTask()) {
         if (!context->OpenTask(L120TaskFile(), true)) {
             state.SkipWithError("cannot open L120");
-            return;
+            return nullptr;
         }
-        // The saved timetables: a task opens with empty working copies.
         CTaskHelper(context->GetTask()).RestoreTempTables();
     }
+    return context->GetTask();
+}
+
+// One page of the preview over the open task's class timetables, as the preview paints it.
+void PaintPreviewPage(benchmark::State& state, int tableLayout, bool normalPrint)
+{
+    CScheduleTask* task = OpenL120(state);
+    if (!task)
+        return;
     CTaskPrintSheet sheet(nullptr);
-    sheet.AddGroup(MakeTableGroup(*context->GetTask(), TABLE_CLASS, "班级课表"));
+    sheet.AddGroup(MakeTableGroup(*task, TABLE_CLASS, "班级课表"));
     CWeekTablePageLayout& layout = WeekPageLayout();
     layout.TableLayout = tableLayout;
     layout.NormalPrint = normalPrint;
@@ -76,6 +84,35 @@ void BM_PreviewPageOneTableInColour(benchmark::State& state) { PaintPreviewPage(
 BENCHMARK(BM_PreviewPageOneTable)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PreviewPageFourTables)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PreviewPageOneTableInColour)->Unit(benchmark::kMillisecond);
+
+// What the preview counts to say which pages print lessons in part: the page on screen, or every
+// page of the job (the class timetables of L120, one, four or six a page).
+void CountShortened(benchmark::State& state, int tableLayout, bool everyPage)
+{
+    CScheduleTask* task = OpenL120(state);
+    if (!task)
+        return;
+    CTaskPrintSheet sheet(nullptr);
+    sheet.AddGroup(MakeTableGroup(*task, TABLE_CLASS, "班级课表"));
+    WeekPageLayout().TableLayout = tableLayout;
+    for (auto _ : state) {
+        if (everyPage)
+            benchmark::DoNotOptimize(sheet.ShortenedLessonsByPage());
+        else
+            benchmark::DoNotOptimize(sheet.ShortenedLessons(1));
+    }
+    state.counters["pages"] = sheet.GetPageCount();
+    WeekPageLayout().SetDefaults();
+}
+
+void BM_ShortenedOnePageOfOneTable(benchmark::State& state) { CountShortened(state, 0, false); }
+void BM_ShortenedEveryPageOfOneTable(benchmark::State& state) { CountShortened(state, 0, true); }
+void BM_ShortenedEveryPageOfFourTables(benchmark::State& state) { CountShortened(state, 3, true); }
+void BM_ShortenedEveryPageOfSixTables(benchmark::State& state) { CountShortened(state, 4, true); }
+BENCHMARK(BM_ShortenedOnePageOfOneTable)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShortenedEveryPageOfOneTable)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ShortenedEveryPageOfFourTables)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ShortenedEveryPageOfSixTables)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // zem-print beside this program, in a process of its own; its JSON line goes to standard output.
 void PrintWithTool(const std::string& folder, int perPage, bool colour)

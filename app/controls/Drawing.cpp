@@ -3,9 +3,11 @@
 #include "app/shared/AppServices.h"
 #include "app/controls/Bitmaps.h"
 #include "app/shared/Strings.h"
+#include "platform/Text.h"
 
 #include <algorithm>
 #include <random>
+#include <vector>
 
 using zem::Rect;
 using namespace zem::gui;
@@ -207,4 +209,34 @@ void FillCellBackground(DC* dc, const Rect& rect)
         dc->FillSolidRect(rect.left + static_cast<int>(r5 % static_cast<unsigned>(rect.Width())),
                           rect.top + static_cast<int>(r4 % static_cast<unsigned>(rect.Height())), 1, 1, colour);
     }
+}
+
+namespace {
+
+bool WrappedFits(DC& dc, const std::string& text, const Rect& box)
+{
+    Rect measured = box;
+    dc.DrawText(text, measured, DT_CALCRECT | DT_CENTER | DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX);
+    return measured.Width() <= box.Width() && measured.Height() <= box.Height();
+}
+
+}  // namespace
+
+std::string ShortenedToFit(DC& dc, const std::string& text, const Rect& box)
+{
+    static const std::string kMore = "…";
+    if (WrappedFits(dc, text, box))
+        return text;
+    std::vector<std::size_t> ends;  // after each character
+    for (std::size_t i = 0; i < text.size(); i += std::max<std::size_t>(1, zem::Utf8CharLength(text, i)))
+        ends.push_back(std::min(text.size(), i + std::max<std::size_t>(1, zem::Utf8CharLength(text, i))));
+    std::size_t low = 0, high = ends.size();  // characters kept
+    while (low < high) {
+        const std::size_t middle = (low + high + 1) / 2;
+        if (WrappedFits(dc, text.substr(0, ends[middle - 1]) + kMore, box))
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    return (low == 0 ? std::string() : text.substr(0, ends[low - 1])) + kMore;
 }

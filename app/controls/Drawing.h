@@ -26,6 +26,10 @@ void AddBitmapToImageList(zem::gui::ImageList* list, int bitmapId);
 // The text word-wrapped and centred in the rectangle, at the top (0), bottom (8) or middle (any
 // other value); one centred line when the wrapped text is taller than a rectangle lower than two lines.
 void DrawTextAligned(zem::gui::DC* dc, const zem::Rect& rect, const std::string& text, int align);
+// The text as it fits the box wrapped in the selected font: whole when it fits, else its longest start
+// followed by "…" that does. In a box too small for even one character it is "…" alone: a first
+// character would run over the neighbouring cells, while "…" still says there is a text here.
+std::string ShortenedToFit(zem::gui::DC& dc, const std::string& text, const zem::Rect& box);
 // One line per "\n"-separated piece from (left, top), each unwrapped in the width; lines are
 // lineHeight apart, or font height + extra with lineHeight 0. An empty last piece is not drawn.
 void DrawTextLines(zem::gui::DC* dc, int left, int top, int right, int bottom, const std::string& text, int extra,

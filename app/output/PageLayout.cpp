@@ -2,6 +2,7 @@
 
 #include "app/shared/AppServices.h"
 #include "app/shared/Vocabulary.h"
+#include "base/CellLayouts.h"
 #include "base/DayRows.h"
 #include "base/SchoolStructure.h"
 #include "platform/gui/Font.h"
@@ -311,7 +312,7 @@ std::string ExpandTitleTemplate(const std::string& titleTemplate, const std::str
 
 int CWeekTablePageLayout::GetCourseInfoFormat(int kind) const
 {
-    return CourseInfoFormat[KindIndex(kind)];
+    return zem::CellLayoutOf(CourseInfoFormat[KindIndex(kind)]);
 }
 
 void CWeekTablePageLayout::SetCourseInfoFormat(int value, int kind)
@@ -336,7 +337,7 @@ CTablePageLayout::CTablePageLayout()
 
 int CTablePageLayout::GetCourseInfoFormat(int kind) const
 {
-    return CourseInfoFormat[KindIndex(kind)];
+    return zem::CellLayoutOf(CourseInfoFormat[KindIndex(kind)]);
 }
 
 void CTablePageLayout::SetCourseInfoFormat(int value, int kind)

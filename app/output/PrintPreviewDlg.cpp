@@ -37,6 +37,29 @@ std::string ToolTipOf(int id)
     return feed == std::string::npos ? text : text.substr(feed + 1);
 }
 
+// The pages that print lessons in part, with their counts: "第 2 页有 8 节课" or
+// "第 2 页（8 节）、第 3 页（18 节）共 26 节课"; empty when every lesson prints whole.
+std::string PagesInPart(const std::vector<int>& shortened)
+{
+    std::string pages;
+    int total = 0, named = 0, only = 0;
+    for (std::size_t i = 0; i < shortened.size(); ++i) {
+        if (shortened[i] <= 0)
+            continue;
+        pages += zem::Format("%s第 %d 页（%d 节）", named ? "、" : "", static_cast<int>(i) + 1, shortened[i]);
+        total += shortened[i];
+        only = static_cast<int>(i) + 1;
+        ++named;
+    }
+    if (named == 0)
+        return {};
+    if (named == 1)
+        return zem::Format("第 %d 页有 %d 节课", only, total);
+    return zem::Format("%s共 %d 节课", pages.c_str(), total);
+}
+
+constexpr const char* kShorterHint = "请减少每页的课表数或选用较短的格子内容";
+
 // The label of a command's button: its string up to a line feed.
 std::string LabelOf(int id)
 {
@@ -88,6 +111,7 @@ bool CPrintPreviewDlg::OnInitDialog()
         ShowItem(ID_BANNERS, false);
     }
     BuildToolBar();
+    CountShortened();
     UpdateCaption();
     m_pageWnd->CreateChildren();
     return true;
@@ -165,14 +189,28 @@ void CPrintPreviewDlg::UpdateCaption()
 {
     std::string caption = zem::Format("%s - %s ( 第 %d 页 共 %d 页 )", LoadResString(2).c_str(), m_title.c_str(),
                                       m_currentPage, m_pageCount);
-    // Said before printing: lessons whose lines cannot fit their cells at the smallest legible size.
-    if (m_sheet && m_pageCount > 0) {
-        if (const int shortened = m_sheet->ShortenedLessons(m_currentPage))
-            caption += zem::Format("  本页有 %d 节课的文字放不下，只印出了一部分（以“…”结尾），"
-                                   "请减少每页的课表数或选用较短的格子内容",
-                                   shortened);
-    }
+    // Said before printing, for every page and not only the one on screen: lessons whose lines
+    // cannot fit their cells at the smallest legible size.
+    const std::string inPart = PagesInPart(m_shortened);
+    if (!inPart.empty())
+        caption += zem::Format("  %s的文字放不下，只印出了一部分（以“…”结尾），%s", inPart.c_str(), kShorterHint);
     SetCaption(caption);
+}
+
+void CPrintPreviewDlg::CountShortened()
+{
+    m_shortened = m_sheet ? m_sheet->ShortenedLessonsByPage() : std::vector<int>();
+}
+
+void CPrintPreviewDlg::PrintJob()
+{
+    const std::string inPart = PagesInPart(m_shortened);
+    if (!inPart.empty() &&
+        zem::ShowMessage({zem::Format("%s的文字放不下，只会印出一部分（以“…”结尾）。%s。\n\n仍要打印吗？", inPart.c_str(),
+                                      kShorterHint),
+                          "提示", zem::MessageIcon::Question, zem::MessageButtons::YesNo, zem::IDNO}) != zem::IDYES)
+        return;
+    m_pageWnd->Print();
 }
 
 void CPrintPreviewDlg::OnCommand(int id)
@@ -202,7 +240,7 @@ void CPrintPreviewDlg::OnCommand(int id)
     case ID_BANNERS:
         return m_pageWnd->ShowChild(1);
     case ID_PRINT:
-        return m_pageWnd->Print();
+        return PrintJob();
     case ID_EXPORT:
         return m_pageWnd->Export();
     default:
@@ -214,6 +252,7 @@ zem::LRESULT CPrintPreviewDlg::WindowProc(unsigned message, zem::WPARAM wParam, 
 {
     if (message != WM_PRINT_SETTINGS_CHANGED || !m_pageWnd)
         return 0;
+    CountShortened();
     if (wParam != 0) {
         m_pageCount = m_sheet->GetPageCount();
         m_currentPage = 1;

@@ -5,6 +5,7 @@
 #include "platform/gui/Dialog.h"
 
 #include <string>
+#include <vector>
 
 class CPreviewPageWnd;
 class CPrintSheet;
@@ -52,6 +53,10 @@ private:
     // Hands the pages to the canvas, repaints it and renews the caption.
     void ShowPage();
     void UpdateCaption();
+    // Counts again, page by page, the lessons the job prints in part.
+    void CountShortened();
+    // 打印, once the user agreed to pages that print lessons in part.
+    void PrintJob();
 
     CPrintSheet* m_sheet;
     int m_mode;
@@ -60,6 +65,7 @@ private:
     std::string m_title;
     int m_currentPage;
     int m_pageCount;
+    std::vector<int> m_shortened;  // by page: lessons printed in part, ending in "…"
     QWidget* m_toolBar = nullptr;
     CPreviewPageWnd* m_pageWnd = nullptr;
 };

@@ -280,13 +280,29 @@ int CPrintSheet::DrawPrintedPage(zem::gui::DC& dc, int page)
 
 int CPrintSheet::ShortenedLessons(int page)
 {
+    return ShortenedLessonsOn(page, page).front();
+}
+
+std::vector<int> CPrintSheet::ShortenedLessonsByPage()
+{
+    const int pages = GetPageCount();
+    return pages > 0 ? ShortenedLessonsOn(1, pages) : std::vector<int>();
+}
+
+std::vector<int> CPrintSheet::ShortenedLessonsOn(int first, int last)
+{
+    std::vector<int> shortened(static_cast<std::size_t>(last - first + 1), 0);
     QBuffer file;
     file.open(QIODevice::WriteOnly);
     QPdfWriter pdf(&file);
     pdf.setResolution(600);
     GetPageLayout().CalcPageRect(&pdf, false, &GetStructure());
     zem::gui::DC dc(&pdf);
-    const int shortened = dc.IsActive() ? DrawPrintedPage(dc, page) : 0;
+    for (int page = first; page <= last && dc.IsActive(); ++page) {
+        if (page > first && !pdf.newPage())
+            break;
+        shortened[static_cast<std::size_t>(page - first)] = DrawPrintedPage(dc, page);
+    }
     dc.End();
     return shortened;
 }

@@ -94,6 +94,8 @@ public:
     // smallest legible size, and so are printed in part, ending in "…": the page drawn as printed,
     // at a printer's resolution, into a file kept in memory. The preview warns of them.
     int ShortenedLessons(int page);
+    // The same for every page of the job at once, by page from the first.
+    std::vector<int> ShortenedLessonsByPage();
 
 protected:
     void SetDone(bool done) { m_done = done; }
@@ -102,6 +104,8 @@ protected:
     virtual int DrawPrintedPage(zem::gui::DC& dc, int page);
 
 private:
+    // The pages from `first` to `last` drawn as printed into one file kept in memory.
+    std::vector<int> ShortenedLessonsOn(int first, int last);
     void DrawPageSlots(zem::gui::DC& dc, const CWeekTablePageLayout& layout, const CPrintPageInfo& info, int page);
     void DrawScreenPage(zem::gui::DC& dc, const CWeekTablePageLayout& layout, const CPrintPageInfo& info);
     void PrintPages(QPaintDevice* device, const CWeekTablePageLayout& layout, const CPrintPageInfo& info);

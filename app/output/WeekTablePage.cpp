@@ -3,6 +3,7 @@
 #include "app/controls/Drawing.h"
 #include "app/output/PageLayout.h"
 #include "app/output/PrintSheet.h"
+#include "app/output/RoomLessons.h"
 #include "app/shared/AppServices.h"
 #include "app/shared/Vocabulary.h"
 #include "app/taskhelper/TaskHelper.h"
@@ -348,7 +349,7 @@ std::vector<CWeekTablePage::CellText> CWeekTablePage::CellTexts(const Rect& cell
         std::string activity = m_task->GetActivityInfo(item.GetId(), kind, node);
         if (activity.empty())
             return {};
-        return {{inner, std::move(activity), {}}};
+        return {{inner, std::move(activity), {}, {}}};
     }
     CellInfoParam param;
     param.fullName = m_layout.ShowFullName;
@@ -356,16 +357,20 @@ std::vector<CWeekTablePage::CellText> CWeekTablePage::CellTexts(const Rect& cell
     param.layout = m_layout.GetCourseInfoFormat(kind);
     const std::string record = m_task->GetCellInfo(table->GetNode(node), kind, param);
     const zem::CellFields fields = zem::ReadCellRecord(record);
-    const auto text = [](const Rect& box, const zem::CellEntry& entry) {
-        return CellText{box, std::string(entry.main), std::string(entry.secondary)};
+    std::vector<std::string> byLesson(fields.entries.size());
+    if (kind == TABLE_ROOM)
+        byLesson = RoomCellByLesson(*m_task, table->GetNode(node), param, record);
+    const auto text = [&](const Rect& box, std::size_t e) {
+        const zem::CellEntry& entry = fields.entries[e];
+        return CellText{box, std::string(entry.main), std::string(entry.secondary), std::move(byLesson[e])};
     };
     if (fields.entries.size() == 1)
-        return {text(Rect(inner.left + 4, inner.top, inner.right - 4, inner.bottom), fields.entries[0])};
+        return {text(Rect(inner.left + 4, inner.top, inner.right - 4, inner.bottom), 0)};
     if (fields.IsPair()) {
         // A slot shared by an odd-week and an even-week lesson: the two halves beside a rule.
         const int middle = (cell.left + cell.right) / 2;
-        return {text(Rect(inner.left, inner.top, middle - 1, inner.bottom), fields.entries[0]),
-                text(Rect(middle + m_rule + 1, inner.top, inner.right, inner.bottom), fields.entries[1])};
+        return {text(Rect(inner.left, inner.top, middle - 1, inner.bottom), 0),
+                text(Rect(middle + m_rule + 1, inner.top, inner.right, inner.bottom), 1)};
     }
     return {};
 }
@@ -383,28 +388,6 @@ std::string CWeekTablePage::Joined(const CellText& text)
     if (text.lower.empty() || text.upper.empty())
         return text.upper + text.lower;
     return text.upper + " " + text.lower;
-}
-
-std::string CWeekTablePage::Shortened(DC& dc, const std::string& text, const Rect& box) const
-{
-    static const std::string kMore = "…";
-    std::vector<std::size_t> ends;  // after each character
-    for (std::size_t i = 0; i < text.size(); i += std::max<std::size_t>(1, zem::Utf8CharLength(text, i)))
-        ends.push_back(std::min(text.size(), i + std::max<std::size_t>(1, zem::Utf8CharLength(text, i))));
-    const auto fits = [&](std::size_t kept) {
-        const zem::Size size = Extent(dc, F_CONTENT2, m_textRatio, text.substr(0, ends[kept - 1]) + kMore,
-                                      box.Width(), true);
-        return size.cy <= box.Height();
-    };
-    std::size_t low = 1, high = ends.size();  // characters kept
-    while (low < high) {
-        const std::size_t middle = (low + high + 1) / 2;
-        if (fits(middle))
-            low = middle;
-        else
-            high = middle - 1;
-    }
-    return ends.empty() ? kMore : text.substr(0, ends[low - 1]) + kMore;
 }
 
 CWeekTablePage::LineSetting CWeekTablePage::SettingOf(DC& dc, const CellText& text, double ratio, bool wrap) const
@@ -494,8 +477,6 @@ void CWeekTablePage::DrawLessonLines(DC& dc, const CellText& text)
 {
     const Rect& box = text.box;
     LineSetting setting = SettingAt(dc, text, m_textRatio);
-    if (setting == LineSetting::Shortened)
-        ++m_shortened;
     const bool wrap = setting != LineSetting::Stacked && setting != LineSetting::Joined &&
                       setting != LineSetting::StackedSmall;
     const unsigned format = DT_CENTER | DT_NOPREFIX | (wrap ? kWrapped : DT_SINGLELINE);
@@ -517,7 +498,13 @@ void CWeekTablePage::DrawLessonLines(DC& dc, const CellText& text)
         return;
     }
     // Joined on one line, wrapped, or as the last resort shortened with a sign that it is.
-    const std::string joined = setting == LineSetting::Shortened ? Shortened(dc, Joined(text), box) : Joined(text);
+    std::string joined = Joined(text);
+    if (setting == LineSetting::Shortened) {
+        const std::string whole = text.byLesson.empty() ? joined : text.byLesson;
+        dc.SelectFont(ScaledFont(m_fonts[F_CONTENT2], m_textRatio));
+        joined = ShortenedToFit(dc, whole, box);
+        m_shortened += joined != whole;
+    }
     const int height = Extent(dc, F_CONTENT2, m_textRatio, joined, width, wrap).cy;
     drawAt(box.top + std::max(0, (box.Height() - height) / 2), F_CONTENT2, joined, m_colours.mainText);
 }

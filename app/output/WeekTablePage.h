@@ -66,6 +66,9 @@ private:
     struct CellText {
         zem::Rect box;
         std::string upper, lower;
+        // The lessons one after the other, each with its class and subject before its teacher: what a
+        // shared room's cell is cut from when it must be shortened; empty for a cell of one lesson.
+        std::string byLesson;
     };
     std::vector<CellText> CellTexts(const zem::Rect& cell, const tagTABLE_NODE& node,
                                     const CExportTableItem& item) const;
@@ -81,9 +84,6 @@ private:
     // The width and height of the text in the font slot at the ratio, on one line or wrapped.
     zem::Size Extent(zem::gui::DC& dc, int font, double ratio, const std::string& text, int width, bool wrap) const;
     static std::string Joined(const CellText& text);
-    // The longest start of the text that, followed by "…", fits the box wrapped at the table's size;
-    // at least its first character.
-    std::string Shortened(zem::gui::DC& dc, const std::string& text, const zem::Rect& box) const;
     // The ratios of the cell fonts' sizes a table may be drawn at, largest first, down to the
     // smallest legible size.
     std::vector<double> TextRatios() const;

@@ -5,6 +5,7 @@
 #include "app/shared/Paths.h"
 #include "app/shared/SettingsFile.h"
 #include "app/shared/Strings.h"
+#include "base/CellLayouts.h"
 #include "base/Log.h"
 #include "base/TableNode.h"
 #include "platform/Hooks.h"
@@ -218,8 +219,8 @@ void CAppContext::ReadWeekTableSettings()
         l.*member =
             DecodeLineBreaks(GetConfig(kWeekTable, key, EncodeTitle(l.*member)), kLineBreakToken);
     for (int kind = 0; kind < 3; ++kind)
-        l.CourseInfoFormat[kind] =
-            GetIntWithOldKey(kWeekTable, CourseInfoKey(kind), OldCourseInfoKey(kind), l.CourseInfoFormat[kind]);
+        l.CourseInfoFormat[kind] = zem::CellLayoutOf(
+            GetIntWithOldKey(kWeekTable, CourseInfoKey(kind), OldCourseInfoKey(kind), l.CourseInfoFormat[kind]));
     for (const auto& [key, member] : kWeekFlags)
         l.*member = GetBool(kWeekTable, key, l.*member);
 
@@ -284,12 +285,9 @@ void CAppContext::ReadSchoolTableSettings()
     l.Style = GetConfigInt(kSchoolTable, kSchoolStyleKey, 0);
     l.ShowFullName = GetBool(kSchoolTable, kSchoolFullNameKey, false);
     l.ShowSS = GetBool(kSchoolTable, kSchoolSelfStudyKey, false);
-    // A text mode of a damaged file would name no text at all: it reads as the first one.
-    for (int kind = 0; kind < 3; ++kind) {
-        const int mode =
-            GetIntWithOldKey(kSchoolTable, CourseInfoKey(kind), OldCourseInfoKey(kind), l.CourseInfoFormat[kind]);
-        l.CourseInfoFormat[kind] = mode >= 0 && mode <= 5 ? mode : 0;
-    }
+    for (int kind = 0; kind < 3; ++kind)
+        l.CourseInfoFormat[kind] = zem::CellLayoutOf(
+            GetIntWithOldKey(kSchoolTable, CourseInfoKey(kind), OldCourseInfoKey(kind), l.CourseInfoFormat[kind]));
 }
 
 void CAppContext::ReadTableFonts()

@@ -1,5 +1,6 @@
 #include "app/timetable/SchoolTablePrint.h"
 
+#include "app/controls/Drawing.h"
 #include "app/controls/PdfAside.h"
 #include "app/output/PageLayout.h"
 #include "app/output/workbook/MasterTimetableWorkbook.h"
@@ -101,24 +102,6 @@ bool WrappedFits(zem::gui::DC& dc, std::string_view text, const Rect& box)
     return measured.Width() <= box.Width() && measured.Height() <= box.Height();
 }
 
-// The longest start of the text that, followed by "…", fits the box wrapped in the selected font.
-std::string ShortenedToFit(zem::gui::DC& dc, const std::string& text, const Rect& box)
-{
-    static const std::string kMore = "…";
-    std::vector<std::size_t> ends;  // after each character
-    for (std::size_t i = 0; i < text.size(); i += std::max<std::size_t>(1, zem::Utf8CharLength(text, i)))
-        ends.push_back(std::min(text.size(), i + std::max<std::size_t>(1, zem::Utf8CharLength(text, i))));
-    std::size_t low = 0, high = ends.size();  // characters kept
-    while (low < high) {
-        const std::size_t middle = (low + high + 1) / 2;
-        if (WrappedFits(dc, text.substr(0, ends[middle - 1]) + kMore, box))
-            low = middle;
-        else
-            high = middle - 1;
-    }
-    return (low == 0 ? std::string() : text.substr(0, ends[low - 1])) + kMore;
-}
-
 }  // namespace
 
 // Whether the text fits the box on one line at a legible size of its face.
@@ -130,9 +113,10 @@ bool CSchoolTablePrintSheet::FitsOneLine(zem::gui::DC& dc, std::string_view text
 }
 
 // The text in the largest legible size of its face that fits the box on one line, else wrapped;
-// what even wrapped lines at the legible size cannot hold ends in "…". Whether it was shortened.
+// what even wrapped lines at the legible size cannot hold is cut from `cutFrom` (when given, else
+// the text) and ends in "…". Whether it was shortened.
 bool CSchoolTablePrintSheet::DrawFitted(zem::gui::DC& dc, const std::string& text, const CFontSpec& face,
-                                        const Rect& box, int dpiY)
+                                        const Rect& box, int dpiY, const std::string& cutFrom)
 {
     const std::vector<double> scales = LegibleScales(face);
     for (const double scale : scales) {
@@ -156,8 +140,10 @@ bool CSchoolTablePrintSheet::DrawFitted(zem::gui::DC& dc, const std::string& tex
             return false;
         }
     }
-    drawWrapped(ShortenedToFit(dc, text, box));
-    return true;
+    const std::string& whole = cutFrom.empty() ? text : cutFrom;
+    const std::string shown = ShortenedToFit(dc, whole, box);
+    drawWrapped(shown);
+    return shown != whole;
 }
 
 CSchoolTablePrintSheet::CSchoolTablePrintSheet(QWidget* owner, CScheduleTask* task, int kind, int style)
@@ -172,15 +158,20 @@ CSchoolTablePrintSheet::CSchoolTablePrintSheet(QWidget* owner, CScheduleTask* ta
         const bool roomNumber = AppServices().GetShowRoomNumber();
         const int periods = m_model.GetPeriodCount();
         m_texts.resize(m_model.GetLines().size());
+        m_byLesson.resize(m_texts.size());
         for (int line = 0; line < static_cast<int>(m_texts.size()); ++line) {
             auto& texts = m_texts[static_cast<std::size_t>(line)];
+            auto& byLesson = m_byLesson[static_cast<std::size_t>(line)];
             texts.resize(static_cast<std::size_t>(periods));
-            for (int period = 0; period < periods; ++period)
-                texts[static_cast<std::size_t>(period)] =
-                    m_model.CellText(*task, layout, roomNumber, line, period, nullptr);
+            byLesson.resize(static_cast<std::size_t>(periods));
+            for (int period = 0; period < periods; ++period) {
+                const auto at = static_cast<std::size_t>(period);
+                texts[at] = m_model.CellText(*task, layout, roomNumber, line, period, nullptr);
+                byLesson[at] = m_model.CellByLesson(*task, layout, roomNumber, line, period, texts[at]);
+            }
         }
     }
-    const bool twoParts = SchoolTextModeOf(layout.GetCourseInfoFormat(m_kind)) <= 2;
+    const bool twoParts = layout.GetCourseInfoFormat(m_kind) <= 2;
     Metrics& m = m_metrics;
     if (m_style == 0) {
         m.headerHeight = 10;
@@ -359,7 +350,8 @@ void CSchoolTablePrintSheet::DrawLabel(zem::gui::DC& dc, const Rect& rect, const
     dc.DrawText(label, at, wrapped);
 }
 
-void CSchoolTablePrintSheet::DrawRecord(zem::gui::DC& dc, const Rect& rect, const std::string& record, int dpiY) const
+void CSchoolTablePrintSheet::DrawRecord(zem::gui::DC& dc, const Rect& rect, const std::string& record,
+                                        const std::vector<std::string>& byLesson, int dpiY) const
 {
     const CTablePageLayout& layout = SchoolPageLayout();
     const zem::CellFields fields = zem::ReadCellRecord(record);
@@ -391,7 +383,10 @@ void CSchoolTablePrintSheet::DrawRecord(zem::gui::DC& dc, const Rect& rect, cons
             continue;
         }
         const std::string both = second.empty() ? main : main + " " + second;
-        m_shortened += DrawFitted(dc, both, second.empty() ? layout.tableFont.main : layout.tableFont.second, box, dpiY);
+        const std::string cutFrom = static_cast<std::size_t>(e) < byLesson.size() ? byLesson[static_cast<std::size_t>(e)]
+                                                                                 : std::string();
+        m_shortened += DrawFitted(dc, both, second.empty() ? layout.tableFont.main : layout.tableFont.second, box, dpiY,
+                                  cutFrom);
     }
 }
 
@@ -419,8 +414,8 @@ void CSchoolTablePrintSheet::DrawPage(zem::gui::DC& dc, const CPageLayout& layou
         Rect inner = cell.rect;
         inner.DeflateRect(2);
         if (cell.line >= 0 && cell.period >= 0) {
-            DrawRecord(dc, cell.rect,
-                       m_texts[static_cast<std::size_t>(cell.line)][static_cast<std::size_t>(cell.period)], dpiY);
+            const auto line = static_cast<std::size_t>(cell.line), period = static_cast<std::size_t>(cell.period);
+            DrawRecord(dc, cell.rect, m_texts[line][period], m_byLesson[line][period], dpiY);
         } else if (cell.line >= 0) {
             DrawLabel(dc, inner, lines[static_cast<std::size_t>(cell.line)].label, dpiY);
         } else if (cell.period >= 0) {

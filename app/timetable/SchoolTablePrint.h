@@ -73,11 +73,13 @@ private:
         int dayOrder = -1;  // a day heading
     };
     std::vector<Cell> PageCells(const CPageLayout& layout, int page) const;
-    void DrawRecord(zem::gui::DC& dc, const zem::Rect& rect, const std::string& record, int dpiY) const;
+    // `byLesson`: what each entry is cut from when it must be shortened (none: the entry's lines).
+    void DrawRecord(zem::gui::DC& dc, const zem::Rect& rect, const std::string& record,
+                    const std::vector<std::string>& byLesson, int dpiY) const;
     static bool FitsOneLine(zem::gui::DC& dc, std::string_view text, const CFontSpec& face, const zem::Rect& box,
                             int dpiY);
     static bool DrawFitted(zem::gui::DC& dc, const std::string& text, const CFontSpec& face, const zem::Rect& box,
-                           int dpiY);
+                           int dpiY, const std::string& cutFrom = {});
     void DrawLabel(zem::gui::DC& dc, const zem::Rect& rect, const std::string& label, int dpiY) const;
 
     CSchoolTimetableModel m_model;
@@ -86,6 +88,7 @@ private:
     std::string m_title;
     std::vector<std::string> m_dayNames;
     std::vector<std::vector<std::string>> m_texts;  // by line, then period
+    std::vector<std::vector<std::vector<std::string>>> m_byLesson;  // of m_texts, by line, period, entry
     std::vector<CSchoolPrintPage> m_pages;
     Metrics m_metrics;
     mutable int m_shortened = 0;  // lessons shortened with "…" since it was last cleared

@@ -68,7 +68,7 @@ int CSchoolTimetableDlg::GetStyle() const
     return combo ? SchoolStyleOf(combo->currentIndex()) : SchoolStyleOf(Layout().Style);
 }
 
-int CSchoolTimetableDlg::TextMode() const { return SchoolTextModeOf(Layout().GetCourseInfoFormat(m_kind)); }
+int CSchoolTimetableDlg::TextMode() const { return Layout().GetCourseInfoFormat(m_kind); }
 
 // ---- Building the window ----
 

@@ -1,10 +1,10 @@
 #include "app/timetable/SchoolTimetableModel.h"
 
 #include "app/output/PageLayout.h"
+#include "app/output/RoomLessons.h"
 #include "app/shared/ObjectLists.h"
 #include "app/shared/TextBuilders.h"
 #include "base/BasicData.h"
-#include "base/CellLayouts.h"
 #include "base/CellRecord.h"
 #include "base/ScheduleTask.h"
 #include "base/SchoolStructure.h"
@@ -26,11 +26,6 @@ int SchoolKindOf(int stored)
 int SchoolStyleOf(int stored)
 {
     return std::clamp(stored, 0, 2);
-}
-
-int SchoolTextModeOf(int stored)
-{
-    return stored >= 0 && stored < zem::kCellLayoutCount ? stored : 0;
 }
 
 void CSchoolTimetableModel::SetWeek(const CSchoolStructure& structure, bool showSS)
@@ -114,6 +109,27 @@ CCourseTable* CSchoolTimetableModel::TableOf(int line) const
     return &object->GetTable(true);
 }
 
+CellInfoParam CSchoolTimetableModel::ParamOf(const CTablePageLayout& layout, bool showRoomNumber) const
+{
+    CellInfoParam param;
+    param.fullName = layout.ShowFullName;
+    param.showRoomSeat = showRoomNumber;
+    param.layout = layout.GetCourseInfoFormat(m_kind);
+    param.subjectFilter = layout.subjectFilter;
+    return param;
+}
+
+std::vector<std::string> CSchoolTimetableModel::CellByLesson(const CScheduleTask& task, const CTablePageLayout& layout,
+                                                             bool showRoomNumber, int line, int period,
+                                                             const std::string& record) const
+{
+    tagTABLE_NODE node;
+    const CCourseTable* table = TableOf(line);
+    if (m_kind != TABLE_ROOM || !table || !NodeOfPeriod(period, &node))
+        return {};
+    return RoomCellByLesson(task, table->GetNode(node), ParamOf(layout, showRoomNumber), record);
+}
+
 std::string CSchoolTimetableModel::CellText(CScheduleTask& task, const CTablePageLayout& layout, bool showRoomNumber,
                                             int line, int period, std::string* tip) const
 {
@@ -123,12 +139,7 @@ std::string CSchoolTimetableModel::CellText(CScheduleTask& task, const CTablePag
         return {};
     const auto type = static_cast<TABLE_TYPE>(m_kind);
     if (type == TABLE_ROOM || table->IsUsed(node)) {
-        CellInfoParam param;
-        param.fullName = layout.ShowFullName;
-        param.showRoomSeat = showRoomNumber;
-        param.layout = SchoolTextModeOf(layout.GetCourseInfoFormat(m_kind));
-        param.subjectFilter = layout.subjectFilter;
-        std::string text = task.GetCellInfo(table->GetNode(node), type, param);
+        std::string text = task.GetCellInfo(table->GetNode(node), type, ParamOf(layout, showRoomNumber));
         const std::string_view count = zem::ReadCellRecord(text).count;
         if (!count.empty() && count != "0") {
             if (tip && type == TABLE_ROOM)

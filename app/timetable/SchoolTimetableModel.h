@@ -11,6 +11,7 @@ class CScheduleTask;
 class CSchoolStructure;
 class CTablePageLayout;
 class CZemTableObject;
+struct CellInfoParam;
 
 // One line of the master timetable.
 struct CSchoolLine {
@@ -19,11 +20,9 @@ struct CSchoolLine {
 };
 
 // The kind (0 class, 1 teacher, 2 room) and layout (0 横排, 1 竖排, 2 交叉) of stored settings: a
-// kind other than 1 or 2 is a class one, a layout is kept within 0..2; a cell text mode other than
-// 0..5 is the first.
+// kind other than 1 or 2 is a class one, a layout is kept within 0..2.
 int SchoolKindOf(int stored);
 int SchoolStyleOf(int stored);
-int SchoolTextModeOf(int stored);
 
 class CSchoolTimetableModel {
 public:
@@ -52,8 +51,14 @@ public:
     // The cell record of a line at a period (empty: nothing shown) and its tip (rooms only).
     std::string CellText(CScheduleTask& task, const CTablePageLayout& layout, bool showRoomNumber, int line,
                          int period, std::string* tip) const;
+    // A room's cell record (CellText) for print, each entry lesson by lesson (RoomCellByLesson);
+    // empty for other kinds.
+    std::vector<std::string> CellByLesson(const CScheduleTask& task, const CTablePageLayout& layout,
+                                          bool showRoomNumber, int line, int period, const std::string& record) const;
 
 private:
+    CellInfoParam ParamOf(const CTablePageLayout& layout, bool showRoomNumber) const;
+
     std::vector<int> m_days;  // day numbers in display order
     std::vector<std::string> m_labels;  // of the periods of a day
     std::vector<int> m_sectionStart;  // per segment, its first period within a day; -1 when hidden

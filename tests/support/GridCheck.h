@@ -14,6 +14,7 @@
 #include "app/taskhelper/TaskHelper.h"
 #include "app/taskhelper/WeekGridCells.h"
 #include "app/timetable/SchoolTablePrint.h"
+#include "base/CellLayouts.h"
 #include "base/CellRecord.h"
 #include "base/DayRows.h"
 #include "base/Segment.h"
@@ -76,6 +77,51 @@ inline std::vector<std::string> GridTexts(CScheduleTask& task, const CExportTabl
     return texts;
 }
 
+// A shared room's cell cut short is cut from its lessons one after the other, each its class,
+// subject and teacher: that text of each entry the grid shows, squeezed; empty where the entry holds
+// one lesson or the layout shows no "teacher(subject)".
+inline std::vector<std::string> TextsByLesson(int kind, int layout, const std::string& record)
+{
+    const zem::CellLayout* shown = zem::FindCellLayout(kind, layout);
+    if (kind != TABLE_ROOM || !shown)
+        return {};
+    const bool withClass = shown->line1 == zem::CellPiece::Head && shown->line2 == zem::CellPiece::Combo;
+    if (!withClass && shown->line1 != zem::CellPiece::Combo)
+        return {};
+    const auto split = [](std::string_view line) {
+        std::vector<std::string> parts;
+        for (std::size_t at; (at = line.find("，")) != std::string_view::npos; line.remove_prefix(at + 3))
+            parts.emplace_back(line.substr(0, at));
+        parts.emplace_back(line);
+        return parts;
+    };
+    std::vector<std::string> texts;
+    for (const zem::CellEntry& entry : zem::ReadCellRecord(record).entries) {
+        const std::vector<std::string> classes = split(entry.main);
+        const std::vector<std::string> combos = split(withClass ? entry.secondary : entry.main);
+        std::string text;
+        if (combos.size() > 1 && (!withClass || classes.size() == combos.size())) {
+            for (std::size_t i = 0; i < combos.size(); ++i) {
+                const std::size_t open = combos[i].rfind('(');
+                const std::string teacher = combos[i].substr(0, open);
+                const std::string subject = combos[i].substr(open + 1, combos[i].size() - open - 2);
+                text += (i ? "，" : "") + (withClass ? classes[i] : std::string()) + subject + teacher;
+            }
+        }
+        texts.push_back(Squeezed(text));
+    }
+    return texts;
+}
+
+inline std::vector<std::string> GridTextsByLesson(CScheduleTask& task, const CExportTableItem& item, int layout,
+                                                  bool fullNames, const tagTABLE_NODE& node)
+{
+    OneGridCell cell;
+    CTaskHelper(&task).FillWeekCell(&cell, item.GetTable(), item.GetKind(), true, fullNames, layout, item.GetId(),
+                                    node);
+    return TextsByLesson(item.GetKind(), layout, cell.text);
+}
+
 inline std::string Where(const CExportTableItem& item, const zem::DayRow& row, int day)
 {
     return zem::Format("%s %s %d-%d: ", item.GetName().c_str(), GetWeekdayName(day, false).c_str(), row.segment,
@@ -115,7 +161,8 @@ inline constexpr std::string_view kMore = "…";
 
 // Compares one box of a printed cell (points) with the grid's text for it.
 inline void CheckPrintedBox(const PdfPage& page, double left, double top, double right, double bottom,
-                            const std::string& expected, const std::string& where, PrintFindings& found)
+                            const std::string& expected, const std::string& where, PrintFindings& found,
+                            const std::string& byLesson = {})
 {
     const std::vector<PdfWord> words = WordsIn(page, left, top, right, bottom);
     if (!expected.empty())
@@ -152,12 +199,15 @@ inline void CheckPrintedBox(const PdfPage& page, double left, double top, double
     }
     const std::string squeezed = Squeezed(printed);
     // A lesson too long for its cell even at the smallest legible size says that it is shortened.
-    if (squeezed.size() > kMore.size() && squeezed.ends_with(kMore) &&
-        expected.starts_with(squeezed.substr(0, squeezed.size() - kMore.size())) && squeezed != expected) {
+    const std::string kept = squeezed.ends_with(kMore) ? squeezed.substr(0, squeezed.size() - kMore.size()) : "";
+    const std::string& cutFrom = byLesson.empty() ? expected : byLesson;
+    if (squeezed.size() > kMore.size() && squeezed.ends_with(kMore) && cutFrom.starts_with(kept) &&
+        squeezed != expected) {
         ++found.shortened;
         return;
     }
-    if (squeezed != expected)
+    // Set lesson by lesson, whole.
+    if (squeezed != expected && (byLesson.empty() || squeezed != byLesson))
         found.differences.push_back(where + "printed '" + printed + "', the grid shows '" + expected + "'");
 }
 
@@ -192,13 +242,18 @@ inline PrintFindings ComparePrintedPage(const PdfPage& page, const CWeekTablePag
                 const std::vector<std::string> texts = GridTexts(
                     task, *item, l.GetCourseInfoFormat(item->GetKind()), l.ShowFullName, {day, row.segment, row.section});
                 const std::string where = Where(*item, row, day);
+                std::vector<std::string> byLesson = GridTextsByLesson(
+                    task, *item, l.GetCourseInfoFormat(item->GetKind()), l.ShowFullName, {day, row.segment, row.section});
+                byLesson.resize(2);
                 if (texts.size() == 2) {
                     const int middle = (left + right) / 2;
-                    CheckPrintedBox(page, pt(left), pt(top), pt(middle), pt(y), texts[0], where + "odd ", found);
-                    CheckPrintedBox(page, pt(middle), pt(top), pt(right), pt(y), texts[1], where + "even ", found);
+                    CheckPrintedBox(page, pt(left), pt(top), pt(middle), pt(y), texts[0], where + "odd ", found,
+                                    byLesson[0]);
+                    CheckPrintedBox(page, pt(middle), pt(top), pt(right), pt(y), texts[1], where + "even ", found,
+                                    byLesson[1]);
                 } else {
                     CheckPrintedBox(page, pt(left), pt(top), pt(right), pt(y), texts.empty() ? "" : texts[0], where,
-                                    found);
+                                    found, byLesson[0]);
                 }
             }
         }
@@ -497,11 +552,14 @@ inline PrintFindings CompareSchoolPrintWithScreen(const std::string& pdf, CSchoo
             }
             for (std::size_t i = 0; i < rects.size(); ++i) {
                 const zem::Rect& r = rects[i];
-                const std::string expected =
-                    RecordText(screen.CellText(task, layout, roomNumber, line, periods[i], nullptr));
+                const std::string record = screen.CellText(task, layout, roomNumber, line, periods[i], nullptr);
+                const std::vector<std::string> byLesson =
+                    TextsByLesson(kind, layout.GetCourseInfoFormat(kind), record);
                 const std::string where = zem::Format("page %d, %s, period %d: ", page, label.c_str(), periods[i]);
+                // A room cell of one entry may be cut from its lessons set one after the other.
                 CheckPrintedBox(pages[static_cast<std::size_t>(page - 1)], pt(r.left), pt(r.top), pt(r.right),
-                                pt(r.bottom), expected, where, found);
+                                pt(r.bottom), RecordText(record), where, found,
+                                byLesson.size() == 1 ? byLesson[0] : std::string());
             }
         }
         AddPrintedPage(total, found, sheet, page);

@@ -221,6 +221,34 @@ TEST(Drawing, FontSizeThatFillsABox)
     EXPECT_EQ(dc.GetFont().GetLogFont(), before.GetLogFont());
 }
 
+// What a printed cell too small for its text shows: the whole text, or its longest start with "…"
+// that stays inside the box; "…" alone where not even one character fits beside it.
+TEST(Drawing, ShortenedTextStaysInsideItsBox)
+{
+    const Font& font = CGdiResources::GetInstance()->NormalFont;
+    const int line = font.LineHeight();
+    const std::string text = "初二(3)班 张三(语文)";
+    struct Case {
+        const char* name;
+        std::string text;
+        Rect box;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"room for all", text, Rect(0, 0, font.TextWidth(text) + 2, line), text},
+        {"one line", text, Rect(0, 0, font.TextWidth("初二(3)班…"), line), "初二(3)班…"},
+        {"two lines", text, Rect(0, 0, font.TextWidth("初二(3)班"), 2 * line), "初二(3)班 张三(…"},
+        {"narrower than a character", text, Rect(0, 0, font.TextWidth("初") - 1, line), "…"},
+        {"lower than a line", text, Rect(0, 0, 400, line - 1), "…"},
+        {"nothing to show", "", Rect(0, 0, 10, line), ""},
+    };
+    QImage image = Paper(10, 10);
+    DC dc(&image);
+    dc.SelectFont(font);
+    for (const Case& c : cases)
+        EXPECT_EQ(ShortenedToFit(dc, c.text, c.box), c.shown) << c.name;
+}
+
 TEST(Drawing, CellBackground)
 {
     FakeAppServices services;

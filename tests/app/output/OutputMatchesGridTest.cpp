@@ -698,6 +698,11 @@ TEST_P(WholeSchoolPrint, CarriesEveryFieldOfEveryLesson)
                    100);
         std::printf("%s, style %d, kind %d: smallest printed word %.1f pt, %d of %d lessons printed in part\n",
                     c.school, c.style, kind, found.smallestWord, found.shortened, found.lessons);
+        // The lines spread over the pages they need and take the room those pages have: a shared
+        // room's cell then holds the lessons of every class in it.
+        if (c.school == std::string("S36") && kind == TABLE_ROOM) {
+            EXPECT_EQ(found.shortened, 0);
+        }
     }
 }
 

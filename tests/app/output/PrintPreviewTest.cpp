@@ -5,24 +5,30 @@
 #include "support/PrintTestSupport.h"
 #include "support/ScreenTestSupport.h"
 #include "support/ShellTestSupport.h"
+#include "support/MessageRecorder.h"
+#include "support/PdfPages.h"
+#include "support/TempFolder.h"
 
 #include "app/output/BannerRowDlg.h"
 #include "app/output/BannerSettingsDlg.h"
 #include "app/output/PreviewPageWnd.h"
 #include "app/output/PrintPreviewDlg.h"
 #include "app/output/PrintSettingsDlg.h"
+#include "platform/gui/Desktop.h"
 #include "platform/gui/PopupMenu.h"
 #include "platform/gui/ReportList.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <string>
@@ -208,6 +214,64 @@ TEST_F(PreviewTest, FourTablesAPageFromPageThreeOfFiveShowsPageOneOfTwo)
         EXPECT_TRUE(settings.GetDlgItem(S::IDC_ROW_HEIGHT)->isVisible());
         EXPECT_EQ(preview.GetPageCount(), 5);
     });
+}
+
+// Six a page, a shared room's cell too small for its two lessons: the preview names every page
+// that prints lessons in part, whichever page it shows, and 打印 asks first; 否 prints nothing.
+TEST_F(PreviewTest, PrintSaysBeforePrintingWhichPagesPrintLessonsInPart)
+{
+    school.b.Room("r2", "物理实验室", 3);
+    school.Place("q2", HelperSchool::N(0, 0, 0), 0, "r2");
+    school.Place("w2", HelperSchool::N(0, 0, 0), 0, "r2");
+    services.layout.TableLayout = 4;
+    // Page 1 prints whole; pages 2 and 3 hold six and one copy of the room's table.
+    sheet.AddCopies(6, "c1", school.ClassTable("c1"));
+    sheet.AddCopies(7, "r2", &school.task.GetRoom("r2")->GetCombineTable(true), TABLE_ROOM);
+    const std::string inPart = "第 2 页（6 节）、第 3 页（1 节）共 7 节课的文字放不下";
+    TempFolder folder;
+    const std::string pdf = folder.path() + "rooms.pdf";
+    int printDialogs = 0;
+    const zem::gui::PrintDialogHook previous = zem::gui::SetPrintDialogHook([&](QPrinter& printer) {
+        ++printDialogs;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(pdf));
+        return true;
+    });
+    RunPreview(0, PREVIEW_PRINT, [&](P& preview) {
+        EXPECT_EQ(preview.Caption(), "Tavelin - 打印预览 ( 第 1 页 共 3 页 )  " + inPart +
+                                         "，只印出了一部分（以“…”结尾），请减少每页的课表数或选用较短的格子内容");
+        Click(preview, P::ID_LAST_PAGE);
+        EXPECT_NE(preview.Caption().find(inPart), std::string::npos) << preview.Caption();
+        {
+            ScriptedMessages no({zem::IDNO});
+            Click(preview, P::ID_PRINT);
+            ASSERT_EQ(no.messages.size(), 1u);
+            EXPECT_EQ(no.messages[0].text, inPart +
+                                               "，只会印出一部分（以“…”结尾）。请减少每页的课表数或选用较短的格子内容。"
+                                               "\n\n仍要打印吗？");
+            EXPECT_EQ(no.messages[0].buttons, zem::MessageButtons::YesNo);
+        }
+        EXPECT_EQ(printDialogs, 0) << "否 went on to print";
+        ScriptedMessages yes({zem::IDYES});
+        Click(preview, P::ID_PRINT);
+        EXPECT_EQ(printDialogs, 1);
+        preview.resize(1280, 800);
+        Click(preview, P::ID_NEXT_PAGE);
+        Click(preview, P::ID_PREVIOUS_PAGE);
+        QApplication::processEvents();
+        SaveScreenshotWithCaption(&preview, "print-preview-in-part");
+    });
+    zem::gui::SetPrintDialogHook(previous);
+    const std::vector<PdfPage> pages = ReadPdfPages(pdf);
+    ASSERT_EQ(pages.size(), 3u);
+    // The room's cell cut short keeps each lesson's subject: it cuts the second teacher first.
+    for (const char* subject : {"物理", "语文"}) {
+        EXPECT_EQ(std::count_if(pages[1].words.begin(), pages[1].words.end(),
+                                [&](const PdfWord& w) { return w.text == subject; }),
+                  6)
+            << subject;
+    }
+    RenderPage(pdf, 2, std::string(ZEM_TEST_OUTPUT_DIR) + "/print-preview-in-part-page-2.png", 100);
 }
 
 struct DefaultsCase {

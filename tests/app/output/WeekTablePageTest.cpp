@@ -392,6 +392,47 @@ TEST_F(WeekTablePageTest, ACrampedTableShrinksItsLinesAlikeAndKeepsItsBannerBetw
     }
 }
 
+// A half cell too narrow for "音乐 韦凤鹏" on one line, and for its first line in the first line's
+// size, sets the subject above the teacher in the second line's size rather than wrap the joined
+// text inside the name ("音乐 韦凤" over "鹏") or shrink the whole table.
+TEST_F(WeekTablePageTest, ANarrowHalfCellStacksItsLinesSmallBeforeItBreaksAName)
+{
+    school.b.Subject("s5", "音乐");
+    school.b.Teacher("t5", "韦凤鹏");
+    school.b.Course("m1", "c1", "s5", "t5", "1.5");
+    school.b.Course("m2", "c1", "s4", "t3", "1.5");
+    school.Place("m1", HelperSchool::N(1, 0, 1), 1);
+    school.Place("m2", HelperSchool::N(1, 0, 1), 2);
+    services.layout.TableLayout = 3;
+    services.layout.SetCourseInfoFormat(1, TABLE_CLASS);  // 课程 + 教师
+    services.layout.fonts[CPageLayout::FONT_CONTENT].size = 28;
+    TestPrintSheet sheet(&school.task);
+    sheet.AddCopies(4, "c1", school.ClassTable("c1"));
+    const std::string pdf = folder.path() + "half.pdf";
+    ASSERT_TRUE(PrintToPdf(sheet, pdf));
+    const std::vector<PdfPage> pages = ReadPdfPages(pdf);
+    ASSERT_EQ(pages.size(), 1u);
+    std::vector<PdfWord> subjects, teachers;
+    for (const PdfWord& word : pages[0].words) {
+        EXPECT_NE(word.text, "鹏") << "a name broken between two lines";
+        if (word.text == "音乐")
+            subjects.push_back(word);
+        if (word.text == "韦凤鹏")
+            teachers.push_back(word);
+    }
+    ASSERT_EQ(subjects.size(), 4u);
+    ASSERT_EQ(teachers.size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_LE(subjects[i].yMax, teachers[i].yMin + 0.5) << "one above the other";
+        EXPECT_NEAR(subjects[i].yMax - subjects[i].yMin, teachers[i].yMax - teachers[i].yMin, 0.2) << "one size";
+    }
+    // In the second line's own size: the table did not shrink for them.
+    const std::optional<PdfWord> other = FindWord(pages[0], "张老师");
+    ASSERT_TRUE(other);
+    EXPECT_NEAR(teachers[0].yMax - teachers[0].yMin, other->yMax - other->yMin, 0.2);
+    RenderPage(pdf, 1, std::string(ZEM_TEST_OUTPUT_DIR) + "/week-table-page-half-cell.png", 150);
+}
+
 // The services as a school has them: the grids mark pre-arranged and linked lessons, and the
 // subjects have colours for the coloured week grid.
 class MarkingServices : public PrintServices {

@@ -49,6 +49,11 @@ TEST_F(AppSettingsTest, ReadingRules)
          [](CAppContext& c) { EXPECT_EQ(c.GetWeekTableLayout().GetCourseInfoFormat(1), 2); }},
         {"a stored -1 counts as missing", "[WeekTable]\r\nCIF1=-1\r\nCourseInfoFormat1=1\r\n",
          [](CAppContext& c) { EXPECT_EQ(c.GetWeekTableLayout().GetCourseInfoFormat(1), 3); }},
+        {"a cell layout out of range reads as the first", "[WeekTable]\r\nCIF0=7\r\nCIF2=-5\r\n",
+         [](CAppContext& c) {
+             EXPECT_EQ(c.GetWeekTableLayout().GetCourseInfoFormat(0), 0);
+             EXPECT_EQ(c.GetWeekTableLayout().GetCourseInfoFormat(2), 0);
+         }},
         {"other old values stay", "[SchoolTable]\r\nCourseInfoFormat2=5\r\n",
          [](CAppContext& c) { EXPECT_EQ(c.GetSchoolTableLayout().GetCourseInfoFormat(2), 5); }},
         {"a driver out of range reads as 0", "[Export]\r\nDriver=5\r\n",

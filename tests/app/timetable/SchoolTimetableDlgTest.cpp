@@ -623,9 +623,9 @@ TEST_F(SchoolTimetableTest, ThePrintOfTheWholeSchoolIsAPageJobOfItsOwn)
     }
 }
 
-// A school whose lessons cannot all be printed whole: the preview says before printing, page by page
-// and in the words of the week timetables' preview, how many lessons the page prints in part, as
-// many as the printed page ends in "…".
+// A school whose lessons cannot all be printed whole: the preview names, on every page and in the
+// words of the week timetables' preview, each page that prints lessons in part with as many as the
+// printed page ends in "…"; 打印 asks first, and 否 prints nothing.
 TEST_F(SchoolTimetableTest, ThePreviewSaysWhichPagesPrintLessonsInPart)
 {
     // The largest generated school: its shared rooms hold more classes at once than a cell can name.
@@ -634,6 +634,7 @@ TEST_F(SchoolTimetableTest, ThePreviewSaysWhichPagesPrintLessonsInPart)
     ASSERT_TRUE(CAppContext::Get()->OpenTask(where + "L120.zem", false));
     const std::string pdf = folder.path() + "school.pdf";
     std::vector<std::string> captions;  // by page
+    std::vector<zem::MessageRequest> declined, agreed;
     bool pictured = false;
     Run([&](CSchoolTimetableDlg& d) {
         // The rooms 横排: a shared room's cell holds several classes' lessons.
@@ -648,26 +649,46 @@ TEST_F(SchoolTimetableTest, ThePreviewSaysWhichPagesPrintLessonsInPart)
                 if (!pictured && captions.back().find("放不下") != std::string::npos)
                     pictured = !SaveScreenshotWithCaption(&preview, "SchoolTimetable-preview-shortened").empty();
             }
+            {
+                ScriptedMessages no({zem::IDNO});
+                QTest::mouseClick(preview.GetDlgItem(CPrintPreviewDlg::ID_PRINT), Qt::LeftButton);
+                declined = no.messages;
+            }
+            EXPECT_FALSE(std::filesystem::exists(pdf)) << "否 printed";
+            ScriptedMessages yes({zem::IDYES});
             QTest::mouseClick(preview.GetDlgItem(CPrintPreviewDlg::ID_PRINT), Qt::LeftButton);
+            agreed = yes.messages;
         });
         d.close();
     });
     const std::vector<PdfPage> pages = ReadPdfPages(pdf);
     ASSERT_EQ(pages.size(), captions.size());
-    int warned = 0;
+    std::string named;
+    int total = 0, warned = 0;
     for (std::size_t i = 0; i < pages.size(); ++i) {
-        const auto shortened = std::count_if(pages[i].words.begin(), pages[i].words.end(),
-                                             [](const PdfWord& w) { return w.text.ends_with("…"); });
-        std::string expected =
-            zem::Format("Tavelin - 打印预览 ( 第 %zu 页 共 %zu 页 )", i + 1, pages.size());
-        if (shortened > 0)
-            expected += zem::Format("  本页有 %d 节课的文字放不下，只印出了一部分（以“…”结尾），"
-                                    "请减少每页的课表数或选用较短的格子内容",
-                                    static_cast<int>(shortened));
-        EXPECT_EQ(captions[i], expected);
-        warned += shortened > 0;
+        const auto shortened = static_cast<int>(std::count_if(
+            pages[i].words.begin(), pages[i].words.end(), [](const PdfWord& w) { return w.text.ends_with("…"); }));
+        if (shortened == 0)
+            continue;
+        named += zem::Format("%s第 %zu 页（%d 节）", warned ? "、" : "", i + 1, shortened);
+        total += shortened;
+        ++warned;
     }
-    EXPECT_GT(warned, 0) << "no page prints a lesson in part";
+    ASSERT_GT(warned, 0) << "no page prints a lesson in part";
+    // One page is named with its count, several each with theirs and the sum.
+    const std::string inPart =
+        warned == 1 ? zem::Format("%s有 %d 节课的文字放不下", named.substr(0, named.find("（")).c_str(), total)
+                    : zem::Format("%s共 %d 节课的文字放不下", named.c_str(), total);
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        EXPECT_EQ(captions[i], zem::Format("Tavelin - 打印预览 ( 第 %zu 页 共 %zu 页 )  %s，只印出了一部分（以“…”结尾），"
+                                           "请减少每页的课表数或选用较短的格子内容",
+                                           i + 1, pages.size(), inPart.c_str()));
+    }
+    for (const auto* asked : {&declined, &agreed}) {
+        ASSERT_EQ(asked->size(), 1u);
+        EXPECT_EQ(asked->front().buttons, zem::MessageButtons::YesNo);
+        EXPECT_EQ(asked->front().text.rfind(inPart, 0), 0u) << asked->front().text;
+    }
 }
 
 TEST_F(SchoolTimetableTest, TheExportWritesTheMasterTimetableInTheWindowsLayout)
