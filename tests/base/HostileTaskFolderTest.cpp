@@ -70,6 +70,10 @@ const char* const kProctorOut =
     "<?xml version='1.0' encoding='GB2312'?><Output><Items><Item id=\"i1\" plan=\"p1\" room=\"101室\">"
     "<Teachers><Teacher>王喆</Teacher></Teachers></Item></Items></Output>";
 
+const char* const kRestoreUnfinished =
+    "排课任务“测试”的恢复备份没有完成（可能正在进行，或上次被中止），其中的文件现在不能读取。\n\n"
+    "请等恢复完成，或先打开该排课任务（打开时会撤销被中止的恢复），然后再试。";
+
 // When a save that keeps damaged files aside dates them.
 const zem::LocalTime kSaveTime{2025, 3, 7, 9, 30, 5};
 
@@ -942,10 +946,18 @@ TEST(HostileTaskFolder, NothingIsLostAndNothingOutsideIsTouched)
                              std::string error;
                              EXPECT_FALSE(restore.Stage("测试.zem", "测试", error) && restore.Swap(error));
                          },
-                         [&](const Folders& f, MessageRecorder& recorder) {
+                         [&, step](const Folders& f, MessageRecorder& recorder) {
+                             // Only a writer undoes the restore; a reader (a merge's other task) is
+                             // told why it cannot read the half restored folder.
+                             const bool moved = std::string(step) != "staged";
+                             EXPECT_EQ(CScheduleTask().Open(f.taskFile, TaskAccess::ReadOnly), !moved);
+                             EXPECT_EQ(recorder.Texts(), moved ? std::vector<std::string>{kRestoreUnfinished}
+                                                               : std::vector<std::string>{});
+                             recorder.messages.clear();
                              readsAsTheGoodFolder(f, recorder);
                              EXPECT_TRUE(AsideIn(f.task).empty());
                              EXPECT_EQ(ReadRaw(f.output()), Gbk(kOutput));
+                             EXPECT_TRUE(CScheduleTask().Open(f.taskFile, TaskAccess::ReadOnly));
                          },
                          {"input.xml", ".restore-*", "backup.ini"}});
     }
