@@ -60,6 +60,14 @@ bool CScheduleTask::Open(const std::string& taskFile, TaskAccess access)
                          "提示", zem::MessageIcon::Warning);
     }
     m_readOnly = access == TaskAccess::ReadOnly;
+    // A reader may not undo the restore, and the half restored folder is no task to read.
+    if (m_readOnly && TaskFolderRestore::IsUnfinished(m_taskInfo.GetTaskFolder())) {
+        zem::ShowMessage(zem::Format("排课任务“%s”的恢复备份没有完成（可能正在进行，或上次被中止），其中的文件现在不能读取。\n\n"
+                                     "请等恢复完成，或先打开该排课任务（打开时会撤销被中止的恢复），然后再试。",
+                                     m_taskInfo.GetTaskName().c_str()),
+                         "提示", zem::MessageIcon::Warning);
+        return false;
+    }
     if (!m_readOnly) {
         if (!LockForWriting())
             return false;

@@ -229,6 +229,9 @@ public:
     // The files stay so, saved under stamps that differ, until the user takes the timetables as
     // they are (ConfirmPair) or restores a backup: a save alone proves nothing of them.
     bool IsPairMismatched() const { return m_pairMismatch; }
+    // True when the folder's input.xml and output.xml (when it has one) read whole and belong
+    // together as IsPairMismatched tells: a copy of them that may be offered in their place.
+    static bool HoldsMatchingPair(const std::string& folder);
     // The user takes the timetables as fitting the plans: the pair is saved as one. False, the
     // user told, when that save fails; the files then stay mismatched.
     bool ConfirmPair();

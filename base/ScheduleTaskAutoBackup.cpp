@@ -71,6 +71,13 @@ const char* FailureText(const TaskFolder::CopyReport& report)
     return report.failedRemoving ? "sync delete dest output.xml failed" : "copy output.xml failed";
 }
 
+// A backup's folder: "yyyymmdd_hhmmss" for one before an operation, "yyyymmdd" for the day's.
+std::string BackupName(const zem::LocalTime& now, bool timed)
+{
+    return timed ? zem::Format("%04d%02d%02d_%02d%02d%02d", now.year, now.month, now.day, now.hour, now.minute, now.second)
+                 : zem::Format("%04d%02d%02d", now.year, now.month, now.day);
+}
+
 }  // namespace
 
 void CScheduleTask::ResetAutoBackupStateForTesting()
@@ -133,11 +140,11 @@ bool CScheduleTask::AutoBackup(bool timed, const std::string& key, bool oncePerK
         return fail(error);
     const std::string time =
         zem::Format("%04d%02d%02d%02d%02d%02d", now.year, now.month, now.day, now.hour, now.minute, now.second);
-    const std::string name =
-        timed ? zem::Format("%04d%02d%02d_%02d%02d%02d", now.year, now.month, now.day, now.hour, now.minute, now.second)
-              : zem::Format("%04d%02d%02d", now.year, now.month, now.day);
-    // A day backup of the same day is replaced whole, once the new copy is complete.
+    const std::string name = BackupName(now, timed);
+    // A day backup of the same day is replaced whole, but never by files a stopped save cut apart.
     const std::string folder = backupFolder + "/" + name;
+    if (key.empty() && m_pairMismatch && TaskFolder::IsCompleteBackup(folder) && HoldsMatchingPair(folder))
+        return false;
     if (zem::IsLink(folder))
         return fail(zem::Format("无法使用文件夹，同名的是一个链接：%s", folder.c_str()));
     const TaskFolder::ReplaceCheck check = TaskFolder::CheckReplace(folder, taskFolder, true);

@@ -147,8 +147,7 @@ bool CScheduleTask::ReadOutputData()
         // input.xml with another stamp or (a task of an older version) none. An unstamped
         // output.xml tells nothing, as files of an older version carry no stamps.
         // A damaged stamp on either file proves no pair.
-        const PairStamp pair = ReadPairStamp(output);
-        m_pairMismatch = pair.damaged || m_inputPairDamaged || (!pair.value.empty() && pair.value != m_pairStamp);
+        m_pairMismatch = IsPairMismatch({m_pairStamp, m_inputPairDamaged}, ReadPairStamp(output));
     }
     // Text between the elements ends a walk: the items after it are not read.
     auto unread = [&](bool readInFull) {

@@ -96,3 +96,23 @@ bool CScheduleTask::ConfirmPair()
 }
 
 std::string CScheduleTask::OutputPairStamp() const { return m_pairMismatch ? NewFileStamp() : m_pairStamp; }
+
+bool CScheduleTask::HoldsMatchingPair(const std::string& folder)
+{
+    const std::string place = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+    auto stampOf = [](const std::string& path, const std::string& root, PairStamp& stamp) {
+        pugi::xml_document doc;
+        const pugi::xml_node node = zem::LoadXmlFile(doc, path) ? doc.select_node(("//" + root).c_str()).node()
+                                                                : pugi::xml_node();
+        if (node)
+            stamp = ReadPairStamp(node);
+        return bool(node);
+    };
+    PairStamp input;
+    PairStamp output;
+    if (!stampOf(place + TaskFolder::kInputFile, "Input", input))
+        return false;
+    if (zem::FileExists(place + TaskFolder::kOutputFile) && !stampOf(place + TaskFolder::kOutputFile, "Output", output))
+        return false;
+    return !IsPairMismatch(input, output);
+}

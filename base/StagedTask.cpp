@@ -120,6 +120,6 @@ void StagedTask::Discard()
 {
     if (!IsActive())
         return;
-    zem::RemoveFolder(PlaceOf(m_staging));
+    TaskFolder::RemoveOwnFolder(PlaceOf(m_staging));
     m_staging.clear();
 }

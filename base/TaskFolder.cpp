@@ -29,6 +29,8 @@ constexpr const char* kMarkDescription = "Description";
 // folder while the new one takes its place on a file system that cannot swap two folders.
 constexpr const char* kStagingTag = ".staging-";
 constexpr const char* kAsideTag = ".old-";
+// A leftover is renamed so before it is removed: what the removal empties is what was checked.
+constexpr const char* kRemovingTag = ".removing-";
 // More than a school's backup holds; a folder with more is not looked through to be replaced.
 constexpr int kMaxEntriesChecked = 100000;
 constexpr std::size_t kMaxMarkerBytes = 4096;
@@ -81,16 +83,21 @@ std::string NewAsideName(const std::string& parent, const std::string& leaf, con
     for (;;) {
         const std::string path = zem::Format("%s/.%s%s%d-%u", parent.c_str(), leaf.c_str(), tag,
                                              static_cast<int>(::getpid()), counter++);
-        if (!TaskFolder::HasEntry(path))
+        // The marker beside the folder, while it is made or removed, takes a name of its own.
+        if (!TaskFolder::HasEntry(path) && !TaskFolder::HasEntry(path + TaskFolder::kOwnerMarker))
             return path;
     }
 }
 
-// The leaf a folder of NewAsideName's naming belongs to, whether it is a staging folder, and the
-// process in its name; false for any other name.
-bool ParseAsideName(const std::string& name, std::string& leaf, bool& staging, int& pid)
+enum class AsideKind { Staging, Aside, Removing };
+
+// The leaf a folder of NewAsideName's naming belongs to, its kind, and the process in its name;
+// false for any other name.
+bool ParseAsideName(const std::string& name, std::string& leaf, AsideKind& kind, int& pid)
 {
-    for (const char* tag : {kStagingTag, kAsideTag}) {
+    const std::pair<const char*, AsideKind> tags[] = {
+        {kStagingTag, AsideKind::Staging}, {kAsideTag, AsideKind::Aside}, {kRemovingTag, AsideKind::Removing}};
+    for (const auto& [tag, tagKind] : tags) {
         const std::size_t at = name.rfind(tag);
         if (name.empty() || name[0] != '.' || at == std::string::npos || at < 2)
             continue;
@@ -105,7 +112,7 @@ bool ParseAsideName(const std::string& name, std::string& leaf, bool& staging, i
         if (number <= 0 || number > INT_MAX)
             continue;
         leaf = name.substr(1, at - 1);
-        staging = tag == kStagingTag;
+        kind = tagKind;
         pid = static_cast<int>(number);
         return true;
     }
@@ -121,16 +128,37 @@ bool WriteOwnerMarker(const std::string& folder, const std::string& leaf, std::s
                                 code);
 }
 
-// True for a folder this program staged or put aside for `leaf`, in a process, named in its name,
-// that no longer runs or (this process) is not working in it.
-bool IsOwnLeftover(const std::string& folder, const std::string& leaf, int pid)
+// The process that wrote an owner marker for `leaf`; 0 when the file is no such marker.
+int MarkerPid(const std::string& marker, const std::string& leaf)
 {
-    const std::string marker = WithSlash(folder) + TaskFolder::kOwnerMarker;
     std::string bytes;
-    if (!zem::RealFolderExists(folder) || zem::IsLink(marker) || !zem::FileExists(marker) ||
-        !zem::ReadFileBytes(marker, bytes, nullptr, nullptr, kMaxMarkerBytes) || bytes != OwnerMark(pid, leaf))
-        return false;
+    if (zem::IsLink(marker) || !zem::FileExists(marker) ||
+        !zem::ReadFileBytes(marker, bytes, nullptr, nullptr, kMaxMarkerBytes))
+        return 0;
+    const long long pid = std::strtoll(bytes.c_str(), nullptr, 10);
+    return pid > 0 && pid <= INT_MAX && bytes == OwnerMark(static_cast<int>(pid), leaf) ? static_cast<int>(pid) : 0;
+}
+
+// True when the marker file proves a folder of the kind and the name's process `pid` made for
+// `leaf`. A folder being removed carries the marker of the run that made it.
+bool MarkerProves(const std::string& marker, AsideKind kind, int pid, const std::string& leaf)
+{
+    const int made = MarkerPid(marker, leaf);
+    return made != 0 && (kind == AsideKind::Removing || made == pid);
+}
+
+// True when the process named in a leftover's name no longer works in it.
+bool IsLeftBy(int pid, const std::string& folder)
+{
     return pid == ::getpid() ? !TaskFolder::IsBusy(folder) : zem::IsProcessGone(pid);
+}
+
+// True for a folder this program staged, put aside or began removing for `leaf`, in a process,
+// named in its name, that no longer runs or (this process) is not working in it.
+bool IsOwnLeftover(const std::string& folder, const std::string& leaf, AsideKind kind, int pid)
+{
+    return zem::RealFolderExists(folder) &&
+           MarkerProves(WithSlash(folder) + TaskFolder::kOwnerMarker, kind, pid, leaf) && IsLeftBy(pid, folder);
 }
 
 // Moves a folder into a name nothing has; 0 or the errno.
@@ -143,6 +171,56 @@ int RenameNoReplace(const std::string& from, const std::string& to)
     if (TaskFolder::HasEntry(to))
         return EEXIST;
     return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+// Removes a leftover checked as the program's. It is first renamed under a name of this run and
+// checked again there, so that a folder put under the checked name meanwhile is never reached.
+void RemoveLeftover(const std::string& parent, const std::string& name, const std::string& leaf, AsideKind kind,
+                    int pid)
+{
+    if (TaskFolder::IsKilledAt("removal: checked"))
+        return;
+    const std::string removing = NewAsideName(WithoutSlash(parent), leaf, kRemovingTag);
+    TaskFolder::Busy working(removing);
+    if (RenameNoReplace(parent + name, removing) != 0 || TaskFolder::IsKilledAt("removal: renamed"))
+        return;
+    if (!zem::RealFolderExists(removing) || !MarkerProves(removing + "/" + TaskFolder::kOwnerMarker, kind, pid, leaf)) {
+        const int e = RenameNoReplace(removing, parent + name);
+        CLog::inst()->Log("backup", "left %s%s alone (%s)", parent.c_str(), name.c_str(),
+                          e == 0 ? "not the folder checked" : zem::FileErrorReason(e).c_str());
+        return;
+    }
+    std::string error;
+    if (TaskFolder::RemoveOwnFolder(removing, &error))
+        CLog::inst()->Log("backup", "removed %s%s", parent.c_str(), name.c_str());
+    else
+        CLog::inst()->Log("backup", "%s", error.c_str());
+}
+
+// A marker beside a folder of its name proves the folder while it is made or removed, the only
+// time it holds no marker of its own; it is empty then and goes with the marker. A folder that
+// holds anything is left: it is not one of those.
+void RemoveMarkersBeside(const std::string& parent, const std::vector<zem::FolderEntry>& entries,
+                         const std::string& only)
+{
+    const std::string_view suffix = TaskFolder::kOwnerMarker;
+    for (const zem::FolderEntry& entry : entries) {
+        const std::string& name = entry.name;
+        if (entry.isFolder || entry.isLink || name.size() <= suffix.size() ||
+            std::string_view(name).substr(name.size() - suffix.size()) != suffix)
+            continue;
+        const std::string made = name.substr(0, name.size() - suffix.size());
+        std::string leaf;
+        AsideKind kind = AsideKind::Staging;
+        int pid = 0;
+        if (!ParseAsideName(made, leaf, kind, pid) || (!only.empty() && leaf != only) ||
+            !MarkerProves(parent + name, kind, pid, leaf) || !IsLeftBy(pid, parent + made))
+            continue;
+        if (zem::RealFolderExists(parent + made) && ::rmdir((parent + made).c_str()) != 0)
+            continue;
+        if (!TaskFolder::HasEntry(parent + made) && zem::RemoveFile(parent + name))
+            CLog::inst()->Log("backup", "removed %s%s", parent.c_str(), made.c_str());
+    }
 }
 
 bool WriteMarker(const std::string& folder, const TaskFolder::BackupMark& mark, std::string* error)
@@ -179,7 +257,7 @@ bool PutInPlace(const std::string& staging, const std::string& place, const std:
     if (!WriteOwnerMarker(place, leaf, &markError, &markCode))
         return fail(markCode);
     if (::renameat2(AT_FDCWD, staging.c_str(), AT_FDCWD, place.c_str(), RENAME_EXCHANGE) == 0) {
-        zem::RemoveFolder(staging);
+        TaskFolder::RemoveOwnFolder(staging);
         return true;
     }
     if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
@@ -201,7 +279,7 @@ bool PutInPlace(const std::string& staging, const std::string& place, const std:
             TaskFolder::DropOwnerMarker(place);
         return fail(e);
     }
-    zem::RemoveFolder(aside);
+    TaskFolder::RemoveOwnFolder(aside);
     return true;
 }
 
@@ -349,7 +427,7 @@ TaskFolder::CopyReport TaskFolder::BackUpTo(const std::string& target, const Bac
         report = fail(error, code);
     }
     if (!report.ok)
-        zem::RemoveFolder(staging);
+        RemoveOwnFolder(staging);
     else
         DropOwnerMarker(place);
     return report;
@@ -427,33 +505,39 @@ TaskFolder::ReplaceCheck TaskFolder::CheckReplace(const std::string& folder, con
 
 void TaskFolder::CleanStaging(const std::string& parent, const std::string& leaf)
 {
+    // A marker whose writing was cut short leaves its temporary file here.
+    zem::RemoveOwnTemporaryFiles(parent);
     std::vector<zem::FolderEntry> entries;
     if (!zem::ListFolder(parent, entries))
         return;
     const std::string folder = WithSlash(parent);
+    RemoveMarkersBeside(folder, entries, leaf);
     // First a copy that was complete but had not yet taken its place takes it; then a folder
     // moved aside for it goes back when its place is still empty. The rest goes.
-    for (const bool stagingPass : {true, false}) {
+    for (const AsideKind pass : {AsideKind::Staging, AsideKind::Aside, AsideKind::Removing}) {
         for (const zem::FolderEntry& entry : entries) {
             std::string owner;
-            bool staging = false;
+            AsideKind kind = AsideKind::Staging;
             int pid = 0;
-            if (!entry.isFolder || entry.isLink || !ParseAsideName(entry.name, owner, staging, pid) ||
-                staging != stagingPass || (!leaf.empty() && owner != leaf) ||
-                !IsOwnLeftover(folder + entry.name, owner, pid))
+            if (!entry.isFolder || entry.isLink || !ParseAsideName(entry.name, owner, kind, pid) || kind != pass ||
+                (!leaf.empty() && owner != leaf) || !IsOwnLeftover(folder + entry.name, owner, kind, pid))
                 continue;
-            if ((!staging || IsCompleteBackup(folder + entry.name)) &&
+            if ((kind == AsideKind::Aside || (kind == AsideKind::Staging && IsCompleteBackup(folder + entry.name))) &&
                 RenameNoReplace(folder + entry.name, folder + owner) == 0) {
                 DropOwnerMarker(folder + owner);
                 CLog::inst()->Log("backup", "put %s%s in its place", folder.c_str(), entry.name.c_str());
                 continue;
             }
-            std::string error;
-            if (zem::RemoveFolder(folder + entry.name, &error))
-                CLog::inst()->Log("backup", "removed %s%s", folder.c_str(), entry.name.c_str());
-            else
-                CLog::inst()->Log("backup", "%s", error.c_str());
+            RemoveLeftover(folder, entry.name, owner, kind, pid);
         }
+    }
+    // A copy that took its place just before a stop still holds the marker it was staged with.
+    for (const zem::FolderEntry& entry : entries) {
+        const std::string marker = folder + entry.name + "/" + kOwnerMarker;
+        if (!entry.isFolder || entry.isLink || (!leaf.empty() && entry.name != leaf))
+            continue;
+        if (const int pid = MarkerPid(marker, entry.name); pid != 0 && IsLeftBy(pid, folder + entry.name))
+            zem::RemoveFile(marker);
     }
 }
 
@@ -463,14 +547,66 @@ bool TaskFolder::MakeStagingFolder(const std::string& target, std::string& path,
     const std::string parent = place.has_parent_path() ? place.parent_path().string() : std::string(".");
     const std::string leaf = place.filename().string();
     const std::string staging = NewAsideName(parent, leaf, kStagingTag);
-    if (!zem::MakeRealFolder(staging, error, code))
+    // The marker is written beside the folder first and moved in once the folder is made, so that
+    // the folder is proved the program's from its first moment on.
+    const std::string beside = staging + kOwnerMarker;
+    if (!zem::WriteFileAtomic(beside, OwnerMark(::getpid(), leaf), error, code) ||
+        IsKilledAt("staging: marker beside"))
         return false;
-    if (!WriteOwnerMarker(staging, leaf, error, code)) {
-        zem::RemoveFolder(staging);
+    if (!zem::MakeRealFolder(staging, error, code)) {
+        zem::RemoveFile(beside);
+        return false;
+    }
+    if (IsKilledAt("staging: made"))
+        return false;
+    if (const int e = RenameNoReplace(beside, staging + "/" + kOwnerMarker); e != 0) {
+        ::rmdir(staging.c_str());
+        zem::RemoveFile(beside);
+        if (error)
+            *error = zem::Format("无法创建文件夹：%s\n%s", staging.c_str(), zem::FileErrorReason(e).c_str());
+        if (code)
+            *code = e;
         return false;
     }
     path = staging;
     return true;
+}
+
+bool TaskFolder::RemoveOwnFolder(const std::string& path, std::string* error)
+{
+    const std::string folder = WithoutSlash(path);
+    if (zem::IsLink(folder) || !HasEntry(folder))
+        return zem::RemoveFolder(folder, error);
+    std::vector<zem::FolderEntry> entries;
+    if (!zem::ListFolder(folder, entries, error))
+        return false;
+    for (const zem::FolderEntry& entry : entries) {
+        const std::string item = folder + "/" + entry.name;
+        if (entry.name != kOwnerMarker && !(entry.isFolder ? zem::RemoveFolder(item, error) : zem::RemoveFile(item, error)))
+            return false;
+    }
+    // The marker goes last, by way of its place beside the folder, so that what a stop leaves is
+    // still proved.
+    const std::string marker = folder + "/" + kOwnerMarker;
+    const std::string beside = folder + kOwnerMarker;
+    if (IsKilledAt("removal: emptied"))
+        return false;
+    if (HasEntry(marker)) {
+        if (const int e = RenameNoReplace(marker, beside); e != 0) {
+            if (error)
+                *error = zem::Format("无法删除文件夹：%s\n%s", folder.c_str(), zem::FileErrorReason(e).c_str());
+            return false;
+        }
+    }
+    if (IsKilledAt("removal: marker beside"))
+        return false;
+    if (::rmdir(folder.c_str()) != 0) {
+        const int e = errno;
+        if (error)
+            *error = zem::Format("无法删除文件夹：%s\n%s", folder.c_str(), zem::FileErrorReason(e).c_str());
+        return false;
+    }
+    return !IsKilledAt("removal: folder gone") && zem::RemoveFile(beside, error);
 }
 
 void TaskFolder::DropOwnerMarker(const std::string& folder)

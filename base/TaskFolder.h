@@ -14,8 +14,10 @@
 // is a copy that never finished.
 //
 // Every folder the program stages or puts aside carries an owner marker written before anything
-// else, naming the process and the place it is for. The clean-up after a killed run touches only
-// folders with that marker, of a process that no longer runs: a look-alike name proves nothing.
+// else, naming the process and the place it is for. The marker stands beside the folder (its name
+// and the marker's) while the folder is made or removed, and inside it the rest of the time. The
+// clean-up after a killed run touches only folders with that marker, of a process that no longer
+// runs: a look-alike name proves nothing.
 #include <functional>
 #include <string>
 #include <vector>
@@ -111,12 +113,16 @@ public:
     // Finishes or removes what backups and new tasks cut short left in `parent` (staging folders
     // and folders put aside while one took its place): only for the place named `leaf`, or for all
     // with an empty one. Only folders with the owner marker of a process that no longer runs are
-    // touched (of this process: those it is not working in); a folder is moved only into a free name.
+    // touched (of this process: those it is not working in); a folder is moved only into a free name,
+    // and one to go is first renamed under a name of this run and checked again there.
     static void CleanStaging(const std::string& parent, const std::string& leaf = {});
     // Makes a staging folder beside `target` ("<parent>/.<leaf>.staging-<pid>-<n>") with its owner
     // marker in it, its path in `path`: CleanStaging removes one that never took its place.
     static bool MakeStagingFolder(const std::string& target, std::string& path, std::string* error = nullptr,
                                   int* code = nullptr);
+    // Removes a folder with its owner marker, the marker last, so that a stop half-way leaves what
+    // CleanStaging still removes. False with the reason.
+    static bool RemoveOwnFolder(const std::string& path, std::string* error = nullptr);
     // Takes the owner marker out of a staging folder that took its place.
     static void DropOwnerMarker(const std::string& folder);
 

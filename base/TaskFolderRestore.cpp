@@ -305,3 +305,17 @@ void TaskFolderRestore::FinishInterrupted(const std::string& taskFolder)
     if (!folder.empty() && !TaskFolder::IsBusy(folder))
         Recover(folder);
 }
+
+bool TaskFolderRestore::IsUnfinished(const std::string& taskFolder)
+{
+    const std::string folder = TaskFolder(taskFolder).Path();
+    std::vector<zem::FolderEntry> entries;
+    if (folder.empty() || TaskFolder::IsBusy(folder) || !zem::ListFolder(folder, entries))
+        return false;
+    // The plan is written before the first part moves; a holding folder without one holds none.
+    for (const zem::FolderEntry& entry : entries)
+        if (entry.isFolder && StartsWith(entry.name, kHoldingPrefix) &&
+            zem::FileExists(folder + entry.name + "/" + kPlanFile))
+            return true;
+    return false;
+}

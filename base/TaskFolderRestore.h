@@ -3,7 +3,8 @@
 // into ".restore-new"; the task's own parts are moved aside into ".restore-old-<time>" together
 // with a plan naming the parts brought in, and the copies take their places. Until Commit the
 // change can be undone. A restore cut short (the program killed half-way) is undone the next
-// time the task is opened for writing, so the task is as it was before the restore began.
+// time the task is opened for writing, so the task is as it was before the restore began; until
+// then the task does not open to be only read.
 #include "base/TaskFolder.h"
 
 #include <string>
@@ -38,6 +39,9 @@ public:
     // Undoes a restore that was cut short in the task folder and removes what it left; a
     // restore this program is making now is left alone. Called when a task opens for writing.
     static void FinishInterrupted(const std::string& taskFolder);
+    // True when a restore that this program is not making now has begun moving the task's parts
+    // and not ended: the folder holds part of the task and part of the backup.
+    static bool IsUnfinished(const std::string& taskFolder);
 
 private:
     std::string m_folder;

@@ -154,6 +154,11 @@ PairStamp ReadPairStamp(pugi::xml_node root)
     return stamp;
 }
 
+bool IsPairMismatch(const PairStamp& input, const PairStamp& output)
+{
+    return input.damaged || output.damaged || (!output.value.empty() && output.value != input.value);
+}
+
 std::string NoRootText(const std::string& path, const char* root)
 {
     return zem::Format("文件中没有 %s 元素：\n%s", root, path.c_str());

@@ -146,6 +146,9 @@ struct PairStamp {
     bool damaged = false;
 };
 PairStamp ReadPairStamp(pugi::xml_node root);
+// True when the stamps of input.xml and output.xml prove them no pair: either is damaged, or
+// output.xml's differs from input.xml's. An unstamped output.xml (an older version's) tells nothing.
+bool IsPairMismatch(const PairStamp& input, const PairStamp& output);
 
 // The reasons a reader gives for a file it could not read in full, each naming the file.
 std::string NoRootText(const std::string& path, const char* root);

@@ -54,7 +54,9 @@ bool OfferBackupForMismatchedFiles()
     for (const CBackupEntry* entry : entries) {
         const std::string folder = entry->m_type == CBackupManager::ManualBackup ? entry->m_strFolder
                                                                                  : autoFolder + "/" + entry->m_strFolder;
-        if (zem::IsWindowsPath(folder) || !TaskFolder::IsCompleteBackup(WithTrailingSlash(folder)))
+        // A backup taken since the files were cut apart holds the same mismatch.
+        if (zem::IsWindowsPath(folder) || !TaskFolder::IsCompleteBackup(WithTrailingSlash(folder)) ||
+            !CScheduleTask::HoldsMatchingPair(folder))
             continue;
         const std::string name = entry->m_strDescription.empty() ? "系统自动备份" : entry->m_strDescription;
         zem::MessageRequest question;

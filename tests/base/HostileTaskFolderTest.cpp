@@ -5,6 +5,7 @@
 // outside the task folder was touched.
 #include "base/ScheduleProctor.h"
 #include "base/ScheduleTask.h"
+#include "base/StagedTask.h"
 #include "base/TaskFolder.h"
 #include "base/TaskFolderRestore.h"
 
@@ -68,6 +69,10 @@ const char* const kProctorIn =
 const char* const kProctorOut =
     "<?xml version='1.0' encoding='GB2312'?><Output><Items><Item id=\"i1\" plan=\"p1\" room=\"101室\">"
     "<Teachers><Teacher>王喆</Teacher></Teachers></Item></Items></Output>";
+
+const char* const kRestoreUnfinished =
+    "排课任务“测试”的恢复备份没有完成（可能正在进行，或上次被中止），其中的文件现在不能读取。\n\n"
+    "请等恢复完成，或先打开该排课任务（打开时会撤销被中止的恢复），然后再试。";
 
 // When a save that keeps damaged files aside dates them.
 const zem::LocalTime kSaveTime{2025, 3, 7, 9, 30, 5};
@@ -941,10 +946,18 @@ TEST(HostileTaskFolder, NothingIsLostAndNothingOutsideIsTouched)
                              std::string error;
                              EXPECT_FALSE(restore.Stage("测试.zem", "测试", error) && restore.Swap(error));
                          },
-                         [&](const Folders& f, MessageRecorder& recorder) {
+                         [&, step](const Folders& f, MessageRecorder& recorder) {
+                             // Only a writer undoes the restore; a reader (a merge's other task) is
+                             // told why it cannot read the half restored folder.
+                             const bool moved = std::string(step) != "staged";
+                             EXPECT_EQ(CScheduleTask().Open(f.taskFile, TaskAccess::ReadOnly), !moved);
+                             EXPECT_EQ(recorder.Texts(), moved ? std::vector<std::string>{kRestoreUnfinished}
+                                                               : std::vector<std::string>{});
+                             recorder.messages.clear();
                              readsAsTheGoodFolder(f, recorder);
                              EXPECT_TRUE(AsideIn(f.task).empty());
                              EXPECT_EQ(ReadRaw(f.output()), Gbk(kOutput));
+                             EXPECT_TRUE(CScheduleTask().Open(f.taskFile, TaskAccess::ReadOnly));
                          },
                          {"input.xml", ".restore-*", "backup.ini"}});
     }
@@ -1048,6 +1061,115 @@ TEST(HostileTaskFolder, NothingIsLostAndNothingOutsideIsTouched)
         }
         EXPECT_EQ(Snapshot(f.outside), outsideBefore);
         EXPECT_EQ(Snapshot(dir.path()).count("copy"), 0u);
+    }
+}
+
+// Runs `work` in a process of its own that stops dead, as a killed one would, at its `round`th
+// step: one the folder code names, or a file or folder it is about to write. True when the work
+// ended before that step.
+bool RunKilledAtStep(int round, const std::function<void()>& work)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        int steps = 0;
+        auto step = [&] {
+            if (++steps == round)
+                ::_exit(1);
+        };
+        TaskFolder::SetKillHookForTesting([&](const std::string&) {
+            step();
+            return false;
+        });
+        zem::SetFileWriteFaultHook([&](const std::string&) {
+            step();
+            return 0;
+        });
+        work();
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The hidden entries of a folder: all a staging, a put-aside or a removal leaves.
+std::vector<std::string> HiddenIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const std::string& name : NamesIn(folder))
+        if (name[0] == '.')
+            names.push_back(name);
+    return names;
+}
+
+// A run killed at any step of a backup, a new task or the removal of what another left leaves
+// nothing the next start cannot remove, and the place holds what was there or the whole new copy.
+TEST(HostileTaskFolder, AKillAtAnyStepLeavesNothingTheNextStartCannotRemove)
+{
+    const std::string day = "20240102";
+    const int gone = RunInGoneProcess();
+    struct Round {
+        const char* what;
+        std::function<void(const Folders&)> arrange;
+        std::function<void(const Folders&)> work;
+        // The folder the work stages in; whether the place holds a task before, and when it finishes.
+        std::function<std::string(const Folders&)> parent;
+        bool placeAlwaysTaken;
+        bool makesPlace = true;
+    };
+    const std::string leftover = "." + day + ".staging-" + std::to_string(gone) + "-0";
+    const std::vector<Round> rounds = {
+        {"a day backup", [](const Folders&) {},
+         [&](const Folders& f) { TaskFolder(f.task).BackUpTo(f.task + "Backup/" + day, {}); },
+         [](const Folders& f) { return f.task + "Backup/"; }, false},
+        {"a backup over an older one",
+         [&](const Folders& f) { ASSERT_TRUE(TaskFolder(f.task).BackUpTo(f.task + "Backup/" + day, {}).ok); },
+         [&](const Folders& f) { TaskFolder(f.task).BackUpTo(f.task + "Backup/" + day, {"20240102080000", "测试前"}); },
+         [](const Folders& f) { return f.task + "Backup/"; }, true},
+        {"a new task", [](const Folders&) {},
+         [&](const Folders& f) {
+             StagedTask staged;
+             std::string error;
+             if (staged.Begin(f.task + "../" + day, error) &&
+                 TaskFolder(f.task).CopyInto(staged.Folder(), f.taskFile, "测试.zem").ok)
+                 staged.PutInPlace(true, error);
+         },
+         [](const Folders& f) { return f.task + "../"; }, false},
+        {"the removal of what a killed backup left",
+         [&](const Folders& f) {
+             WriteRaw(f.task + "Backup/" + leftover + "/input.xml", "<Input/>");
+             WriteRaw(f.task + "Backup/" + leftover + "/temp/调课/调课.zem", "x");
+             WriteRaw(f.task + "Backup/" + leftover + "/" + TaskFolder::kOwnerMarker, OwnerMark(gone, day));
+         },
+         [](const Folders& f) { TaskFolder::CleanStaging(f.task + "Backup"); },
+         [](const Folders& f) { return f.task + "Backup/"; }, false, false},
+    };
+    for (const Round& r : rounds) {
+        bool finished = false;
+        for (int round = 1; !finished && round < 200; ++round) {
+            SCOPED_TRACE(zem::Format("%s killed at step %d", r.what, round));
+            TempFolder dir;
+            const Folders f = MakeFolders(dir);
+            ASSERT_TRUE(zem::MakeFolder(f.task + "Backup"));
+            r.arrange(f);
+            finished = RunKilledAtStep(round, [&] { r.work(f); });
+            // The next start: the task opens for writing, the new-task places are cleaned.
+            TaskFolder::CleanStaging(r.parent(f));
+            Opened(f);
+            EXPECT_EQ(HiddenIn(r.parent(f)), std::vector<std::string>{}) << testing::PrintToString(Snapshot(r.parent(f)));
+            const std::string place = r.parent(f) + day;
+            if (r.placeAlwaysTaken || (finished && r.makesPlace)) {
+                EXPECT_TRUE(TaskFolder::HasEntry(place));
+            }
+            if (!r.makesPlace) {
+                EXPECT_FALSE(TaskFolder::HasEntry(place));
+            }
+            if (TaskFolder::HasEntry(place)) {
+                EXPECT_TRUE(TaskFolder::IsCompleteBackup(place) || TaskFolder::IsTaskFolder(place));
+                EXPECT_FALSE(TaskFolder::HasEntry(place + "/" + TaskFolder::kOwnerMarker));
+            }
+        }
+        EXPECT_TRUE(finished) << r.what;
     }
 }
 

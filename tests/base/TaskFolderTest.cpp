@@ -296,6 +296,28 @@ TEST(TaskFolder, TheCleanUpMovesOnlyFoldersTheProgramProvesItMade)
     EXPECT_TRUE(fs::is_directory(home + ".高七.staging-" + g + "-12"));
 }
 
+// A folder put under a checked leftover's name before the removal reaches it is somebody's own:
+// it stays whole under its name, whatever the clean-up had checked.
+TEST(TaskFolder, TheCleanUpRemovesOnlyTheFolderItChecked)
+{
+    TempFolder dir;
+    const std::string home = dir / "home/";
+    const int gone = RunInGoneProcess();
+    const std::string leftover = ".高五.staging-" + std::to_string(gone) + "-11";
+    WriteRaw(home + leftover + "/input.xml", "<Input/>");
+    WriteRaw(home + leftover + "/" + TaskFolder::kOwnerMarker, OwnerMark(gone, "高五"));
+    const TaskFolder::KillHook previous = TaskFolder::SetKillHookForTesting([&](const std::string& step) {
+        if (step == "removal: checked") {
+            fs::rename(home + leftover, dir / "moved");
+            WriteRaw(home + leftover + "/mine.txt", "mine");
+        }
+        return false;
+    });
+    TaskFolder::CleanStaging(home);
+    TaskFolder::SetKillHookForTesting(previous);
+    EXPECT_EQ(Snapshot(home), (Tree{{leftover, "folder"}, {leftover + "/mine.txt", "file mine"}}));
+}
+
 TEST(TaskFolder, OnlyAFolderWithoutAnotherTaskMayBeReplaced)
 {
     TempFolder dir;

@@ -527,6 +527,9 @@ TEST_F(RestoreTest, MismatchedFilesAreToldAgainAfterASaveUntilTheTimetablesAreCo
     // The day's first save backed the task up; without a backup the question comes at once.
     std::filesystem::remove_all(TaskFolder() + "Backup");
     zem::RemoveFile(TaskFolder() + "backup.ini");
+    ASSERT_TRUE(Task()->AutoBackup(true, "课表大挪移前", false));
+    for (const char* name : {"Backup", "backup.ini"})
+        std::filesystem::rename(TaskFolder() + name, folder.path() + name);
     killedPairSave();
     std::vector<zem::MessageRequest> said = open({zem::IDNO});
     ASSERT_EQ(said.size(), 1u) << said.front().text;
@@ -534,7 +537,8 @@ TEST_F(RestoreTest, MismatchedFilesAreToldAgainAfterASaveUntilTheTimetablesAreCo
     EXPECT_EQ(said[0].buttons, zem::MessageButtons::YesNo);
     EXPECT_EQ(said[0].defaultAnswer, zem::IDNO);
 
-    ASSERT_TRUE(Task()->AutoBackup(true, "课表大挪移前", false));
+    for (const char* name : {"Backup", "backup.ini"})
+        std::filesystem::rename(folder.path() + name, TaskFolder() + name);
     const std::vector<std::pair<const char*, std::function<bool()>>> saves = {
         {"both files", [&] { return Task()->SaveInputAndOutput(); }},
         {"input.xml", [&] { return Task()->SaveInputData(); }},
@@ -555,6 +559,37 @@ TEST_F(RestoreTest, MismatchedFilesAreToldAgainAfterASaveUntilTheTimetablesAreCo
     EXPECT_FALSE(Task()->IsPairMismatched());
     EXPECT_TRUE(open({}).empty());
     EXPECT_FALSE(Task()->IsPairMismatched());
+}
+
+// A backup taken since the files were cut apart holds the same mismatch: the offer passes it by
+// for the newest whose files belong together, and a save of the mismatched task keeps that one.
+TEST_F(RestoreTest, OnlyABackupWhoseFilesBelongTogetherIsOfferedAndKept)
+{
+    zem::gui::FakeClock clock;  // 2026-03-05 08:07:00
+    const std::string file = OpenSchool();
+    std::filesystem::remove_all(TaskFolder() + "Backup");
+    zem::RemoveFile(TaskFolder() + "backup.ini");
+    CScheduleTask::ResetAutoBackupStateForTesting();
+    ASSERT_TRUE(Task()->AutoBackup(false, "", false));
+    {
+        Task()->GetClass("c1")->SetName("九班");
+        KillAt kill("pair: output.xml written");
+        ASSERT_FALSE(CTaskHelper(Task()).SaveInputAndTempTables());
+    }
+    clock.Advance(60'000);
+    ASSERT_TRUE(Task()->AutoBackup(true, "课表大挪移前", false));
+    const std::string offer = "排课任务的基本数据（input.xml）与课表（output.xml）不是同一次保存的：上次保存时程序被中止，"
+                              "课表可能与教学计划不符。\n\n是否从备份“系统自动备份”（2026年03月05日 08:07:00）恢复？";
+    for (const char* when : {"on opening", "after the day's next save"}) {
+        SCOPED_TRACE(when);
+        clock.Advance(3'600'000);
+        ScriptedMessages messages({zem::IDNO, zem::IDNO});
+        ASSERT_TRUE(CAppContext::Get()->OpenTask(file, false));
+        ASSERT_FALSE(messages.messages.empty());
+        EXPECT_EQ(messages.messages[0].text, offer);
+        ASSERT_TRUE(Task()->IsPairMismatched());
+        ASSERT_TRUE(Task()->SaveInputData());
+    }
 }
 
 TEST_F(RestoreTest, ARestoreThatFailsLeavesTheTaskAsItWas)
