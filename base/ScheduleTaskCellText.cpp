@@ -312,10 +312,7 @@ std::string CScheduleTask::GetCourseDesc(const CCourseInfo* course) const
 
 std::string CScheduleTask::GetCourseDesc(const std::string& courseId) const { return GetCourseDesc(FindCourse(courseId)); }
 
-std::string CScheduleTask::GetTimeNodeDesc(const tagTABLE_NODE* node) const
-{
-    return GetTimeNodeText(node, m_schoolStructure.NamesWeeks());
-}
+std::string CScheduleTask::GetTimeNodeDesc(const tagTABLE_NODE* node) const { return GetTimeNodeText(node); }
 
 std::string CScheduleTask::GetTimeNodeDesc(int day, int segment, int section) const
 {

@@ -299,12 +299,8 @@ private:
         return text;
     }
     std::string SlotSaid(int slot, unsigned weeks) const { return ::SlotSaid(m_task, slot, weeks); }
-    // The day as the slot names say it: the part before the segment's name.
-    std::string DaySaid(int day) const
-    {
-        const std::string text = m_task.GetTimeNodeDesc(day, zem::kForenoon, 0);
-        return text.substr(0, text.find("上午"));
-    }
+    // The day as the slot names say it.
+    static std::string DaySaid(int day) { return GetTimeDayText(day); }
     std::string ObjectSaid(int object) const
     {
         if (object < static_cast<int>(m_classes.size()))

@@ -38,9 +38,11 @@ std::string IntToText(int value);
 // "早读" for 1, "晚自习" for 2, "教学计划" otherwise.
 std::string GetActivityTypeName(int courseType);
 
-// "第1周周一上午第1节" and the like, "周一上午第1节" without `namesWeek` (a school of one week, as
-// CSchoolStructure::NamesWeeks decides); empty text for a null node or one out of range.
-std::string GetTimeNodeText(const tagTABLE_NODE* node, bool namesWeek);
+// "第1周周一" to "第2周周日" for days 0..13: every text naming a day names its week, whether the
+// school uses one week or two. Empty text outside 0..13.
+std::string GetTimeDayText(int day);
+// "第1周周一上午第1节" and the like; empty text for a null node or one out of range.
+std::string GetTimeNodeText(const tagTABLE_NODE* node);
 
 // Appends the text unless the array holds it already, ASCII case ignored.
 void AddUniqueString(std::vector<std::string>& array, std::string_view text);

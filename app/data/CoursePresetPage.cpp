@@ -85,8 +85,7 @@ void CCoursePresetPage::InitColumns()
 void CCoursePresetPage::ShowEntry(int row, const CCoursePreset& entry)
 {
     GetList()->SetItemText(row, 1, entry.GetName());
-    const bool namesWeek = !Task() || Task()->GetSchoolStructure().NamesWeeks();
-    GetList()->SetItemText(row, 2, entry.GetAllFixedTimeWithPopularWord(namesWeek));
+    GetList()->SetItemText(row, 2, entry.GetAllFixedTimeWithPopularWord());
 }
 
 int CCoursePresetPage::FindRow(const std::string& planId) const

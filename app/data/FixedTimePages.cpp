@@ -112,8 +112,7 @@ void CFixedTimePage::AppendRow(CFixedTimeOfObject* entry)
 void CFixedTimePage::ShowEntry(int row, const CFixedTimeOfObject& entry)
 {
     GetList()->SetItemText(row, kOwnerColumn, entry.GetName());
-    const bool namesWeek = !Task() || Task()->GetSchoolStructure().NamesWeeks();
-    GetList()->SetItemText(row, kTimesColumn, entry.GetAllFixedTimeWithPopularWord(namesWeek));
+    GetList()->SetItemText(row, kTimesColumn, entry.GetAllFixedTimeWithPopularWord());
 }
 
 void CFixedTimePage::Add()

@@ -265,7 +265,9 @@ void CPlanListPage::DrawExtra(zem::gui::DC& dc, const Rect&)
     dc.SelectFont(headingFont);
     dc.SetBkMode(zem::gui::TRANSPARENT);
     dc.SetTextColor(zem::RGB(255, 255, 255));
+    const int extra = dc.SetTextCharacterExtra(2);
     dc.DrawText("班级列表", band, zem::gui::DT_CENTER | zem::gui::DT_VCENTER | zem::gui::DT_SINGLELINE);
+    dc.SetTextCharacterExtra(extra);
     dc.FillSolidRect(m_planHeading, zem::RGB(196, 202, 227));
     dc.FrameRect(m_planHeading, kFrameColor);
     if (m_shownPlans) {

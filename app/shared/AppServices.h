@@ -84,6 +84,8 @@ public:
     virtual bool SaveWeekPageLayout() const { return true; }
     // [Common] SchoolName: "%SCHOOL%" of printed titles.
     virtual std::string GetSchoolName() const { return {}; }
+    // [Common] SchoolName only when the user set one; empty otherwise (no default name).
+    virtual std::string GetSetSchoolName() const { return {}; }
 
     // The display settings the timetable windows share. Each stores the value and writes its key
     // of zem.ini at once; false (the user told why) when zem.ini was not written.

@@ -28,9 +28,14 @@ class CAccountInfo {
 public:
     std::string GetSchoolName() const { return m_schoolName; }
     void SetSchoolName(const std::string& name) { m_schoolName = name; }
+    // The name the user set in zem.ini; empty when none, where the printed titles fall back on the
+    // demo school's name.
+    std::string GetSetSchoolName() const { return m_setSchoolName; }
+    void SetSetSchoolName(const std::string& name) { m_setSchoolName = name; }
 
 private:
     std::string m_schoolName = "演示学校";
+    std::string m_setSchoolName;
 };
 
 class CAppContext : public CConfigHost, public CAppServices {
@@ -151,6 +156,7 @@ public:
     CWeekTablePageLayout* GetWeekPageLayout() const override { return &m_weekLayout; }
     bool SaveWeekPageLayout() const override { return const_cast<CAppContext*>(this)->SaveWeekTableSettings(); }
     std::string GetSchoolName() const override { return m_account.GetSchoolName(); }
+    std::string GetSetSchoolName() const override { return m_account.GetSetSchoolName(); }
     void StoreExportFolder(const std::string& folder) const override { const_cast<CAppContext*>(this)->SetExportFolder(folder); }
     void StoreImportFormat(int format) const override { const_cast<CAppContext*>(this)->SetImportFormat(format); }
     // The exporter's note of the engine that wrote a workbook, written to zem.ini at once.

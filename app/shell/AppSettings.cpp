@@ -172,6 +172,7 @@ int CAppContext::GetIntWithOldKey(const std::string& section, const std::string&
 void CAppContext::ReadSettings()
 {
     m_account.SetSchoolName(GetText(kSchoolNameKey, m_account.GetSchoolName()));
+    m_account.SetSetSchoolName(GetText(kSchoolNameKey, ""));
     m_lastPage = GetInt(kLastPageKey, 1);
 
     ReadWeekTableSettings();

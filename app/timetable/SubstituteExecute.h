@@ -33,7 +33,7 @@ std::vector<std::string> NodeTeachers(const CScheduleTask& task, const CCourseTa
 std::vector<const CSubstituteRecord*> FindSubstituteConflicts(const CScheduleTask& task,
                                                               const std::vector<CSubstituteRecord>& records);
 // The records of `conflicts` as the user reads them, a line each: the substitute, the slot and what
-// takes it ("张喆 周三下午第1节已有课程", "…是固定不排课时间（党团活动）").
+// takes it ("张喆 第1周周三下午第1节已有课程", "…是固定不排课时间（党团活动）").
 std::string SubstituteConflictsSaid(const CScheduleTask& task, const std::vector<const CSubstituteRecord*>& conflicts);
 // The records whose cell and half no longer hold a lesson of the regular teacher.
 int CountStaleRecords(const CScheduleTask& task, const std::string& regularId,

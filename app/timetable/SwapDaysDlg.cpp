@@ -1,8 +1,8 @@
 #include "app/timetable/SwapDaysDlg.h"
 
 #include "app/controls/DialogLook.h"
-#include "app/shared/Vocabulary.h"
 #include "base/ScheduleTask.h"
+#include "base/Utility.h"
 #include "platform/gui/QtText.h"
 
 #include <QComboBox>
@@ -26,7 +26,7 @@ bool CSwapDaysDlg::OnInitDialog()
         auto* days = new QComboBox(this);
         for (int day = 0; day < zem::kDayCount; ++day)
             if (week.IsDayInUse(day))
-                days->addItem(zem::gui::ToQ(GetDayName(week, day)), day);
+                days->addItem(zem::gui::ToQ(GetTimeDayText(day)), day);
         // Two different days to start with.
         days->setCurrentIndex(std::min(row, days->count() - 1));
         SetWidgetRect(days, UnitsRect(42, 10 + row * 20, 148, 14));

@@ -298,8 +298,8 @@ CMoveResult SwapDays(CScheduleTask& task, int dayA, int dayB, CAdjustmentEntryLi
             SwapDayLessons(task, dayA, dayB, undo);
         }))
         return result;
-    const std::string nameA = GetDayName(task.GetSchoolStructure(), dayA);
-    const std::string nameB = GetDayName(task.GetSchoolStructure(), dayB);
+    const std::string nameA = GetTimeDayText(dayA);
+    const std::string nameB = GetTimeDayText(dayB);
     ReportMove(result, zem::Format("列交换 %s <-> %s", nameA.c_str(), nameB.c_str()),
                zem::Format("列交换完成：%s和%s的 %d 节课交换了位置", nameA.c_str(), nameB.c_str(), result.movedLessons),
                entries);

@@ -500,7 +500,7 @@ std::string CheckMergeShape(const CScheduleTask& task, const CScheduleTask& othe
         for (int day = 0; day < zem::kDayCount; ++day)
             if (ours.IsDayInUse(day) && theirs.IsDayInUse(day))
                 return zem::Format("两个排课任务都使用%s，列合并要求两个任务使用的日子不重复",
-                                   GetWeekdayName(day, false).c_str());
+                                   GetTimeDayText(day).c_str());
     } else if (kind == MergeKind::Segments) {
         for (int segment = 0; segment < zem::kSegmentCount; ++segment)
             if (ours.GetSectionNodeMaxCount(segment) > 0 && theirs.GetSectionNodeMaxCount(segment) > 0)

@@ -146,26 +146,27 @@ TEST(Utility, ActivityAndTimeNodeNames)
     EXPECT_EQ(GetActivityTypeName(2), "晚自习");
     EXPECT_EQ(GetActivityTypeName(7), "教学计划");
 
-    // With the week named (a school of two weeks) and without it (a school of one).
+    // Every day named with its week; the day alone as the slot text names it.
     struct Case {
         tagTABLE_NODE node;
         const char* text;
-        const char* withoutWeek;
+        const char* day;
     };
     const Case cases[] = {
-        {{0, 0, 0}, "第1周周一上午第1节", "周一上午第1节"},
-        {{7, 2, 1}, "第2周周一晚上第2节", "周一晚上第2节"},
-        {{13, 4, 5}, "第2周周日晚自习第6节", "周日晚自习第6节"},
+        {{0, 0, 0}, "第1周周一上午第1节", "第1周周一"},
+        {{6, 3, 0}, "第1周周日早读第1节", "第1周周日"},
+        {{7, 2, 1}, "第2周周一晚上第2节", "第2周周一"},
+        {{13, 4, 5}, "第2周周日晚自习第6节", "第2周周日"},
         {{14, 0, 0}, "", ""},
-        {{0, 5, 0}, "", ""},
+        {{0, 5, 0}, "", "第1周周一"},
         {{-1, 0, 0}, "", ""},
-        {{0, 0, 6}, "", ""},
+        {{0, 0, 6}, "", "第1周周一"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(GetTimeNodeText(&c.node, true), c.text) << c.node.day << c.node.segment << c.node.section;
-        EXPECT_EQ(GetTimeNodeText(&c.node, false), c.withoutWeek) << c.node.day << c.node.segment << c.node.section;
+        EXPECT_EQ(GetTimeNodeText(&c.node), c.text) << c.node.day << c.node.segment << c.node.section;
+        EXPECT_EQ(GetTimeDayText(c.node.day), c.day) << c.node.day;
     }
-    EXPECT_EQ(GetTimeNodeText(nullptr, true), "");
+    EXPECT_EQ(GetTimeNodeText(nullptr), "");
 }
 
 TEST(Utility, UniqueStringsIgnoreAsciiCaseOnly)

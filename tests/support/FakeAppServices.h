@@ -26,6 +26,7 @@ public:
         return true;
     }
     std::string GetSchoolName() const override { return schoolName; }
+    std::string GetSetSchoolName() const override { return setSchoolName; }
     bool GetColorTable() const override { return colorTable; }
     std::string GetExportFolder() const override { return exportFolder; }
     void StoreExportFolder(const std::string& folder) const override { storedExportFolder = folder; }
@@ -45,6 +46,7 @@ public:
     CWeekTablePageLayout* weekLayout = nullptr;
     mutable int layoutSaves = 0;
     std::string schoolName;
+    std::string setSchoolName;  // empty: zem.ini names no school
     bool colorTable = false;
     std::string exportFolder;
     mutable std::string storedExportFolder;

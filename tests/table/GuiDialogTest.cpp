@@ -231,7 +231,7 @@ TEST(GuiDialog, ALongMessageScrollsBetweenItsFirstAndLastLines)
     const zem::gui::WorkAreaHook area = zem::gui::SetWorkAreaHook([] { return zem::Rect(0, 0, 1024, 700); });
     std::string text = "保存后以下课程违反了排课规则：\n";
     for (int i = 1; i <= 300; ++i)
-        text += zem::Format("初一(%d)班 体育(秦平 操场)排在周三下午第%d节，这是科目体育的固定不排课时间\n", i, i % 4 + 1);
+        text += zem::Format("初一(%d)班 体育(秦平 操场)排在第1周周三下午第%d节，这是科目体育的固定不排课时间\n", i, i % 4 + 1);
     text += "是否仍然保存？";
     // Works the box once it is up, inside its own modal loop.
     QTimer answer;

@@ -373,8 +373,8 @@ bool WriteMasterTimetableWorkbook(CSpreadsheetExporter& exporter, Workbook& book
     shape.blockStarts = writer.m_blockStarts;
     shape.titleFirstColumn = 1;
     shape.titleLastColumn = layout->style == 1 ? 2 : 1;
-    // The sheet's first row is already the grid: the school, the title and the day it was made head
-    // every page.
+    // The sheet's first row is already the grid: the school (only one the user named: a demo name
+    // would mislabel every school's timetable), the title and the day it was made head every page.
     const std::string title = MasterTimetableTitle(kind, layout->style);
     const zem::LocalTime today = zem::Now();
     shape.heading = {exporter.GetContext().schoolName, title,

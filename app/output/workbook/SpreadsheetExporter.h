@@ -59,7 +59,7 @@ struct CExportContext {
     bool autoFillEmptyCell = false;  // [WeekTable] AutoFillEmptyCell
     bool mergeContinuous = false;    // [WeekTable] MergeContinuous
     int importFormat = 1;            // [Common] ImportFormat
-    std::string schoolName;          // [Common] SchoolName
+    std::string schoolName;          // [Common] SchoolName when the user set one, else empty
     // The grid library's default faces: of a whole sheet, and of its tables' texts.
     std::string fontName;
     std::string tableFontName;

@@ -2,6 +2,7 @@
 #include "support/BasicDataTestSupport.h"
 #include "support/PickerClicks.h"
 
+#include "app/controls/GdiResources.h"
 #include "app/controls/MultiSelectDlg.h"
 #include "app/data/AddPlanDlg.h"
 #include "app/data/BatchModifyPlanDlg.h"
@@ -9,6 +10,7 @@
 #include "app/data/SelfStudyListPage.h"
 #include "app/shell/ShellBitmaps.h"
 #include "base/ScheduleTask.h"
+#include "platform/gui/DC.h"
 #include "platform/gui/ItemList.h"
 #include "base/ScheduleValidator.h"
 
@@ -656,6 +658,71 @@ TEST(PlanListPage, CardTotalsStayWholeBesideTheScrollBar)
             EXPECT_GT(rightmostInk, visible / 2);
             EXPECT_LE(rightmostInk, visible - 10);
             SaveScreenshot(&p, c.png);
+        });
+    }
+}
+
+// The columns [first, last] of the image's pure white pixels within the rectangle; {-1, -1} when none.
+std::pair<int, int> WhiteColumns(const QImage& image, const QRect& within)
+{
+    std::pair<int, int> span{-1, -1};
+    for (int y = within.top(); y <= within.bottom(); ++y)
+        for (int x = within.left(); x <= within.right(); ++x)
+            if (image.pixelColor(x, y) == QColor(255, 255, 255)) {
+                span.first = span.first < 0 ? x : std::min(span.first, x);
+                span.second = std::max(span.second, x);
+            }
+    return span;
+}
+
+// The band above the class cards spells "班级列表" with 2 pixels between its characters, on both
+// pages that share it: its ink is as wide as the heading drawn so, and wider than without.
+TEST(PlanListPage, TheCardHeadingSpacesItsCharacters)
+{
+    const QColor band(172, 80, 215);
+    const auto drawnWidth = [](int extra) {
+        QImage image(400, 40, QImage::Format_RGB32);
+        image.fill(Qt::black);
+        {
+            zem::gui::DC dc(&image);
+            dc.SelectFont(zem::gui::Font::FromPoints(
+                110, CGdiResources::GetInstance()->DefaultFont.GetQFont().family().toStdString()));
+            dc.SetBkMode(zem::gui::TRANSPARENT);
+            dc.SetTextColor(zem::RGB(255, 255, 255));
+            dc.SetTextCharacterExtra(extra);
+            zem::Rect all(0, 0, 400, 40);
+            dc.DrawText("班级列表", all, zem::gui::DT_CENTER | zem::gui::DT_VCENTER | zem::gui::DT_SINGLELINE);
+        }
+        const auto [first, last] = WhiteColumns(image, image.rect());
+        return last - first + 1;
+    };
+    const int spaced = drawnWidth(2);
+    ASSERT_GE(spaced - drawnWidth(0), 5);
+
+    const std::pair<const char*, std::function<std::unique_ptr<CPlanListPage>()>> pages[] = {
+        {"plan_page_heading", [] { return std::make_unique<CPlanListPage>(); }},
+        {"selfstudy_page_heading", [] { return std::make_unique<CSelfStudyListPage>(); }},
+    };
+    for (const auto& [png, make] : pages) {
+        SCOPED_TRACE(png);
+        DemoSchool demo;
+        ASSERT_NE(demo.task, nullptr);
+        std::unique_ptr<CPlanListPage> page = make();
+        RunPage<CPlanListPage>(*page, [&](CPlanListPage& p) {
+            QCoreApplication::processEvents();
+            const QImage shot = p.grab().toImage();
+            QRect heading;
+            for (int y = 0; y < shot.height(); ++y)
+                for (int x = 0; x < shot.width(); ++x)
+                    if (shot.pixelColor(x, y) == band)
+                        heading |= QRect(x, y, 1, 1);
+            ASSERT_FALSE(heading.isEmpty());
+            const auto [first, last] = WhiteColumns(shot, heading);
+            ASSERT_GE(first, 0);
+            EXPECT_NEAR(last - first + 1, spaced, 1);
+            // Centred in the band.
+            EXPECT_NEAR(first - heading.left(), heading.right() - last, 3);
+            SaveScreenshot(&p, png);
         });
     }
 }

@@ -166,7 +166,7 @@ TEST(FixedTimePages, SeveralClassesAtOnceMergeTheSlotsAsASet)
         EXPECT_EQ(RowSlots(p, RowOf(p, "c1")), "0,210,100,");
         EXPECT_EQ(RowSlots(p, RowOf(p, "c2")), "0,100,");
         EXPECT_EQ(p.GetList()->GetItemText(RowOf(p, "c1"), 2),
-                  "周一上午第1节(班会)，周三下午第1节，周二上午第1节");
+                  "第1周周一上午第1节(班会)，第1周周三下午第1节，第1周周二上午第1节");
         EXPECT_TRUE(p.IsModified());
 
         // One class alone that has a row is edited there: its slots replaced by the marks.

@@ -18,6 +18,7 @@ TEST_F(AppSettingsTest, MissingFileGivesTheDefaults)
     CAppContext* context = MakeContext();
     EXPECT_EQ(context->GetLastPage(), 1);
     EXPECT_EQ(context->GetAccountInfo().GetSchoolName(), "演示学校");
+    EXPECT_EQ(context->GetSetSchoolName(), "");  // the demo name is no school the user named
     EXPECT_EQ(context->GetImportFormat(), 1);
     EXPECT_TRUE(context->GetShowRoomNumber());
     EXPECT_TRUE(context->GetShowTeacherByGroup());
@@ -68,6 +69,11 @@ TEST_F(AppSettingsTest, ReadingRules)
          [](CAppContext& c) {
              EXPECT_TRUE(c.GetColorTable());
              EXPECT_FALSE(c.GetPlaySoundInMoving());
+         }},
+        {"a school named by the user", "[Common]\r\nSchoolName=实验中学\r\n",
+         [](CAppContext& c) {
+             EXPECT_EQ(c.GetSchoolName(), "实验中学");
+             EXPECT_EQ(c.GetSetSchoolName(), "实验中学");
          }},
         {"title templates keep their line breaks as |", "[WeekTable]\r\nTitleFormat=%SCHOOL%|%NAME%\r\n",
          [](CAppContext& c) { EXPECT_EQ(c.GetWeekTableLayout().TitleFormat, "%SCHOOL%\r\n%NAME%"); }},

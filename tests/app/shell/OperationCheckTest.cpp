@@ -73,7 +73,7 @@ const Operation kMoveAndImportOperations[] = {
 };
 
 // Said in the user's words, or, for a lesson on a no-lesson time, the lesson named as the big
-// move's list names it: its class and its slot ("初一(1)班 周三下午第1节（张喆不排课）").
+// move's list names it: its class and its slot ("初一(1)班 第1周周三下午第1节（张喆不排课）").
 bool Said(const std::vector<std::string>& said, const ScheduleViolation& violation)
 {
     if (Mentions(said, violation.said))

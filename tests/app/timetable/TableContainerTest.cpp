@@ -700,8 +700,8 @@ TEST_F(TableContainerTest, HalfLessonPlanWithWholeLessonsPlacedCannotTakeAWholeL
     EXPECT_TRUE(TablesConsistent(*task));
 }
 
-// The history says a swap by its slots as the school names them: a slot left empty by its time
-// alone, and in a school of one week without "第1周".
+// The history says a swap by its slots: a slot left empty by its time alone, and in a school of one
+// week still with "第1周".
 TEST_F(TableContainerTest, ASwapIntoAnEmptySlotIsDescribedByTimeAndLesson)
 {
     int first = 0;
@@ -727,7 +727,7 @@ TEST_F(TableContainerTest, ASwapIntoAnEmptySlotIsDescribedByTimeAndLesson)
     ASSERT_EQ(Count(), 1);
     const auto time = [&](const tagTABLE_NODE& slot) {
         const std::string text = task->GetTimeNodeDesc(&slot);
-        EXPECT_EQ(text.find("第1周"), std::string::npos) << text;
+        EXPECT_EQ(text.rfind("第1周", 0), 0u) << text;
         return text;
     };
     EXPECT_EQ(container.GetHistory().GetRecords()[0]->GetDescription(),

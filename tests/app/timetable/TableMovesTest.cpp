@@ -176,7 +176,7 @@ TEST_F(TableMovesTest, ARefusedSwapSaysWhyAndChangesNothing)
         const char* message;
     } cases[] = {{3, 3, "请选择不同的两天"}, {1, 12, "请选择课表中使用的两天"}, {-1, 2, "请选择课表中使用的两天"},
                    // Friday's last afternoon period is the school's cleaning, which stays where it is.
-                   {2, 4, "高一(1)班 周三下午第4节的课无法移到周五下午第4节：这一节是全校大扫除"}};
+                   {2, 4, "高一(1)班 第1周周三下午第4节的课无法移到第1周周五下午第4节：这一节是全校大扫除"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         ScriptedMessages messages;
@@ -455,7 +455,7 @@ TEST_F(SmallMovesTest, ASwapSaysTheLessonsNowOnTheirTeachersClosedTimes)
                                              "初一(2)班 " + task.GetTimeNodeDesc(&second) + "（王五不排课）"};
     EXPECT_EQ(result.onClosedTimes, closed);
     ASSERT_EQ(messages.Texts().size(), 1u);
-    EXPECT_EQ(messages.Texts()[0], "列交换完成：星期一和星期三的 3 节课交换了位置\n\n下列 2 节课现在排在不排课的时间上：\n" +
+    EXPECT_EQ(messages.Texts()[0], "列交换完成：第1周周一和第1周周三的 3 节课交换了位置\n\n下列 2 节课现在排在不排课的时间上：\n" +
                                        closed[0] + "\n" + closed[1]);
 }
 

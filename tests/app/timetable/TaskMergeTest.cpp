@@ -172,7 +172,7 @@ TEST_F(TaskMergeTest, ARefusedMergeSaysWhyAndChangesNothing)
         const char* message;
         bool whole = true;  // else the message's beginning
     } cases[] = {
-        {MergeKind::Days, [](CScheduleTask&) {}, "两个排课任务都使用星期一，列合并要求两个任务使用的日子不重复"},
+        {MergeKind::Days, [](CScheduleTask&) {}, "两个排课任务都使用第1周周一，列合并要求两个任务使用的日子不重复"},
         {MergeKind::Segments, [](CScheduleTask&) {}, "两个排课任务都使用上午的节次，行合并要求两个任务使用的节次不重复"},
         {MergeKind::Classes, [](CScheduleTask&) {}, "班级“高一(1)班”已在当前排课任务中，年级合并要求两个任务的班级不重复"},
         {MergeKind::Classes, [&](CScheduleTask& t) { renamed(t); days(t); },

@@ -143,7 +143,7 @@ TEST_F(TeacherConflict, TheSaveNamesTheRuleAMoveBroke)
     EXPECT_EQ(answer, zem::IDOK);
     ASSERT_EQ(messages.Texts().size(), 1u);
     EXPECT_EQ(messages.Texts()[0].rfind(kTimetablesSavedWithFindings, 0), 0u) << messages.Texts()[0];
-    EXPECT_NE(messages.Texts()[0].find("初一(1)班 语文(张三)周二排了 2 节，每天最多 1 节"), std::string::npos)
+    EXPECT_NE(messages.Texts()[0].find("初一(1)班 语文(张三)第1周周二排了 2 节，每天最多 1 节"), std::string::npos)
         << messages.Texts()[0];
 }
 

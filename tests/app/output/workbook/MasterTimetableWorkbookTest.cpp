@@ -160,29 +160,33 @@ TEST(MasterTimetable, ArrangementsAsTheLayoutSays)
     }
 }
 
-// The sheet's first row is the grid: the page header carries the school, the sheet's title and the
-// day it was made, in every arrangement and kind, the office's "&" spelled as text.
+// The sheet's first row is the grid: the page header carries the school the user named, the sheet's
+// title and the day it was made, in every arrangement and kind, the office's "&" spelled as text.
+// Without a name set in zem.ini the header names no school, not the printed titles' demo name.
 TEST(MasterTimetable, ThePageHeaderTitlesEveryPage)
 {
     FakeAppServices services;
-    services.schoolName = "第一中学&分校";
+    services.schoolName = "演示学校";
     const zem::ClockHook previous = zem::SetClockHook([] { return zem::LocalTime{2026, 3, 5, 8, 7, 0}; });
     const auto school = School(2, 5);
-    for (const TABLE_TYPE kind : {TABLE_CLASS, TABLE_TEACHER, TABLE_ROOM})
-        for (const int style : {0, 1, 2}) {
-            SCOPED_TRACE(MasterTimetableTitle(kind, style));
-            CMasterSheetLayout layout;
-            layout.style = style;
-            CSpreadsheetExporter exporter(&school->Task());
-            CExportParam& param = exporter.GetParam();
-            param.kind = kMasterTimetableExport;
-            param.value = kind;
-            param.data1 = &layout;
-            Workbook book;
-            ASSERT_TRUE(WriteMasterTimetableWorkbook(exporter, book));
-            EXPECT_EQ(book.GetSheet(1).GetPageSetup().header,
-                      "&L第一中学&&分校&C&\"-,Bold\"&14 " + MasterTimetableTitle(kind, style) + "&R2026年03月05日");
-        }
+    for (const char* named : {"第一中学&分校", ""})
+        for (const TABLE_TYPE kind : {TABLE_CLASS, TABLE_TEACHER, TABLE_ROOM})
+            for (const int style : {0, 1, 2}) {
+                SCOPED_TRACE(MasterTimetableTitle(kind, style) + named);
+                services.setSchoolName = named;
+                CMasterSheetLayout layout;
+                layout.style = style;
+                CSpreadsheetExporter exporter(&school->Task());
+                CExportParam& param = exporter.GetParam();
+                param.kind = kMasterTimetableExport;
+                param.value = kind;
+                param.data1 = &layout;
+                Workbook book;
+                ASSERT_TRUE(WriteMasterTimetableWorkbook(exporter, book));
+                EXPECT_EQ(book.GetSheet(1).GetPageSetup().header,
+                          std::string(*named ? "&L第一中学&&分校" : "") + "&C&\"-,Bold\"&14 " +
+                              MasterTimetableTitle(kind, style) + "&R2026年03月05日");
+            }
     zem::SetClockHook(previous);
     EXPECT_EQ(MasterTimetableTitle(TABLE_TEACHER, 2), "全校教师总课表（交叉）");
     EXPECT_EQ(MasterTimetableTitle(TABLE_ROOM, 1), "全校教室总课表（竖排）");
