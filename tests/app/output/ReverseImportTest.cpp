@@ -458,6 +458,34 @@ TEST(ReverseImport, ASheetOverTheTasksLimitsIsRefusedBeforeAnythingChanges)
     EXPECT_TRUE(task->GetClassInfoList().IsEmpty());
 }
 
+// A limit passed only by the import itself (a new room grown to hold the classes the sheet puts in it
+// at once) is found after it: the import is refused and the task is as it was.
+TEST(ReverseImport, ALimitPassedOnTheWayIsRefusedNotKept)
+{
+    const auto task = WeekTask();
+    const std::size_t max = GetTaskLimit(TaskObjectKind::RoomPlace).max;
+    for (std::size_t n = 0; n * 100 + 100 < max; ++n) {
+        auto* room = new CRoomInfo;
+        room->SetId("r" + std::to_string(n));
+        room->SetName("操场" + std::to_string(n));
+        room->SetCapacity(100);
+        task->GetRoomInfoList().Add(room);
+    }
+    auto* last = new CRoomInfo;
+    last->SetId("last");
+    last->SetName("礼堂");
+    last->SetCapacity(99);
+    task->GetRoomInfoList().Add(last);
+    ASSERT_EQ(CountTaskObjects(*task, TaskObjectKind::RoomPlace), max - 1);
+    const CMasterSheet sheet(Across(5, 8, {{"高一1班", {"体育\n张三(新场地)"}}, {"高一2班", {"体育\n李四(新场地)"}}}));
+    ASSERT_EQ(zem::import::CheckMasterLimits(*task, zem::import::CountMasterAdditions(*task, sheet)), "");
+    const auto result = zem::import::ImportMasterSheet(*task, sheet, true);
+    EXPECT_NE(result.error.find(GetTaskLimit(TaskObjectKind::RoomPlace).name), std::string::npos) << result.error;
+    EXPECT_EQ(task->GetRoomInfoList().FindByName("新场地"), nullptr);
+    EXPECT_TRUE(task->GetClassInfoList().IsEmpty());
+    EXPECT_EQ(CountTaskObjects(*task, TaskObjectKind::RoomPlace), max - 1);
+}
+
 // Every limit of the task is asked before a reverse import: a task at its limit of any kind refuses a sheet that adds
 // one more of it, naming the limit, and nothing changes.
 TEST(ReverseImport, EveryKindsLimitIsCheckedBeforeAnythingChanges)
