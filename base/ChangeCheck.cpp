@@ -20,6 +20,38 @@ std::string KeyOf(const ScheduleViolation& violation)
            std::regex_replace(violation.key.empty() ? violation.text : violation.key, slot, "");
 }
 
+// Each class's weekly lessons of each subject and plan kind, in half lessons.
+std::map<std::string, int> SubjectHalves(const CScheduleTask& task)
+{
+    std::map<std::string, int> halves;
+    for (const CZemObjectList* list : {&task.GetCourseInfoList(), &task.GetSelfStudyInfoList()})
+        for (const auto& [id, object] : *list) {
+            const auto* plan = static_cast<const CCourseInfo*>(object);
+            const CWeekCount& count = plan->GetWeekCount();
+            halves[plan->GetClassId() + '\t' + plan->GetSubjectId() + '\t' + std::to_string(plan->GetType())] +=
+                count.GetWholeCount() * 2 + (count.HasHalfNode() ? 1 : 0);
+        }
+    return halves;
+}
+
+// A class's subject that has more lessons a week than before, whatever plans carry them.
+void AddGrownSubjects(const std::map<std::string, int>& before, const CScheduleTask& task, ScheduleValidation& out)
+{
+    for (const auto& [key, now] : SubjectHalves(task)) {
+        const auto was = before.find(key);
+        if (was == before.end() || now <= was->second)
+            continue;
+        const std::string classId = key.substr(0, key.find('\t'));
+        const std::string subjectId = key.substr(classId.size() + 1, key.find('\t', classId.size() + 1) - classId.size() - 1);
+        const CClassInfo* cls = task.GetClass(classId);
+        const std::string name = (cls ? cls->GetName() : classId) + " " + task.GetSubjectName(subjectId);
+        const std::string from = CWeekCount(was->second / 2, was->second % 2 != 0).ToString();
+        const std::string to = CWeekCount(now / 2, now % 2 != 0).ToString();
+        out.Add(kCheckCountChanged, name + ": weekly lessons " + from + " before, " + to + " now",
+                name + "的周课时由 " + from + " 变成了 " + to);
+    }
+}
+
 }  // namespace
 
 ScheduleValidation NewViolations(const ScheduleValidation& before, const ScheduleValidation& after)
@@ -43,6 +75,8 @@ CChangeCheck::CChangeCheck(CScheduleTask& task, bool temp, Plans plans, const Pl
       m_before(ValidateSchedule(task, temp, kAllTableChecks, standIns)),
       m_counts(CaptureCounts(task))
 {
+    if (m_plans == Plans::KeptWhereTheyStay)
+        m_subjectHalves = SubjectHalves(task);
 }
 
 ChangeFindings CChangeCheck::FindingsOver(bool temp, const PlanStandIns& standIns) const
@@ -51,6 +85,8 @@ ChangeFindings CChangeCheck::FindingsOver(bool temp, const PlanStandIns& standIn
     findings.broken = NewViolations(m_before, ValidateSchedule(m_task, temp, kAllTableChecks, standIns));
     if (m_plans != Plans::Edited)
         findings.counts = CompareCounts(m_counts, m_task, m_plans == Plans::Kept);
+    if (m_plans == Plans::KeptWhereTheyStay)
+        AddGrownSubjects(m_subjectHalves, m_task, findings.counts);
     findings.limits = CheckTaskLimits(m_task);
     return findings;
 }

@@ -5,6 +5,7 @@
 #include "base/ScheduleValidator.h"
 
 #include <cstddef>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,9 @@ private:
     Plans m_plans;
     ScheduleValidation m_before;
     PlanCountSnapshot m_counts;
+    // KeptWhereTheyStay: each class's weekly lessons of each subject and plan kind, in halves, so that
+    // a plan added beside a kept one cannot grow them unseen.
+    std::map<std::string, int> m_subjectHalves;
 };
 
 // The user's message for a change refused: the change has been undone, and why.

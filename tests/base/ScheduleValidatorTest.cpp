@@ -348,6 +348,13 @@ TEST(ChangeCheck, NamesWhatTheChangeBroughtAndNothingElse)
         {"a plan's count changed by a plan edit",
          [](HandPlacedSchool& s) { s.Task().FindCourse("k3")->SetWeekCount(CWeekCount(3, false)); },
          CChangeCheck::Plans::Edited, true, ""},
+        // A plan beside the class's own of the subject grows its weekly lessons, which no kept plan's
+        // count shows; a plan of a subject the class did not have grows none.
+        {"a plan added beside one of the same class and subject",
+         [](HandPlacedSchool& s) { s.Course("n1", "c2", "s1", "t2", "1"); }, CChangeCheck::Plans::KeptWhereTheyStay,
+         false, "的周课时由 2 变成了 3"},
+        {"a plan of a subject the class had not", [](HandPlacedSchool& s) { s.Course("n1", "c2", "s5", "t2", "1"); },
+         CChangeCheck::Plans::KeptWhereTheyStay, true, ""},
         {"rooms over the task's limit",
          [](HandPlacedSchool& s) {
              for (const char* id : {"b1", "b2", "b3", "b4", "b5", "b6"})

@@ -79,6 +79,18 @@ inline std::string WriteOperationSchool(CScheduleTask& task, const std::string& 
     return folder + name + ".zem";
 }
 
+// A generated school of the size, its timetables filled by `fill`, written into the folder.
+template <class Fill>
+std::string WriteGeneratedSchool(const std::string& folder, const char* size, Fill fill)
+{
+    std::unique_ptr<CScheduleTask> task = zemgen::GenerateSchool({size, "normal", 1});
+    EXPECT_TRUE(task);
+    if (!task)
+        return std::string();
+    fill(*task);
+    return WriteOperationSchool(*task, folder, size);
+}
+
 struct OperationSchool {
     const char* name;
     // Writes the school into the folder (ending with '/'); the task file's path.
@@ -105,11 +117,16 @@ inline const OperationSchool kOperationSchools[] = {
      }},
     {"S36",
      [](const std::string& folder) {
-         std::unique_ptr<CScheduleTask> task = zemgen::GenerateSchool({"S36", "normal", 1});
-         EXPECT_TRUE(task);
-         if (!task)
-             return std::string();
-         RunEngine(*task);
-         return WriteOperationSchool(*task, folder, "S36");
+         return WriteGeneratedSchool(folder, "S36", [](CScheduleTask& task) { RunEngine(task); });
+     }},
+    // Not one of the table's three: a large school for the rows that must hold at its size, its
+    // timetables filled without the engine, which it would keep busy for long.
+    {"L120",
+     [](const std::string& folder) {
+         return WriteGeneratedSchool(folder, "L120", [](CScheduleTask& task) { zemgen::FillTimetables(task); });
      }},
 };
+
+// The schools every row runs on: those before the large one.
+inline constexpr std::size_t kTableSchoolCount = 3;
+inline constexpr std::size_t kLargeOperationSchool = 3;

@@ -47,6 +47,13 @@ std::size_t OperationSchoolCount();
                                               testing::ValuesIn(OperationPointers(rows))),                 \
                              OperationCaseName)
 
+// The rows of `rows` on the large school alone (support/OperationSchools.h kLargeOperationSchool).
+#define ZEM_OPERATION_ROWS_ON_LARGE_SCHOOL(family, rows)                                                   \
+    INSTANTIATE_TEST_SUITE_P(family, OperationCheck,                                                       \
+                             testing::Combine(testing::Values(kLargeOperationSchool),                      \
+                                              testing::ValuesIn(OperationPointers(rows))),                 \
+                             OperationCaseName)
+
 template <std::size_t N>
 std::vector<const Operation*> OperationPointers(const Operation (&rows)[N])
 {

@@ -39,6 +39,17 @@ std::string WithoutBlanks(std::string text)
     return text;
 }
 
+// A shared room's seat, as timetables show it ("实验室:2"), names no room of its own.
+std::string WithoutSeat(std::string room)
+{
+    const std::size_t colon = room.rfind(':');
+    if (colon != std::string::npos && colon > 0 && colon + 1 < room.size() &&
+        std::all_of(room.begin() + static_cast<std::ptrdiff_t>(colon) + 1, room.end(),
+                    [](char c) { return c >= '0' && c <= '9'; }))
+        room.resize(colon);
+    return room;
+}
+
 Lesson SplitLesson(const std::string& text)
 {
     Lesson lesson;
@@ -53,14 +64,8 @@ Lesson SplitLesson(const std::string& text)
     const std::size_t open = rest.find('(');
     const std::size_t close = open == std::string::npos ? std::string::npos : rest.find(')', open + 1);
     if (open != std::string::npos && open > 0 && close != std::string::npos) {
-        lesson.room = WithoutBlanks(rest.substr(open + 1, close - open - 1));
+        lesson.room = WithoutSeat(WithoutBlanks(rest.substr(open + 1, close - open - 1)));
         rest.resize(open);
-        // A shared room's seat, as timetables show it ("实验室:2"), names no room of its own.
-        const std::size_t colon = lesson.room.rfind(':');
-        if (colon != std::string::npos && colon > 0 && colon + 1 < lesson.room.size() &&
-            std::all_of(lesson.room.begin() + static_cast<std::ptrdiff_t>(colon) + 1, lesson.room.end(),
-                        [](char c) { return c >= '0' && c <= '9'; }))
-            lesson.room.resize(colon);
     }
     SplitToArray(rest, " \n", lesson.teachers, true);
     return lesson;
@@ -371,6 +376,22 @@ std::string MasterDifferenceText(const MasterPreview& preview, const CSchoolStru
     return text;
 }
 
+std::string MasterSelfStudyNote(const MasterPreview& preview, const CSchoolStructure& week)
+{
+    const int morning = week.GetSectionNodeMaxCount(zem::kMorningReading);
+    const int study = week.GetSectionNodeMaxCount(zem::kEveningStudy);
+    if (MasterShowsSelfStudy(preview, week) || (morning == 0 && study == 0))
+        return {};
+    std::string kinds, counts;
+    for (const auto& [name, count] : {std::pair{"早读", morning}, std::pair{"晚自习", study}})
+        if (count > 0) {
+            kinds += (kinds.empty() ? "" : "和") + std::string(name);
+            counts += (counts.empty() ? "" : "、") + Format("%s %d 节", name, count);
+        }
+    return Format("Excel文件中没有%s的节次（当前排课任务每天有%s），这些节次不会导入，它们的课将留在未排的课中", kinds.c_str(),
+                  counts.c_str());
+}
+
 std::string MasterPreviewText(const MasterPreview& preview)
 {
     std::string names;
@@ -507,6 +528,36 @@ void ForEachPeriod(const CSchoolStructure& week, bool selfStudyShown, const std:
 
 // ---- what an import would add ----
 
+namespace {
+
+// By class name, the kinds and subjects (by name and short name) of the plans the task has.
+std::map<std::string, std::set<std::string>> PlannedSubjects(const CScheduleTask& task)
+{
+    std::map<std::string, std::set<std::string>> planned;
+    for (const CZemObjectList* list : {&task.GetCourseInfoList(), &task.GetSelfStudyInfoList()})
+        for (const auto& [id, object] : *list) {
+            const auto* plan = static_cast<const CCourseInfo*>(object);
+            const CClassInfo* cls = task.GetClass(plan->GetClassId());
+            const CSubjectInfo* subject = task.GetSubject(plan->GetSubjectId());
+            if (!cls || !subject)
+                continue;
+            const std::string kind = std::to_string(plan->GetType()) + '\t';
+            planned[cls->GetName()].insert({kind + subject->GetName(), kind + subject->GetShortName()});
+        }
+    return planned;
+}
+
+// Whether a line of teachers (and room) names a teacher of the task.
+bool NamesTeacher(const CScheduleTask& task, const MasterNames& names, const std::string& line)
+{
+    const std::vector<std::string> teachers = SplitLesson("\n" + line).teachers;
+    return std::any_of(teachers.begin(), teachers.end(), [&](const std::string& name) {
+        return MasterNames::Find(task.GetTeacherInfoList(), names.teachers, name) != nullptr;
+    });
+}
+
+}  // namespace
+
 MasterAdditions CountMasterAdditions(const CScheduleTask& task, const CMasterSheet& sheet)
 {
     const MasterNames names(task);
@@ -520,13 +571,20 @@ MasterAdditions CountMasterAdditions(const CScheduleTask& task, const CMasterShe
         if (made.insert(name).second && IsOneCharacter(name))
             shortNames.insert(name);
     };
+    const std::map<std::string, std::set<std::string>> planned = PlannedSubjects(task);
     for (const MasterClassRow& row : sheet.ClassRows()) {
         if (!task.GetClassInfoList().FindByName(row.name))
             classes.insert(row.name);
+        const auto own = planned.find(row.name);
         ForEachPeriod(task.GetSchoolStructure(), selfStudyShown, row.cells, [&](const tagTABLE_NODE& node, int half, const std::string& text) {
             const Lesson lesson = SplitLesson(text);
             if (text.empty() || lesson.subject.empty() ||
                 IsActivity(lesson, half, sheet, task, names.subjects))
+                return;
+            // A lesson of a class the task plans fills one of its plans or is refused: it makes nothing.
+            if (own != planned.end() &&
+                (own->second.count(std::to_string(KindOfSegment(node.segment)) + '\t' + lesson.subject) ||
+                 (!lesson.teacherLine && NamesTeacher(task, names, text))))
                 return;
             std::string key = row.name + '\t' + lesson.subject + '\t' + lesson.room + '\t' +
                               std::to_string(KindOfSegment(node.segment));
@@ -622,6 +680,13 @@ void CReverseImporter::Conflict(const std::string& line)
     ++m_conflicts;
     if (log)
         log(line);
+}
+
+void CReverseImporter::Refuse(const CClassInfo& cls, const tagTABLE_NODE& node, const std::string& why,
+                              const std::string& text)
+{
+    Conflict(Format("%s %s %s，没有导入：%s", cls.GetName().c_str(), m_task.GetTimeNodeDesc(&node).c_str(), why.c_str(),
+                    ReplaceAll(text, "\n", " ").c_str()));
 }
 
 void CReverseImporter::ImportClassRow(const std::string& className, const std::vector<std::string>& cells)
@@ -799,8 +864,156 @@ void CReverseImporter::IndexPlans()
                             plan->GetType())]
                 .push_back(plan);
             m_ownPlans.insert(plan);
+            m_ownPlansOfClass[plan->GetClassId()].push_back(plan);
         }
     }
+}
+
+struct CReverseImporter::OwnPlanMatch {
+    enum class Kind { NotPlanned, Found, Unmatched };
+    Kind kind = Kind::NotPlanned;
+    CCourseInfo* plan = nullptr;
+    std::string roomId;  // where the lesson goes: the room the cell names, else the plan's
+    std::string why;     // for Unmatched, the log's reason
+};
+
+namespace {
+
+template <class T>
+bool NamesObject(const T* object, const std::string& text)
+{
+    return object && (object->GetName() == text || object->GetShortName() == text);
+}
+
+// The cell's names are the plan's teachers (its assistants and combined partners' teachers with
+// it), in any order, each by its name or short name.
+bool ShowsTeachers(const CScheduleTask& task, CCourseInfo& plan, const std::vector<std::string>& names)
+{
+    std::vector<std::string> ids;
+    task.GetAllTeacherId(ids, &plan, true);
+    auto all = [&](const std::vector<std::string>& shown) {
+        if (shown.size() != ids.size())
+            return false;
+        std::vector<const CTeacherInfo*> left;
+        for (const std::string& id : ids)
+            left.push_back(task.GetTeacher(id));
+        for (const std::string& name : shown) {
+            const auto found = std::find_if(left.begin(), left.end(), [&](const CTeacherInfo* t) { return NamesObject(t, name); });
+            if (found == left.end())
+                return false;
+            left.erase(found);
+        }
+        return true;
+    };
+    if (all(names))
+        return true;
+    // A name written with blanks in it ("张 三") is one name.
+    std::string joined;
+    for (const std::string& name : names)
+        joined += name;
+    return names.size() > 1 && all({joined});
+}
+
+}  // namespace
+
+// A class the task planned: its cell is a lesson of one of the class's plans of the period's kind,
+// whatever cell layout the sheet was written in: subject and teachers, subject and room, the subject
+// alone, or the teachers (and room) alone. NotPlanned leaves the cell to make what it names: the
+// class is not the task's, or it has no plan of the subject the cell names.
+CReverseImporter::OwnPlanMatch CReverseImporter::MatchOwnPlan(const CClassInfo& cls, const tagTABLE_NODE& node,
+                                                              const std::string& text) const
+{
+    OwnPlanMatch match;
+    const auto own = m_ownPlansOfClass.find(cls.GetId());
+    if (own == m_ownPlansOfClass.end())
+        return match;
+    // The room the cell names, the plan's fixed room, or none: where the lesson goes.
+    auto roomOf = [&](const CCourseInfo& plan, const std::string& name, std::string& roomId) {
+        roomId = plan.GetSpecialRoomId();
+        if (name.empty())
+            return true;
+        const CZemObject* room = MasterNames::Find(m_task.GetRoomInfoList(), m_names->rooms, name);
+        if (!room || (!roomId.empty() && !zem::EqualsNoCase(room->GetId(), roomId)))
+            return false;
+        roomId = room->GetId();
+        return true;
+    };
+    std::vector<std::pair<CCourseInfo*, std::string>> fits;
+    auto tryPlan = [&](CCourseInfo* plan, const std::vector<std::string>& teachers, const std::string& room) {
+        std::string roomId;
+        if ((teachers.empty() || ShowsTeachers(m_task, *plan, teachers)) && roomOf(*plan, room, roomId))
+            fits.emplace_back(plan, roomId);
+    };
+    const Lesson lesson = SplitLesson(text);
+    const _CourseType kind = KindOfSegment(node.segment);
+    std::vector<CCourseInfo*> plans, ofSubject;
+    for (CCourseInfo* plan : own->second)
+        if (plan->GetType() == kind) {
+            plans.push_back(plan);
+            if (NamesObject(m_task.GetSubject(plan->GetSubjectId()), lesson.subject))
+                ofSubject.push_back(plan);
+        }
+    if (!ofSubject.empty()) {
+        for (CCourseInfo* plan : ofSubject)
+            tryPlan(plan, lesson.teachers, lesson.room);
+        // A second line of one name may be the room alone ("课程 + 教室").
+        if (fits.empty() && lesson.room.empty() && lesson.teachers.size() == 1)
+            for (CCourseInfo* plan : ofSubject)
+                tryPlan(plan, {}, WithoutSeat(lesson.teachers.front()));
+    } else if (!lesson.teacherLine) {
+        // One line naming no subject of the class: its teachers and room alone.
+        const Lesson shown = SplitLesson("\n" + text);
+        for (CCourseInfo* plan : plans)
+            if (!shown.teachers.empty())
+                tryPlan(plan, shown.teachers, shown.room);
+        if (fits.empty() && !NamesTeacher(m_task, *m_names, text))
+            return match;
+    } else {
+        return match;
+    }
+    if (fits.size() == 1) {
+        match.kind = OwnPlanMatch::Kind::Found;
+        match.plan = fits.front().first;
+        match.roomId = fits.front().second;
+        return match;
+    }
+    match.kind = OwnPlanMatch::Kind::Unmatched;
+    if (fits.empty()) {
+        match.why = "没有与之相符的教学计划";
+        return match;
+    }
+    match.why = "分不清是哪一个教学计划（";
+    for (std::size_t i = 0; i < fits.size(); ++i)
+        match.why += (i ? "、" : "") + m_task.GetCourseDesc(fits[i].first);
+    match.why += "）";
+    return match;
+}
+
+// A lesson of a plan the task has: placed where the plan still counts one, never beyond its count.
+void CReverseImporter::PlaceOwnLesson(CClassInfo& cls, const tagTABLE_NODE& node, int half,
+                                      const OwnPlanMatch& match, const std::string& text)
+{
+    const std::string shown = ReplaceAll(text, "\n", " ");
+    auto refuse = [&](const char* why) { Refuse(cls, node, why, text); };
+    CCourseTable& table = cls.GetTempTable();
+    if (IsSlotTaken(table, node, half)) {
+        // The timetable holds the lesson there already: a sheet read back into its own task.
+        const CCourseTableNode& cell = table.GetNode(node);
+        if (cell.IsInterleave() == (half != 0) && cell.data(half == 0 ? 1 : half).GetCourseId() == match.plan->GetId()) {
+            ++m_already;
+            return;
+        }
+        return refuse("已经有课");
+    }
+    if (m_task.GetSchoolStructure().IsInvalid(node))
+        return refuse("不是上课时间");
+    const CWeekCount lesson = half == 0 ? CWeekCount(1, false) : CWeekCount(0, true);
+    if (m_helper->CountCourseNodes(match.plan->GetId(), &table, 0) + lesson > match.plan->GetWeekCount())
+        return refuse("教学计划的周课时已经排满");
+    if (m_checkConflicts && !m_helper->CanPlaceCourse(&table, node, half, match.plan, match.roomId))
+        return Conflict(cls.GetName() + " " + shown + "：" + m_helper->GetText());
+    m_helper->SetCourseNode(&table, match.plan, match.roomId, node, half);
+    ++m_placed;
 }
 
 CCourseInfo* CReverseImporter::PlanFor(CClassInfo& cls, const std::string& subjectId,
@@ -925,10 +1138,7 @@ void CReverseImporter::Undo(Made& made)
 
 void CReverseImporter::ImportActivity(CClassInfo& cls, const tagTABLE_NODE& node, const std::string& text)
 {
-    auto refuse = [&](const char* why) {
-        Conflict(Format("%s %s %s，没有导入：%s", cls.GetName().c_str(), m_task.GetTimeNodeDesc(&node).c_str(), why,
-                        text.c_str()));
-    };
+    auto refuse = [&](const char* why) { Refuse(cls, node, why, text); };
     if (IsSlotTaken(cls.GetTempTable(), node, 0))
         return refuse("已经有课");
     if (m_task.GetSchoolStructure().IsInvalid(node))
@@ -973,10 +1183,13 @@ void CReverseImporter::ImportCell(const std::string& className, int day, int seg
         return ImportActivity(cls, node, text);
     if (lesson.subject.empty())
         return;
-    auto refuse = [&](const char* why) {
-        Conflict(Format("%s %s %s，没有导入：%s", className.c_str(), m_task.GetTimeNodeDesc(&node).c_str(), why,
-                        ReplaceAll(text, "\n", " ").c_str()));
-    };
+    // Into a task that plans the class, the cell fills one of its plans or nothing.
+    const OwnPlanMatch match = MatchOwnPlan(cls, node, text);
+    if (match.kind == OwnPlanMatch::Kind::Found)
+        return PlaceOwnLesson(cls, node, half, match, text);
+    auto refuse = [&](const std::string& why) { Refuse(cls, node, why, text); };
+    if (match.kind == OwnPlanMatch::Kind::Unmatched)
+        return refuse(match.why);
     // Whatever the conflict check: a class named on two rows, or a half given twice, never
     // overwrites a lesson placed before, and no lesson goes where the school's week has none.
     // Nothing is made for a refused cell.
@@ -995,6 +1208,8 @@ CZemObject* CReverseImporter::Named(CZemObjectList& list, const std::string& nam
     CZemObject* object = subjects ? static_cast<CZemObject*>(Register(list, new CSubjectInfo, name, m_priority))
                                   : static_cast<CZemObject*>(Register(list, new CTeacherInfo, name, m_priority));
     made.objects.emplace_back(&list, object->GetId());
+    if (!subjects)
+        m_madeTeachers.insert(object->GetId());
     return object;
 }
 
@@ -1080,12 +1295,26 @@ void CReverseImporter::ImportLesson(CClassInfo& cls, const tagTABLE_NODE& node, 
     CCourseTable& table = cls.GetTempTable();
     if (m_checkConflicts && !m_helper->CanPlaceCourse(&table, node, half, plan, roomId)) {
         // The check's reason names the slot and the lesson in the way; the lesson refused goes first.
-        Conflict(cls.GetName() + " " + ReplaceAll(text, "\n", " ") + "：" + m_helper->GetText());
+        Conflict(cls.GetName() + " " + ReplaceAll(text, "\n", " ") + "：" + m_helper->GetText() +
+                 SharedNameText(teacherIds, node));
         Undo(made);
         return;
     }
     m_helper->SetCourseNode(&table, plan, roomId, node, half);
     ++m_placed;
+}
+
+// A teacher the sheet named who teaches elsewhere at the same time is, in a sheet of the program's,
+// most likely two teachers of one short name.
+std::string CReverseImporter::SharedNameText(const std::vector<std::string>& teacherIds, const tagTABLE_NODE& node) const
+{
+    for (const std::string& id : teacherIds) {
+        CTeacherInfo* teacher = m_task.GetTeacher(id);
+        if (teacher && m_madeTeachers.count(id) && teacher->GetTempTable().IsUsed(node))
+            return Format("（同一时间“%s”还有一节课，这个名称可能是两位教师共用的简称，请在Excel文件中写出他们的全名）",
+                          teacher->GetName().c_str());
+    }
+    return {};
 }
 
 std::string SaveReverseImport(CScheduleTask& task)
@@ -1111,11 +1340,35 @@ ChangeFindings CReverseImportCheck::Finish()
     return findings;
 }
 
-std::string ReverseImportDoneText(const ChangeFindings& findings)
+ReverseImportTally CReverseImporter::Tally() const
 {
+    ReverseImportTally tally{m_placed, m_already, m_conflicts, 0};
+    for (CZemObjectList* list : {&m_task.GetCourseInfoList(), &m_task.GetSelfStudyInfoList()})
+        for (CCourseInfo* plan : ObjectsInOrder<CCourseInfo>(*list)) {
+            const CClassInfo* cls = m_task.GetClass(plan->GetClassId());
+            if (!cls)
+                continue;
+            auto halves = [](const CWeekCount& count) { return count.GetWholeCount() * 2 + (count.HasHalfNode() ? 1 : 0); };
+            const int missing = halves(plan->GetWeekCount()) -
+                                halves(m_helper->CountCourseNodes(plan->GetId(), &cls->GetTempTable(), 0));
+            // Half a lesson missing is a lesson of the odd or the even weeks.
+            tally.unplaced += missing > 0 ? (missing + 1) / 2 : 0;
+        }
+    return tally;
+}
+
+std::string ReverseImportDoneText(const ReverseImportTally& tally, const ChangeFindings& findings)
+{
+    std::string text = Format("反导入完成\n\n放入课表 %d 节课", tally.placed);
+    if (tally.already > 0)
+        text += Format("，%d 节课已在课表中", tally.already);
+    text += Format("，没有导入 %d 节课", tally.refused);
+    if (tally.refused > 0)
+        text += "（原因见反导入日志）";
+    text += Format("；教学计划中还有 %d 节课没有排入课表", tally.unplaced);
     if (findings.broken.IsClean())
-        return "反导入完成";
-    return "反导入完成\n\n" + KeptImportText(findings);
+        return text;
+    return text + "\n\n" + KeptImportText(findings);
 }
 
 ReverseImportResult ImportMasterSheet(CScheduleTask& task, const CMasterSheet& sheet, bool checkConflicts,
@@ -1138,6 +1391,7 @@ ReverseImportResult ImportMasterSheet(CScheduleTask& task, const CMasterSheet& s
         importer.Finish();
         result.lessons = importer.PlacedLessons();
         result.conflicts = importer.Conflicts();
+        result.tally = importer.Tally();
     }
     // Asked with the importer gone: a refusal puts other objects in the task's lists.
     result.findings = check.Finish();

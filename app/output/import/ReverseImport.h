@@ -102,6 +102,9 @@ const char* MasterVerdictText(MasterVerdict verdict);
 // What differs between the sheet's teaching time and the task's: the counts, or the titles that do
 // not fit their periods.
 std::string MasterDifferenceText(const MasterPreview& preview, const CSchoolStructure& week);
+// The preview's line when the sheet leaves out morning-reading or self-study periods the task has,
+// whose lessons the import then leaves unplaced; empty when it leaves out none.
+std::string MasterSelfStudyNote(const MasterPreview& preview, const CSchoolStructure& week);
 // The log's lines of a preview, verdict excluded.
 std::string MasterPreviewText(const MasterPreview& preview);
 
@@ -122,6 +125,14 @@ std::string ShortNamesText(const MasterAdditions& added);
 
 // The task's subjects, teachers and rooms by name and by short name.
 struct MasterNames;
+
+// What an import did with the sheet's lessons, and what the task's plans still lack.
+struct ReverseImportTally {
+    int placed = 0;    // put in the timetables
+    int already = 0;   // found where the sheet puts them
+    int refused = 0;   // not imported, each named in the log
+    int unplaced = 0;  // lessons the task's plans count that have no place after the import
+};
 
 // Imports class rows into the working timetables of a task. The caller commits them afterwards
 // (CTaskHelper::SaveTempTables) and saves the basic data.
@@ -147,13 +158,18 @@ public:
     void Finish();
 
     bool ConflictsReported() const { return m_conflicts > 0; }
+    // Lessons of the sheet not placed: refused by a check, or naming no plan of the task that fits.
     int Conflicts() const { return m_conflicts; }
     int PlacedLessons() const { return m_placed; }
+    // The counts of the import so far, with the lessons the plans count and the timetables lack.
+    ReverseImportTally Tally() const;
 
     // What one cell made, undone when its lesson is refused.
     struct Made;
     // Classes the sheet shows taught one lesson together, made one combined class.
     struct CombinedGroup;
+    // What a cell shows of one of the task's own plans.
+    struct OwnPlanMatch;
 
 private:
     CClassInfo& ClassNamed(const std::string& name);
@@ -169,9 +185,15 @@ private:
                           std::size_t ownTeachers, const std::string& roomId, int type, int half, Made& made);
     void JoinCombined(CCourseInfo& plan, CombinedGroup& group, Made& made);
     void ImportActivity(CClassInfo& cls, const tagTABLE_NODE& node, const std::string& text);
+    OwnPlanMatch MatchOwnPlan(const CClassInfo& cls, const tagTABLE_NODE& node, const std::string& text) const;
+    void PlaceOwnLesson(CClassInfo& cls, const tagTABLE_NODE& node, int half, const OwnPlanMatch& match,
+                        const std::string& text);
     void Undo(Made& made);
     void RecordDoublePeriods();
     void Conflict(const std::string& line);
+    std::string SharedNameText(const std::vector<std::string>& teacherIds, const tagTABLE_NODE& node) const;
+    // The log's line for a cell not imported, and why.
+    void Refuse(const CClassInfo& cls, const tagTABLE_NODE& node, const std::string& why, const std::string& text);
     void IndexPlans();
     void FindCombinedGroups();
 
@@ -182,11 +204,15 @@ private:
     int m_priority = 0;
     int m_conflicts = 0;
     int m_placed = 0;
+    int m_already = 0;
     // The plans by class, subject, teacher, room and kind, in display order.
     std::map<std::string, std::vector<CCourseInfo*>> m_plans;
     // The plans the task held when the import began: their weekly counts stay the user's.
     std::set<const CCourseInfo*> m_ownPlans;
+    // The same by class id: a class the task planned has its cells read as lessons of these plans.
+    std::map<std::string, std::vector<CCourseInfo*>> m_ownPlansOfClass;
     std::set<const CRoomInfo*> m_madeRooms;
+    std::set<std::string> m_madeTeachers;
     std::unique_ptr<MasterNames> m_names;
     bool m_selfStudyShown = true;
     // The combined classes the sheet shows, and each of their cells by class and slot.
@@ -217,13 +243,14 @@ private:
     CTaskUndo m_undo;
 };
 
-// "反导入完成", and the rules the import broke when it broke any.
-std::string ReverseImportDoneText(const ChangeFindings& findings);
+// "反导入完成", what became of the sheet's lessons, and the rules the import broke when it broke any.
+std::string ReverseImportDoneText(const ReverseImportTally& tally, const ChangeFindings& findings);
 
 struct ReverseImportResult {
     int classes = 0;
     int lessons = 0;
     int conflicts = 0;
+    ReverseImportTally tally;
     // The limit the sheet would pass or the rule the import would break (nothing changed), or a
     // failed save.
     std::string error;

@@ -304,6 +304,8 @@ void CReverseImportPreviewDlg::FinishPreview()
         AppendLog(zem::import::MasterDifferenceText(result.preview, task->GetSchoolStructure()));
     if (verdict != zem::import::MasterVerdict::Matches)
         return;
+    if (const std::string note = zem::import::MasterSelfStudyNote(result.preview, task->GetSchoolStructure()); !note.empty())
+        AppendLog(note);
     // What the sheet would add is counted now, so that a sheet the task cannot take is refused
     // before anything changes.
     const zem::import::MasterAdditions added = zem::import::CountMasterAdditions(*task, *result.sheet);
@@ -394,6 +396,7 @@ void CReverseImportPreviewDlg::FinishImport()
     m_importing = false;
     m_importer->Finish();
     m_conflicts = m_importer->ConflictsReported();
+    m_tally = m_importer->Tally();
     m_importer.reset();
     // A sheet is imported once; another import starts from another preview.
     m_sheet.reset();
@@ -412,7 +415,7 @@ void CReverseImportPreviewDlg::FinishImport()
         if (!error.empty())
             zem::ShowMessage(error, "提示", zem::MessageIcon::Error);
         else if (!findings.broken.IsClean())
-            zem::ShowMessage(zem::import::ReverseImportDoneText(findings), "提示", zem::MessageIcon::Warning);
+            zem::ShowMessage(zem::import::ReverseImportDoneText(m_tally, findings), "提示", zem::MessageIcon::Warning);
         EndDialog(zem::IDCANCEL);
         return;
     }
@@ -423,9 +426,9 @@ void CReverseImportPreviewDlg::FinishImport()
         return;
     }
     if (findings.broken.IsClean())
-        zem::ShowMessage(zem::import::ReverseImportDoneText(findings));
+        zem::ShowMessage(zem::import::ReverseImportDoneText(m_tally, findings));
     else
-        zem::ShowMessage(zem::import::ReverseImportDoneText(findings), "提示", zem::MessageIcon::Warning);
+        zem::ShowMessage(zem::import::ReverseImportDoneText(m_tally, findings), "提示", zem::MessageIcon::Warning);
     if (m_conflicts || !findings.broken.IsClean()) {
         SetDlgItemText(zem::IDOK, "反导入完成");
         return;

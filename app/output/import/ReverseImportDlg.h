@@ -104,6 +104,7 @@ private:
     bool m_stopImport = false;
     bool m_closeAfterImport = false;
     bool m_conflicts = false;
+    zem::import::ReverseImportTally m_tally;
     bool m_saved = false;
 };
 

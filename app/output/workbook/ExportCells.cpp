@@ -2,8 +2,11 @@
 
 #include "app/shared/Strings.h"
 #include "base/BasicData.h"
+#include "base/CellLayouts.h"
 #include "base/CellRecord.h"
 #include "platform/Text.h"
+
+#include <algorithm>
 
 using zem::workbook::Range;
 using zem::workbook::Value;
@@ -105,10 +108,42 @@ void PrepareListSheet(Worksheet& cells, const std::string& fontName, int rows)
         cells.GetRange(zem::workbook::Area{1, 1, rows, 1}).SetRowHeight(18);
 }
 
+namespace {
+
+// Where short names would not tell a lesson's teachers apart, the line that shows them starts with
+// their full names instead.
+void NameTeachersInFull(const CScheduleTask& task, const CCourseTableNode& cell, TABLE_TYPE kind, int layout,
+                        const std::set<std::string>& teachersInFull, std::vector<ExportCellEntry>& entries)
+{
+    const zem::CellLayout* lines = zem::FindCellLayout(kind, layout);
+    if (!lines || kind == TABLE_TEACHER || entries.size() != (cell.IsInterleave() ? 2u : 1u))
+        return;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        std::vector<std::string> courses, teachers;
+        cell.GetCourseIds(courses, static_cast<int>(i) + 1);
+        if (courses.size() != 1)
+            continue;
+        CCourseInfo* course = task.FindCourse(courses.front());
+        task.GetAllTeacherId(teachers, course, true);
+        if (std::none_of(teachers.begin(), teachers.end(), [&](const std::string& id) { return teachersInFull.count(id) > 0; }))
+            continue;
+        const std::string shortNames = task.GetAllTeacherName(course, false, true);
+        const std::string fullNames = task.GetAllTeacherName(course, true, true);
+        auto inFull = [&](zem::CellPiece piece, std::string& line) {
+            if ((piece == zem::CellPiece::Teacher || piece == zem::CellPiece::Combo) && line.rfind(shortNames, 0) == 0)
+                line = fullNames + line.substr(shortNames.size());
+        };
+        inFull(lines->line1, entries[i].main);
+        inFull(lines->line2, entries[i].secondary);
+    }
+}
+
+}  // namespace
+
 std::string GetExportCellText(const CExportContext& context, const CScheduleTask& task, const CCourseTable& table,
                               const tagTABLE_NODE& node, TABLE_TYPE kind, bool fullNames, int cellFormat,
                               const std::vector<std::string>& subjectFilter, const std::string& objectId,
-                              std::vector<ExportCellEntry>& entries)
+                              std::vector<ExportCellEntry>& entries, const std::set<std::string>* teachersInFull)
 {
     CellInfoParam param;
     param.fullName = fullNames;
@@ -119,6 +154,8 @@ std::string GetExportCellText(const CExportContext& context, const CScheduleTask
     const std::string record = task.GetCellInfo(table.GetNode(node), kind, param);
     for (const zem::CellEntry& entry : zem::ReadCellRecord(record).entries)
         entries.push_back({std::string(entry.main), std::string(entry.secondary)});
+    if (teachersInFull && !fullNames && !teachersInFull->empty())
+        NameTeachersInFull(task, table.GetNode(node), kind, cellFormat, *teachersInFull, entries);
     std::string text;
     if (!table.IsUsed(node) && kind != TABLE_ROOM)
         text = task.GetActivityInfo(objectId, kind, node);
@@ -138,11 +175,12 @@ void WriteLessonCell(const CExportContext& context, const CScheduleTask& task, c
                      const tagTABLE_NODE& node, TABLE_TYPE kind, bool fullNames, int cellFormat,
                      const std::vector<std::string>& subjectFilter, Worksheet& cells, int row, int column,
                      int halvesMode, std::vector<int>& splits, const CExportCellStyle* style,
-                     const std::string& objectId, bool mergeUpwards, bool noMerge)
+                     const std::string& objectId, bool mergeUpwards, bool noMerge,
+                     const std::set<std::string>* teachersInFull)
 {
     std::vector<ExportCellEntry> entries;
     const std::string text = GetExportCellText(context, task, table, node, kind, fullNames, cellFormat,
-                                               subjectFilter, objectId, entries);
+                                               subjectFilter, objectId, entries, teachersInFull);
     const std::string here = CellAddress(column, row);
     WriteRange(cells, here, here, Value(text), style, true);
 
@@ -169,7 +207,7 @@ void WriteLessonCell(const CExportContext& context, const CScheduleTask& task, c
     std::vector<ExportCellEntry> previousEntries;
     const tagTABLE_NODE previous{node.day, node.segment, node.section - 1};
     const std::string previousText = GetExportCellText(context, task, table, previous, kind, fullNames, cellFormat,
-                                                       subjectFilter, objectId, previousEntries);
+                                                       subjectFilter, objectId, previousEntries, teachersInFull);
     if (previousEntries.size() != 1 || previousText != text)
         return;
     const std::string before = mergeUpwards ? CellAddress(column, row - 1) : CellAddress(column - 1, row);

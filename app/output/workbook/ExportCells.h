@@ -7,6 +7,7 @@
 #include "base/ScheduleTask.h"
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -51,7 +52,8 @@ struct ExportCellEntry {
 std::string GetExportCellText(const CExportContext& context, const CScheduleTask& task, const CCourseTable& table,
                               const tagTABLE_NODE& node, TABLE_TYPE kind, bool fullNames, int cellFormat,
                               const std::vector<std::string>& subjectFilter, const std::string& objectId,
-                              std::vector<ExportCellEntry>& entries);
+                              std::vector<ExportCellEntry>& entries,
+                              const std::set<std::string>* teachersInFull = nullptr);
 // An empty class cell reads "自习" when [WeekTable] AutoFillEmptyCell is on.
 void FillEmptyCellText(const CExportContext& context, TABLE_TYPE kind, std::string& text);
 
@@ -70,7 +72,8 @@ void WriteLessonCell(const CExportContext& context, const CScheduleTask& task, c
                      const tagTABLE_NODE& node, TABLE_TYPE kind, bool fullNames, int cellFormat,
                      const std::vector<std::string>& subjectFilter, zem::workbook::Worksheet& cells, int row,
                      int column, int halvesMode, std::vector<int>& splits, const CExportCellStyle* style,
-                     const std::string& objectId, bool mergeUpwards, bool noMerge);
+                     const std::string& objectId, bool mergeUpwards, bool noMerge,
+                     const std::set<std::string>* teachersInFull = nullptr);
 
 // Whether the exported task is another one than the open task and this cell differs from the same
 // object's cell there.

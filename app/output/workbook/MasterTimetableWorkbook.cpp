@@ -12,7 +12,9 @@
 #include "platform/Text.h"
 
 #include <algorithm>
+#include <map>
 #include <memory>
+#include <set>
 
 using zem::workbook::Value;
 using zem::workbook::Workbook;
@@ -68,6 +70,8 @@ public:
         m_lesson.fontSize2 = layout.lessonFont2.size;
         m_lesson.border = true;
         CollectObjects();
+        if (!layout.fullNames)
+            CollectSharedShortNames();
     }
 
     void Write()
@@ -132,7 +136,23 @@ private:
         const int kindIndex = std::clamp(static_cast<int>(m_kind), 0, 2);
         WriteLessonCell(m_exporter.GetContext(), m_task, *object.table, {day, period.segment, period.section}, m_kind,
                         m_layout.fullNames, m_layout.cellFormat[kindIndex], m_layout.subjectFilter, m_sheet, row,
-                        column, mode, splits, &m_lesson, object.id, mergeUpwards, false);
+                        column, mode, splits, &m_lesson, object.id, mergeUpwards, false, &m_sharedShortNames);
+    }
+
+    // Teachers whose short name another teacher of the task answers to, by name or short name: a
+    // sheet of short names names them in full, so that it reads back as the teachers it shows.
+    void CollectSharedShortNames()
+    {
+        std::map<std::string, int> answers;
+        const std::vector<CTeacherInfo*> teachers = ObjectsInOrder<CTeacherInfo>(m_task.GetTeacherInfoList());
+        for (const CTeacherInfo* teacher : teachers) {
+            ++answers[teacher->GetName()];
+            if (teacher->GetShortName() != teacher->GetName())
+                ++answers[teacher->GetShortName()];
+        }
+        for (const CTeacherInfo* teacher : teachers)
+            if (answers[teacher->GetShortName()] > 1)
+                m_sharedShortNames.insert(teacher->GetId());
     }
 
     bool Split(const std::vector<int>& splits, int at) const
@@ -319,6 +339,7 @@ private:
     CScheduleTask& m_task;
     std::vector<MasterPeriod> m_periods;
     std::vector<int> m_days;
+    std::set<std::string> m_sharedShortNames;
     std::vector<MasterObject> m_objects;
     std::vector<std::unique_ptr<CCourseTable>> m_combined;
     CExportCellStyle m_label, m_name, m_lesson;

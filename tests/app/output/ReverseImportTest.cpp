@@ -128,6 +128,60 @@ TEST(ReverseImportPreview, VerdictsOfTheTeachingTime)
                  "您的Excel文件可能不是横排的班级总课表格式，请检查");
 }
 
+// A sheet without the morning reading and self-study the task has is one the import takes, and the
+// preview says that their lessons stay unplaced; the end of the import counts them.
+TEST(ReverseImportPreview, SaysWhatTheSheetLeavesOutAndTheEndCountsIt)
+{
+    struct Case {
+        const char* what;
+        bool morningReading;
+        int perDay;
+        std::string note;
+    };
+    const Case cases[] = {
+        {"the morning reading left out", true, 8,
+         "Excel文件中没有早读的节次（当前排课任务每天有早读 1 节），这些节次不会导入，它们的课将留在未排的课中"},
+        {"the morning reading shown", true, 9, ""},
+        {"a task without either", false, 8, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto task = WeekTask(c.morningReading);
+        const CMasterSheet sheet(Across(5, c.perDay, {{"高一1班", {"语文\n张三"}}}));
+        const auto preview = zem::import::PreviewMasterSheet(sheet);
+        ASSERT_EQ(zem::import::JudgeMasterSheet(preview, task->GetSchoolStructure()), MasterVerdict::Matches);
+        EXPECT_EQ(zem::import::MasterSelfStudyNote(preview, task->GetSchoolStructure()), c.note);
+    }
+    // The school's plans, one lesson in the sheet of each and a morning reading the sheet leaves out.
+    const auto task = WeekTask(true);
+    const CMasterSheet first(Across(5, 8, {{"高一1班", {"语文\n张三", "数学\n李四", "数学\n李四"}}}));
+    zem::import::CReverseImporter made(*task, first, true);
+    for (const auto& row : first.ClassRows())
+        made.ImportClassRow(row.name, row.cells);
+    auto* morning = new CCourseInfo;
+    morning->SetId("m");
+    morning->SetClass(task->GetClassInfoList().FindByName("高一1班")->GetId());
+    morning->SetSubject(task->GetSubjectInfoList().FindByName("语文")->GetId());
+    morning->SetTeacher(task->GetTeacherInfoList().FindByName("张三")->GetId());
+    morning->SetWeekCount(CWeekCount(2, false));
+    morning->SetType(COURSE_TYPE_MORNING_READING);
+    task->GetSelfStudyInfoList().Add(morning);
+    CTaskHelper(task.get()).ClearTimetables(CTaskHelper::kClearAll, {});
+    // Placed, found in place, refused for a plan that counts no more, and named as no plan of the class.
+    const CMasterSheet again(Across(5, 8, {{"高一1班", {"语文\n张三", "数学\n李四", "", "语文\n张三", "数学\n王五"}}}));
+    zem::import::CReverseImporter importer(*task, again, true);
+    std::vector<std::string> log;
+    importer.log = [&](const std::string& line) { log.push_back(line); };
+    for (const auto& row : again.ClassRows())
+        importer.ImportClassRow(row.name, row.cells);
+    const zem::import::ReverseImportTally tally = importer.Tally();
+    EXPECT_EQ(tally.placed, 2);
+    EXPECT_EQ(tally.refused, 2) << testing::PrintToString(log);
+    EXPECT_EQ(tally.unplaced, 3);
+    EXPECT_EQ(zem::import::ReverseImportDoneText(tally, {}),
+              "反导入完成\n\n放入课表 2 节课，没有导入 2 节课（原因见反导入日志）；教学计划中还有 3 节课没有排入课表");
+}
+
 TEST(ReverseImportPreview, ATitleRowAboveAndAnEmptyColumnBesideAreSkipped)
 {
     SheetData sheet;
@@ -402,6 +456,34 @@ TEST(ReverseImport, ASheetOverTheTasksLimitsIsRefusedBeforeAnythingChanges)
     const auto result = zem::import::ImportMasterSheet(*task, master, true);
     EXPECT_EQ(result.error, refused);
     EXPECT_TRUE(task->GetClassInfoList().IsEmpty());
+}
+
+// A limit passed only by the import itself (a new room grown to hold the classes the sheet puts in it
+// at once) is found after it: the import is refused and the task is as it was.
+TEST(ReverseImport, ALimitPassedOnTheWayIsRefusedNotKept)
+{
+    const auto task = WeekTask();
+    const std::size_t max = GetTaskLimit(TaskObjectKind::RoomPlace).max;
+    for (std::size_t n = 0; n * 100 + 100 < max; ++n) {
+        auto* room = new CRoomInfo;
+        room->SetId("r" + std::to_string(n));
+        room->SetName("操场" + std::to_string(n));
+        room->SetCapacity(100);
+        task->GetRoomInfoList().Add(room);
+    }
+    auto* last = new CRoomInfo;
+    last->SetId("last");
+    last->SetName("礼堂");
+    last->SetCapacity(99);
+    task->GetRoomInfoList().Add(last);
+    ASSERT_EQ(CountTaskObjects(*task, TaskObjectKind::RoomPlace), max - 1);
+    const CMasterSheet sheet(Across(5, 8, {{"高一1班", {"体育\n张三(新场地)"}}, {"高一2班", {"体育\n李四(新场地)"}}}));
+    ASSERT_EQ(zem::import::CheckMasterLimits(*task, zem::import::CountMasterAdditions(*task, sheet)), "");
+    const auto result = zem::import::ImportMasterSheet(*task, sheet, true);
+    EXPECT_NE(result.error.find(GetTaskLimit(TaskObjectKind::RoomPlace).name), std::string::npos) << result.error;
+    EXPECT_EQ(task->GetRoomInfoList().FindByName("新场地"), nullptr);
+    EXPECT_TRUE(task->GetClassInfoList().IsEmpty());
+    EXPECT_EQ(CountTaskObjects(*task, TaskObjectKind::RoomPlace), max - 1);
 }
 
 // Every limit of the task is asked before a reverse import: a task at its limit of any kind refuses a sheet that adds
@@ -985,7 +1067,7 @@ TEST(ReverseImportPreviewDlg, ImportsTheSheetTheMatchingPreviewRead)
         d.SendCommand(zem::IDOK);
         EXPECT_TRUE(QTest::qWaitFor([&] { return d.IsEnded(); }, 20000));
     });
-    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"反导入完成"});
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"反导入完成\n\n放入课表 4 节课，没有导入 0 节课；教学计划中还有 0 节课没有排入课表"});
     EXPECT_EQ(fixture.SavedClasses(), (std::vector<std::string>{"高一1班", "高一2班", "高一3班"}));
     EXPECT_TRUE(ScheduleIsValid(*fixture.task));
 }
@@ -1191,7 +1273,8 @@ TEST_F(ReverseImportIntoANewTask, AKillAtAnyStepLeavesNoTaskAndTheNextStartRemov
         CReverseImportDlg dialog(nullptr, host);
         dialog.DoModal();
         if (step.empty()) {
-            EXPECT_EQ(messages.Texts(), std::vector<std::string>{"反导入完成"});
+            ASSERT_EQ(messages.Texts().size(), 1u);
+            EXPECT_EQ(messages.Texts().front().rfind("反导入完成\n\n放入课表 ", 0), 0u) << messages.Texts().front();
             ASSERT_NE(context->GetTask(), nullptr);
             EXPECT_EQ(context->GetTask()->GetTaskInfo().GetTaskFile(), place + name + ".zem");
             EXPECT_EQ(context->GetRecentTasks().GetAt(0), place + name + ".zem");

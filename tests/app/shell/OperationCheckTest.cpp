@@ -11,9 +11,13 @@
 #include "app/output/import/ReverseImport.h"
 #include "app/shared/AdjustmentHistory.h"
 #include "app/timetable/TableMoves.h"
+#include "base/CellLayouts.h"
 #include "base/ChangeCheck.h"
 #include "base/ScheduleTask.h"
 #include "base/ScheduleValidator.h"
+#include "base/Segment.h"
+#include "base/TaskUndo.h"
+#include "platform/Files.h"
 #include "support/FakeAppServices.h"
 #include "support/MessageRecorder.h"
 #include "support/OperationTable.h"
@@ -90,6 +94,132 @@ bool Said(const std::vector<std::string>& said, const ScheduleViolation& violati
     return Mentions(said, text.substr(0, text.find(' ')) + " " + slot + "（");
 }
 
+// One way the whole-school window shows the class timetables, read back into a copy of the school
+// with its timetables or without them.
+struct SheetVariant {
+    int cells;
+    bool selfStudy;
+    bool fullNames;
+    bool withTimetables;
+};
+
+// Every variant on a school of a few classes; on a larger one each cell layout once with the
+// options taken in turn, so that the suite stays quick.
+std::vector<SheetVariant> SheetVariants(const CScheduleTask& task)
+{
+    std::vector<SheetVariant> variants;
+    for (int cells = 0; cells < zem::kCellLayoutCount; ++cells)
+        for (const bool selfStudy : {true, false})
+            for (const bool full : {true, false})
+                for (const bool with : {false, true})
+                    variants.push_back({cells, selfStudy, full, with});
+    if (task.GetClassInfoList().GetCount() <= 10)
+        return variants;
+    std::vector<SheetVariant> some;
+    for (int cells = 0; cells < zem::kCellLayoutCount; ++cells)
+        some.push_back({cells, cells % 2 == 0, cells % 3 != 0, cells % 4 < 2});
+    return some;
+}
+
+int ClassLessons(const CScheduleTask& task, bool selfStudy)
+{
+    int lessons = 0;
+    const CSchoolStructure& week = task.GetSchoolStructure();
+    for (const CClassInfo* cls : ObjectsInOrder<CClassInfo>(task.GetClassInfoList()))
+        for (int day = 0; day < week.GetWeekDayCount(); ++day)
+            for (int segment = 0; segment < zem::kSegmentCount; ++segment)
+                for (int section = 0; section < week.GetSectionNodeMaxCount(segment); ++section) {
+                    const CCourseTableNode& cell = cls->GetTable(false).GetNode(day, segment, section);
+                    if (!selfStudy && zem::IsSelfStudySegment(segment))
+                        continue;
+                    lessons += cell.data(1).HasCourse() ? 1 : 0;
+                    lessons += cell.IsInterleave() && cell.data(2).HasCourse() ? 1 : 0;
+                }
+    return lessons;
+}
+
+// The school's master timetable in the variant, read back into a copy of the school: every plan and
+// every class's weekly lessons of every subject kept, nothing made, each lesson of the sheet placed,
+// found in place or named, and every rule broken said.
+void ReverseImportVariant(OperationRun& run, const SheetVariant& variant)
+{
+    SCOPED_TRACE(std::string(zem::kCellLayouts[TABLE_CLASS][variant.cells].name) +
+                 (variant.selfStudy ? ", with morning reading and self-study" : "") +
+                 (variant.fullNames ? ", full names" : ", short names") +
+                 (variant.withTimetables ? ", into the school with its timetables" : ", into the school cleared"));
+    CTablePageLayout layout;
+    layout.Style = 0;
+    layout.ShowSS = variant.selfStudy;
+    layout.ShowFullName = variant.fullNames;
+    layout.SetCourseInfoFormat(variant.cells, TABLE_CLASS);
+    // A copy beside the school's folder, gone with the variant.
+    std::string school = run.task.GetTaskInfo().GetTaskFolder();
+    school.pop_back();
+    const struct Copy {
+        std::string path;
+        ~Copy() { zem::RemoveFolder(path); }
+    } copy{school + ".副本/"};
+    ASSERT_EQ(zem::CopyFolder(school, copy.path), 0);
+    const std::string path = copy.path + "总课表.xlsx";
+    ASSERT_TRUE(ExportMasterTimetable(&run.task, layout, TABLE_CLASS, path));
+    std::unique_ptr<zem::import::CMasterSheet> sheet;
+    std::string error;
+    ASSERT_TRUE(zem::import::ReadMasterSheet(path, sheet, error)) << error;
+
+    CScheduleTask task;
+    const std::string taskFile = run.task.GetTaskInfo().GetTaskFile();
+    ASSERT_TRUE(task.Open(copy.path + taskFile.substr(taskFile.rfind('/') + 1)));
+    CTaskHelper helper(&task);
+    helper.RestoreTempTables();
+    if (!variant.withTimetables) {
+        helper.ClearTimetables(CTaskHelper::kClearAll, {});
+        ASSERT_TRUE(helper.SaveTempTables());
+    }
+    const ScheduleValidation rulesBefore = ValidateSchedule(task);
+    const PlanCountSnapshot counts = CaptureCounts(task);
+    std::vector<std::size_t> objects;
+    for (const CZemObjectList* list : TaskObjectLists(task))
+        objects.push_back(list->GetCount());
+    std::vector<std::string> said;
+    const auto result = zem::import::ImportMasterSheet(task, *sheet, true, [&](const std::string& line) { said.push_back(line); });
+    ASSERT_EQ(result.error, "");
+    said.push_back(zem::import::ReverseImportDoneText(result.tally, result.findings));
+
+    const ScheduleValidation changed = CompareCounts(counts, task);
+    EXPECT_TRUE(changed.IsClean()) << changed.Text();
+    std::vector<std::size_t> objectsAfter;
+    for (const CZemObjectList* list : TaskObjectLists(task))
+        objectsAfter.push_back(list->GetCount());
+    EXPECT_EQ(objectsAfter, objects);
+    const int shown = ClassLessons(run.task, variant.selfStudy);
+    EXPECT_EQ(result.tally.placed + result.tally.already + result.tally.refused, shown) << testing::PrintToString(said);
+    if (variant.withTimetables) {
+        const ScheduleValidation moved = CompareTimetables(run.task, task);
+        EXPECT_TRUE(moved.IsClean()) << moved.Text();
+    }
+    // A sheet that shows the subjects gets every lesson back; one of teachers alone, on the hand-made
+    // school whose teachers teach a class one subject each, too.
+    if (zem::kCellLayouts[TABLE_CLASS][variant.cells].line1 == zem::CellPiece::Subject ||
+        run.task.GetClassInfoList().GetCount() <= 10) {
+        EXPECT_EQ(result.tally.refused, 0) << testing::PrintToString(said);
+    }
+    const ScheduleValidation broken = NewViolations(rulesBefore, ValidateSchedule(task, false, kAllTableChecks));
+    for (const ScheduleViolation& violation : broken.Violations()) {
+        EXPECT_TRUE(Said(said, violation)) << "broken and not said: " << violation.text << "\nsaid:\n"
+                                           << testing::PrintToString(said);
+    }
+}
+
+const Operation kLayoutImportOperations[] = {
+    {"reverse import into the open task in every cell layout", false,
+     [](OperationRun& run) {
+         FakeAppServices services;
+         services.task = &run.task;
+         for (const SheetVariant& variant : SheetVariants(run.task))
+             ReverseImportVariant(run, variant);
+     }},
+};
+
 void TryOperation(const OperationSchool& school, const Operation& operation)
 {
     SCOPED_TRACE(std::string(school.name) + ": " + operation.name);
@@ -145,7 +275,8 @@ void TryOperation(const OperationSchool& school, const Operation& operation)
 
 std::size_t OperationSchoolCount()
 {
-    return std::size(kOperationSchools);
+    static_assert(std::size(kOperationSchools) == kTableSchoolCount + 1);
+    return kTableSchoolCount;
 }
 
 std::string OperationCaseName(const testing::TestParamInfo<std::tuple<std::size_t, const Operation*>>& info)
@@ -165,3 +296,4 @@ TEST_P(OperationCheck, SaysWhatItBrokeAndDidWhatItSaid)
 }
 
 ZEM_OPERATION_ROWS(MovesAndImports, kMoveAndImportOperations);
+ZEM_OPERATION_ROWS(ReverseImportLayouts, kLayoutImportOperations);

@@ -34,6 +34,7 @@
 #include <algorithm>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -431,10 +432,35 @@ void CompareCountsNeitherWholeNorHalf(const OperationRun& run, CScheduleTask& af
     EXPECT_EQ(after.GetSelfStudyInfoList().GetCount(), run.before.GetSelfStudyInfoList().GetCount());
 }
 
-const Operation kImportOperations[] = {
-    // The school's master timetable into a task of its teaching time and nothing else, as the new
-    // task the dialog makes holds: every class and lesson comes back.
-    {"reverse import into a new task", true,
+// For each teacher, the classes and subjects they teach in the timetables, whatever their names and
+// however many plans carry them.
+std::multiset<std::string> TeachersClasses(CScheduleTask& task)
+{
+    std::map<std::string, std::set<std::string>> taught;
+    const CTaskHelper helper(&task);
+    for (CZemObjectList* list : {&task.GetCourseInfoList(), &task.GetSelfStudyInfoList()})
+        for (const CCourseInfo* plan : ObjectsInOrder<CCourseInfo>(*list)) {
+            const CSubjectInfo* subject = task.GetSubject(plan->GetSubjectId());
+            CClassInfo* cls = task.GetClass(plan->GetClassId());
+            // A plan none of whose lessons the timetables hold is not in the sheet.
+            if (!cls || helper.CountCourseNodes(plan->GetId(), &cls->GetTable(false), 0).IsEmpty())
+                continue;
+            taught[plan->GetTeacherId()].insert((cls ? cls->GetName() : "?") + " " + (subject ? subject->GetShortName() : "?"));
+        }
+    std::multiset<std::string> teachers;
+    for (const auto& [id, plans] : taught) {
+        std::string line;
+        for (const std::string& plan : plans)
+            line += plan + ";";
+        teachers.insert(line);
+    }
+    return teachers;
+}
+
+// The school's master timetable into a task of its teaching time and nothing else, as the new task
+// the dialog makes holds: every class, teacher and lesson comes back, each teacher with the plans
+// they teach, also where two teachers share a short name.
+const Operation kReverseImportIntoNewTask = {"reverse import into a new task", true,
      [](OperationRun& run) {
          CTablePageLayout layout;
          layout.Style = 0;
@@ -448,7 +474,7 @@ const Operation kImportOperations[] = {
          ASSERT_TRUE(run.task.SaveInputAndOutput());
          LastReverseImport() = zem::import::ImportMasterSheet(run.task, *sheet, true);
          const auto& result = LastReverseImport();
-         zem::ShowMessage(result.error.empty() ? zem::import::ReverseImportDoneText(result.findings) : result.error);
+         zem::ShowMessage(result.error.empty() ? zem::import::ReverseImportDoneText(result.tally, result.findings) : result.error);
      },
      [](const OperationRun& run, CScheduleTask& after) {
          const auto& result = LastReverseImport();
@@ -459,7 +485,11 @@ const Operation kImportOperations[] = {
          EXPECT_EQ(NamesOf(after.GetClassInfoList()), NamesOf(before.GetClassInfoList()));
          EXPECT_EQ(ClassLessons(after), result.lessons);
          EXPECT_EQ(result.lessons, ClassLessons(run.before));
-     }},
+         EXPECT_EQ(after.GetTeacherInfoList().GetCount(), before.GetTeacherInfoList().GetCount());
+         EXPECT_EQ(TeachersClasses(after), TeachersClasses(before));
+     }};
+const Operation kImportOperations[] = {
+    kReverseImportIntoNewTask,
     {"basic data imported as the pages show it", false,
      [](OperationRun& run) {
          const std::string folder = Folder(run);
@@ -630,3 +660,6 @@ const Operation kImportOperations[] = {
 }  // namespace
 
 ZEM_OPERATION_ROWS(Imports, kImportOperations);
+// The rows a large school must pass and the suite can afford there.
+const Operation kLargeImportOperations[] = {kReverseImportIntoNewTask};
+ZEM_OPERATION_ROWS_ON_LARGE_SCHOOL(LargeImports, kLargeImportOperations);
