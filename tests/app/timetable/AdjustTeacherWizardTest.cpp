@@ -391,6 +391,12 @@ TEST_F(TeacherWizard, AnExclusiveTeachersLessonIsAConflict)
         ChooseTeacher(wizard);
         EXPECT_EQ(wizard.GetConflictCount(), 1);
         EXPECT_TRUE(wizard.IsStatusConflict());
+        // The red slot names its rule on both sides, as a placement by hand would.
+        for (CWeekTable* grid : {&wizard.GetLeftTable(), &wizard.GetRightTable()}) {
+            const CCell* cell = grid->GetCell(kA);
+            ASSERT_NE(cell, nullptr);
+            EXPECT_NE(cell->GetTip().find("李四 老师和 王五 老师是互斥教师组"), std::string::npos) << cell->GetTip();
+        }
         wizard.SendCommand(zem::IDOK);
     });
     EXPECT_EQ(messages.Texts(), std::vector<std::string>{"冲突还未解决，不能直接调整"});
