@@ -276,22 +276,29 @@ protected:
     }
 };
 
+// The count is set aside, as a count that missed the rule would: the check alone refuses.
+struct UncountedWizard : Wizard {
+    void SetCountAside()
+    {
+        m_conflictCount = 0;
+        EnableItem(zem::IDOK, true);
+    }
+};
+
 TEST_F(TeacherWizardOverARule, LeavesTheTaskAsItWas)
 {
     ScriptedMessages messages({zem::IDYES});
-    Run({"k1"}, [&](Wizard& wizard) {
+    AdjustWizardTest::Run<UncountedWizard>({"k1"}, [&](UncountedWizard& wizard) {
         ChooseTeacher(wizard);
+        wizard.SetCountAside();
         wizard.SendCommand(zem::IDOK);
-        EXPECT_NE(wizard.GetStatusText(), Wizard::kSuccess);
+        EXPECT_EQ(wizard.GetStatusText(), Wizard::kNotDone);
         EXPECT_TRUE(wizard.IsStatusConflict());
     });
     const std::vector<std::string> texts = messages.Texts();
     EXPECT_EQ(std::count(texts.begin(), texts.end(), Wizard::kSuccess), 0);
-    for (const std::string& text : texts) {
-        if (text.find("违反排课规则") != std::string::npos) {
-            EXPECT_NE(text.find("李四和王五是互斥教师"), std::string::npos) << text;
-        }
-    }
+    ASSERT_FALSE(texts.empty());
+    EXPECT_NE(texts.back().find("李四和王五是互斥教师"), std::string::npos) << texts.back();
     EXPECT_EQ(Task().FindCourse("k1")->GetTeacherId(), "t1");
     const std::unique_ptr<CScheduleTask> saved = Saved();
     EXPECT_EQ(saved->FindCourse("k1")->GetTeacherId(), "t1");
