@@ -453,6 +453,7 @@ protected:
             ASSERT_EQ(wizard.GetConflictCount(), 1);
             wizard.SendCommand(Wizard::IDC_SOLVE);
             EXPECT_EQ(wizard.GetConflictCount(), 0);
+            SaveScreenshot(&wizard, "adjust_teacher_resolved");
             // Saved: the files hold the resolution before anything is executed.
             EXPECT_FALSE(Saved()->GetClass("c2")->GetTable(false).IsUsed(kA));
         });
