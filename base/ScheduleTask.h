@@ -235,6 +235,21 @@ public:
     // The user takes the timetables as fitting the plans: the pair is saved as one. False, the
     // user told, when that save fails; the files then stay mismatched.
     bool ConfirmPair();
+    // The pair as its files and this task hold it now, to put back whole when the user abandons a
+    // change that was saved meanwhile.
+    struct SavedPair {
+        std::string input;
+        std::string output;
+        bool whole = false;  // both files were there and read
+        std::string stamp;
+        bool tablesUnsaved = false;
+        bool mismatch = false;
+    };
+    SavedPair KeepPair() const;
+    // Writes the kept files back as a save writes a pair (input.xml aside, output.xml, then
+    // input.xml) and takes their stamp again. False, the user told, when a write fails: the folder
+    // then holds the files it held.
+    bool PutPairBack(const SavedPair& kept);
 
 protected:
     void RemoveCourseRelatedData(CCourseInfo* course, bool clearTables);

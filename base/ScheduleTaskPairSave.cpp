@@ -116,3 +116,43 @@ bool CScheduleTask::HoldsMatchingPair(const std::string& folder)
         return false;
     return !IsPairMismatch(input, output);
 }
+
+CScheduleTask::SavedPair CScheduleTask::KeepPair() const
+{
+    SavedPair kept;
+    kept.whole = zem::ReadFileBytes(m_taskInfo.GetInputFilePath(), kept.input) &&
+                 zem::ReadFileBytes(m_taskInfo.GetOutputFilePath(), kept.output);
+    kept.stamp = m_pairStamp;
+    kept.tablesUnsaved = m_tablesUnsaved;
+    kept.mismatch = m_pairMismatch;
+    return kept;
+}
+
+bool CScheduleTask::PutPairBack(const SavedPair& kept)
+{
+    const std::string inputPath = m_taskInfo.GetInputFilePath();
+    const std::string outputPath = m_taskInfo.GetOutputFilePath();
+    std::string error;
+    int code = 0;
+    auto fail = [&](const std::string& path, const char* outcome) {
+        zem::ShowMessage(SaveFailureText(*this, path, code, error) + "\n\n" + outcome, "提示", zem::MessageIcon::Error);
+        return false;
+    };
+    const char* const unchanged = "input.xml 和 output.xml 都没有改变。";
+    if (!kept.whole || m_readOnly) {
+        error = "没有保存前的文件";
+        return fail(inputPath, unchanged);
+    }
+    const OldFile newOutput(outputPath);
+    zem::PendingFile pendingInput;
+    if (!pendingInput.Write(inputPath, kept.input, &error, &code))
+        return fail(inputPath, unchanged);
+    if (!zem::WriteFileAtomic(outputPath, kept.output, &error, &code))
+        return fail(outputPath, unchanged);
+    if (!pendingInput.Commit(&error, &code))
+        return fail(inputPath, newOutput.PutBack() ? unchanged : "output.xml 已恢复，input.xml 没有恢复，请从备份恢复。");
+    m_pairStamp = kept.stamp;
+    m_tablesUnsaved = kept.tablesUnsaved;
+    m_pairMismatch = kept.mismatch;
+    return true;
+}

@@ -1,16 +1,93 @@
-// The task's lists copied before a change and put back after a refused one.
+// The task's lists copied before a change and put back after a refused or abandoned one.
 #include "base/TaskUndo.h"
 
 #include "base/ScheduleTask.h"
 
+#include <algorithm>
+#include <typeinfo>
+
+namespace {
+
+// Copies a kept object's state into the object that stands under its id now, through the kind's own
+// typed Copy, so that whoever points at it keeps pointing at the object put back.
+using CopyInto = void (*)(CZemObject& into, const CZemObject& from);
+
+template <class T>
+void CopyAs(CZemObject& into, const CZemObject& from)
+{
+    static_cast<T&>(into).Copy(&static_cast<const T&>(from));
+}
+
+struct ListKind {
+    CZemObjectList& (*list)(CScheduleTask&);
+    CopyInto copy;
+};
+
+template <class T, CZemObjectList& (CScheduleTask::*Get)()>
+ListKind Kind()
+{
+    return {[](CScheduleTask& task) -> CZemObjectList& { return (task.*Get)(); }, CopyAs<T>};
+}
+
+template <class T, class List, List& (CScheduleTask::*Get)()>
+ListKind DerivedKind()
+{
+    return {[](CScheduleTask& task) -> CZemObjectList& { return (task.*Get)(); }, CopyAs<T>};
+}
+
+const std::vector<ListKind>& Kinds()
+{
+    static const std::vector<ListKind> kinds{
+        Kind<CSubjectInfo, &CScheduleTask::GetSubjectInfoList>(),
+        Kind<CTeacherInfo, &CScheduleTask::GetTeacherInfoList>(),
+        Kind<CTeacherGroupInfo, &CScheduleTask::GetTeacherGroupInfoList>(),
+        Kind<CClassInfo, &CScheduleTask::GetClassInfoList>(),
+        Kind<CRoomInfo, &CScheduleTask::GetRoomInfoList>(),
+        Kind<CCourseInfo, &CScheduleTask::GetCourseInfoList>(),
+        Kind<CCourseInfo, &CScheduleTask::GetSelfStudyInfoList>(),
+        Kind<CFixedTimeOfObject, &CScheduleTask::GetFixedTimeOfTeacherList>(),
+        Kind<CFixedTimeOfObject, &CScheduleTask::GetFixedTimeOfTeacherGroupList>(),
+        Kind<CFixedTimeOfObject, &CScheduleTask::GetFixedTimeOfClassList>(),
+        Kind<CFixedTimeOfObject, &CScheduleTask::GetFixedTimeOfSubjectList>(),
+        Kind<CFixedTimeOfObject, &CScheduleTask::GetFixedTimeOfCourseList>(),
+        Kind<CCoursePreset, &CScheduleTask::GetCoursePresetList>(),
+        Kind<CCourseAssistant, &CScheduleTask::GetAssistantList>(),
+        Kind<COETeam, &CScheduleTask::GetOETeamList>(),
+        Kind<CMutexSubject, &CScheduleTask::GetMutexSubjectList>(),
+        DerivedKind<CMutexOfTeacher, CMutexOfTeacherList, &CScheduleTask::GetMutexOfTeacherList>(),
+        DerivedKind<CCombineClass, CCombineClassList, &CScheduleTask::GetCombineCourseList>(),
+    };
+    return kinds;
+}
+
+void PutListBack(CZemObjectList& list, CopyInto copy, const std::vector<std::unique_ptr<CZemObject>>& kept)
+{
+    std::vector<std::string> added;
+    for (const auto& [id, object] : list)
+        added.push_back(id);
+    std::erase_if(added, [&kept](const std::string& id) {
+        return std::any_of(kept.begin(), kept.end(), [&id](const auto& object) { return object->GetId() == id; });
+    });
+    for (const std::string& id : added)
+        list.Remove(id);
+    for (const std::unique_ptr<CZemObject>& object : kept) {
+        CZemObject* now = list.Find(object->GetId());
+        // A renamed object would stay found under its new name too: it is replaced instead.
+        if (now && typeid(*now) == typeid(*object) && now->GetName() == object->GetName())
+            copy(*now, *object);
+        else
+            list.Add(object->Clone());
+    }
+}
+
+}  // namespace
+
 std::vector<CZemObjectList*> TaskObjectLists(CScheduleTask& task)
 {
-    return {&task.GetSubjectInfoList(),       &task.GetTeacherInfoList(),        &task.GetTeacherGroupInfoList(),
-            &task.GetClassInfoList(),         &task.GetRoomInfoList(),           &task.GetCourseInfoList(),
-            &task.GetSelfStudyInfoList(),     &task.GetFixedTimeOfTeacherList(), &task.GetFixedTimeOfTeacherGroupList(),
-            &task.GetFixedTimeOfClassList(),  &task.GetFixedTimeOfSubjectList(), &task.GetFixedTimeOfCourseList(),
-            &task.GetCoursePresetList(),      &task.GetAssistantList(),          &task.GetOETeamList(),
-            &task.GetMutexSubjectList(),      &task.GetMutexOfTeacherList(),     &task.GetCombineCourseList()};
+    std::vector<CZemObjectList*> lists;
+    for (const ListKind& kind : Kinds())
+        lists.push_back(&kind.list(task));
+    return lists;
 }
 
 CTaskUndo::CTaskUndo(CScheduleTask& task) : m_task(task)
@@ -26,12 +103,9 @@ CTaskUndo::~CTaskUndo() = default;
 
 void CTaskUndo::Restore()
 {
-    const std::vector<CZemObjectList*> lists = TaskObjectLists(m_task);
-    for (std::size_t i = 0; i < lists.size(); ++i) {
-        lists[i]->RemoveAll();
-        for (const std::unique_ptr<CZemObject>& object : m_lists[i])
-            lists[i]->Add(object->Clone());
-    }
+    const std::vector<ListKind>& kinds = Kinds();
+    for (std::size_t i = 0; i < kinds.size(); ++i)
+        PutListBack(kinds[i].list(m_task), kinds[i].copy, m_lists[i]);
     m_task.GetCombineCourseList().ReBuildCourseMap();
     m_task.GetMutexOfTeacherList().RebuildEachTeacherMap();
 }

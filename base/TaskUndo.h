@@ -1,8 +1,8 @@
 #pragma once
-// The task's data as it stood before a change, to put back whole when the change is refused: every
-// list of basic data, plans and rules, each object with both its timetables. Windows find objects
-// by id again after a change (a page's save replaces them with copies too), so the objects put
-// back are copies, not the ones the change touched.
+// The task's data as it stood before a change, to put back whole when the change is refused or
+// abandoned: every list of basic data, plans and rules, each object with both its timetables. An
+// object that is still there takes its old state in place, so a window holding it keeps a live
+// object; one the change removed comes back as a copy, one it added goes.
 #include <memory>
 #include <vector>
 
@@ -20,7 +20,7 @@ public:
     CTaskUndo(const CTaskUndo&) = delete;
     CTaskUndo& operator=(const CTaskUndo&) = delete;
 
-    // Puts every list back as it was when the undo was taken.
+    // Puts every list back as it was when the undo was taken; it may be put back again.
     void Restore();
 
 private:

@@ -1,8 +1,11 @@
 // The plan adjustment wizards' conflict count, run on every choice of plans or target: 30 chosen
 // plans against a busy teacher of L120, the clashes marked on both previews. Budget: under 16 ms,
-// so that the wizard answers a choice within a frame.
+// so that the wizard answers a choice within a frame. And the state a wizard takes when it starts
+// and after each change (the rule check and the undo), and the undo put back, on L120.
 #include "app/controls/WeekTableCells.h"
 #include "app/taskhelper/TaskHelper.h"
+#include "base/ChangeCheck.h"
+#include "base/TaskUndo.h"
 #include "table/WeekTable.h"
 #include "testing/generator/SchoolGenerator.h"
 
@@ -117,3 +120,25 @@ int main(int argc, char** argv)
 {
     return RunGridBenchmarks(argc, argv, [] { TheSchool().reset(); });
 }
+
+// What a wizard takes when it starts and after each change it keeps.
+void BM_StateBefore(benchmark::State& state)
+{
+    School& school = L120();
+    for (auto _ : state) {
+        const CChangeCheck check(*school.task, false);
+        const CTaskUndo undo(*school.task);
+        benchmark::DoNotOptimize(&undo);
+    }
+}
+BENCHMARK(BM_StateBefore)->Unit(benchmark::kMillisecond);
+
+// A refused or abandoned change put back: every list in place.
+void BM_PutBack(benchmark::State& state)
+{
+    School& school = L120();
+    CTaskUndo undo(*school.task);
+    for (auto _ : state)
+        undo.Restore();
+}
+BENCHMARK(BM_PutBack)->Unit(benchmark::kMillisecond);

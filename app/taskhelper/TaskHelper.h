@@ -126,9 +126,13 @@ public:
     zem::COLORREF GetCellColor(const CCourseTable* table, const tagTABLE_NODE& period) const;
     void ApplyCellColors(CWeekGridCells* grid, const CCourseTable* table) const;
     // Marks the slots where the plans clash among themselves or (type 1 teacher, 2 room) with the
-    // target; returns the number of clashes. Works on the open task.
+    // target, each with the rule it breaks as its tip; returns the number of clashes. Works on the
+    // open task.
     int MarkPlanConflicts(const std::vector<CCourseInfo*>& plans, CWeekGridCells* gridA, CZemTableObject* target,
                           CWeekGridCells* gridB, int type, std::vector<std::string>* classes, bool* allAlready);
+    // The reason a lesson cannot go to the teacher who has the other lesson at the slot, as a
+    // placement by hand says it.
+    std::string BusyText(const std::string& teacherId, const std::string& lessonId, const tagTABLE_NODE& period);
     // Marks the lessons of two objects that a substitution would exchange (the plans named and the
     // partners that move with them), and the slots where the exchange clashes; returns the number
     // of clashes.

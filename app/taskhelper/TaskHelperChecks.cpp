@@ -134,6 +134,14 @@ std::string CTaskHelper::FormatReason(const Reason& r) const
     return text;
 }
 
+std::string CTaskHelper::BusyText(const std::string& teacherId, const std::string& lessonId, const tagTABLE_NODE& period)
+{
+    Reason& reason = Refusal(Reason::kTeacherBusy, period);
+    reason.ids[0] = Handle(teacherId);
+    reason.ids[1] = Handle(lessonId);
+    return GetText();
+}
+
 // ---- Swaps ----
 
 bool CTaskHelper::CanSwap(CCourseTable* table, const tagTABLE_NODE& a, const tagTABLE_NODE& b, bool skipPartners)

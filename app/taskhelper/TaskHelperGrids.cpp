@@ -288,9 +288,13 @@ int CTaskHelper::MarkPlanConflicts(const std::vector<CCourseInfo*>& plans, CWeek
     const bool checkTarget = target && !(allAlready && *allAlready);
     const CCourseTable* targetTable = checkTarget ? TimetableOf(target) : nullptr;
     int clashes = 0;
-    auto forbid = [&](CWeekGridCells* grid, const tagTABLE_NODE& cell) {
-        if (grid)
-            grid->SetForbidCell(cell, true);
+    // A red slot names its rule in its tip, in the words a placement by hand refuses it with.
+    auto forbid = [&](CWeekGridCells* grid, const tagTABLE_NODE& cell, const std::string& why) {
+        if (!grid)
+            return;
+        grid->SetForbidCell(cell, true);
+        if (!why.empty())
+            grid->SetCellTipInfo(cell, why);
     };
     ForEachSlot(task->GetSchoolStructure(), {.counted = false}, [&](const tagTABLE_NODE& period) {
         const tagTABLE_NODE cell = open.GridCell(period);
@@ -302,27 +306,32 @@ int CTaskHelper::MarkPlanConflicts(const std::vector<CCourseInfo*>& plans, CWeek
             if (!first) {
                 first = plan;
             } else if (!open.IsSameCombinedClass(first, plan) && !open.IsOddEvenPair(first, plan, period)) {
-                forbid(gridA, cell);
+                forbid(gridA, cell, type == 1 && target ? open.BusyText(target->GetId(), first->GetId(), period) : "");
                 ++clashes;
             }
             if (!checkTarget)
                 continue;
             bool clash;
+            std::string why;
             if (type == 2) {
                 const CCourseTableNode& node = own.GetNode(period);
                 const int part = node.GetOddEven(plan->GetId());
-                std::string message;
                 clash = open.CheckRoomConflict(target->GetId(), period, part, plan->GetId(),
-                                               node.GetRoomId(part == 2 ? 2 : 1), &message);
+                                               node.GetRoomId(part == 2 ? 2 : 1), &why);
+            } else if (IsNodeConflict(own, *targetTable, period)) {
+                clash = true;
+                if (type == 1)
+                    why = open.BusyText(target->GetId(), targetTable->GetNode(period).GetFirstValidCourseId(), period);
             } else {
                 // The new teacher takes the lesson as a placement by hand would give it to him.
-                clash = IsNodeConflict(own, *targetTable, period) ||
-                        (type == 1 && !open.CanTeacherTakeAt(target->GetId(), period, open.TeachersGivingUp(plan)));
+                clash = type == 1 && !open.CanTeacherTakeAt(target->GetId(), period, open.TeachersGivingUp(plan));
+                if (clash)
+                    why = open.GetText();
             }
             if (!clash)
                 continue;
-            forbid(gridA, cell);
-            forbid(gridB, cell);
+            forbid(gridA, cell, why);
+            forbid(gridB, cell, why);
             ++clashes;
             if (classes)
                 open.GetNodeClassIds(targetTable->GetNode(period), classes);

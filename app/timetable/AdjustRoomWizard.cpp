@@ -93,12 +93,11 @@ void CAdjustRoomWizard::SolveConflicts()
     dialog.SetWindowTitle(
         zem::Format("教室和场地时间冲突 - 将 %s 的教室修改为 %s", PlansText().c_str(), room->GetName().c_str()));
     dialog.AddConflicts(m_plans, room, TABLE_ROOM);
-    if (dialog.DoModal() != zem::IDOK)
+    if (!ResolveConflicts(dialog))
         return;
     ShowPlans();
     ShowRoom();
     RefreshStatus();
-    SetChangedTables(dialog.GetResultIds());
 }
 
 void CAdjustRoomWizard::Execute()
@@ -116,7 +115,7 @@ void CAdjustRoomWizard::Execute()
     const std::string plans = PlansText();
     const bool yes = room ? Confirm(zem::Format("确定要将 %s 的教室\n调整为 %s 吗", plans.c_str(), room->GetName().c_str()))
                           : Confirm(zem::Format("没有指定新的教室，您是要取消 %s 已安排的教室吗", plans.c_str()), true);
-    if (!yes || !BackUpTask())
+    if (!yes)
         return;
 
     const std::string newId = room ? room->GetId() : std::string();

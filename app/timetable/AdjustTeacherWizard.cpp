@@ -49,12 +49,11 @@ void CAdjustTeacherWizard::SolveConflicts()
     dialog.SetWindowTitle(zem::Format("教师时间冲突 - 将 %s 的任课教师修改为 %s", PlansText().c_str(),
                                       teacher->GetName().c_str()));
     dialog.AddConflicts(m_plans, teacher, TABLE_TEACHER);
-    if (dialog.DoModal() != zem::IDOK)
+    if (!ResolveConflicts(dialog))
         return;
     ShowPlans();
     ShowTargetTable(&teacher->GetTable(true), TABLE_TEACHER);
     RefreshStatus();
-    SetChangedTables(dialog.GetResultIds());
 }
 
 // The combined-class partners not chosen that take the new teacher with a chosen plan, each on a
@@ -91,8 +90,6 @@ void CAdjustTeacherWizard::Execute()
         return;
     if (!Confirm(zem::Format("确定要将 %s 的任课教师\n调整为 %s 老师吗", PlansText().c_str(), teacher->GetName().c_str()) +
                  PartnersText(teacher)))
-        return;
-    if (!BackUpTask())
         return;
 
     CTaskHelper helper(task, AppHelperContext());

@@ -7,6 +7,7 @@
 #include "app/controls/ObjectPickerDlg.h"
 #include "app/shared/TextBuilders.h"
 #include "app/timetable/ChangedTimetableDlg.h"
+#include "app/timetable/TeacherConflictDlg.h"
 #include "app/controls/DialogLook.h"
 #include "app/controls/GdiResources.h"
 #include "app/controls/HoverButton.h"
@@ -16,12 +17,15 @@
 #include "app/taskhelper/TaskHelperSlots.h"
 #include "app/shared/SaveFailure.h"
 #include "base/ScheduleTask.h"
+#include "base/TaskUndo.h"
 #include "platform/Hooks.h"
 #include "platform/Text.h"
 #include "platform/gui/DC.h"
 #include "platform/gui/ModalState.h"
 
 #include <algorithm>
+#include <iterator>
+#include <map>
 #include <tuple>
 
 using zem::Rect;
@@ -99,6 +103,7 @@ bool CAdjustWizardBase::OnInitDialog()
     m_statusRect = Rect(kMargin, kClientHeight - kDialogFooterHeight, exportLeft - 8, kClientHeight);
 
     ShowIntro();
+    TakeStateBefore();
     m_timers.SetTimer(kChooseTimer, kChooseDelayMs);
     return true;
 }
@@ -141,6 +146,7 @@ void CAdjustWizardBase::OnCommand(int id)
 void CAdjustWizardBase::OnCancel()
 {
     m_timers.KillAll();
+    OfferToPutResolutionBack();
     if (AppServices().GetTask())
         SaveAdjustmentHistory(m_entries);
     Dialog::OnCancel();
@@ -285,39 +291,153 @@ std::pair<Rect, Rect> CAdjustWizardBase::LowerPreviews(int height)
     return freed;
 }
 
-bool CAdjustWizardBase::BackUpTask()
+// The lessons of every plan as the committed timetables hold them, by plan id.
+using PlanLessons = std::map<std::string, std::vector<tagTABLE_NODE>>;
+
+namespace {
+
+PlanLessons LessonsOfPlans(const CScheduleTask& task)
 {
-    if (m_task && m_task->AutoBackup(true, "教学计划调整前", false)) {
-        TakeStateBefore();
+    PlanLessons lessons;
+    std::vector<CCourseInfo*> plans;
+    task.GetFullCourseList(plans);
+    for (const CCourseInfo* plan : plans) {
+        std::vector<tagTABLE_NODE>& placed = lessons[plan->GetId()];
+        ForEachSlot(task.GetSchoolStructure(), [&](const tagTABLE_NODE& node) {
+            if (plan->GetTable(false).IsUsed(node))
+                placed.push_back(node);
+        });
+    }
+    return lessons;
+}
+
+bool Holds(const std::vector<tagTABLE_NODE>& placed, const tagTABLE_NODE& node)
+{
+    return std::find(placed.begin(), placed.end(), node) != placed.end();
+}
+
+// What a resolution changed, a line a lesson: moved from one slot to another, or cleared.
+struct ResolutionChanges {
+    std::vector<std::string> lines;
+    int moved = 0;
+    int cleared = 0;
+};
+
+ResolutionChanges ChangesSince(const CScheduleTask& task, const PlanLessons& before)
+{
+    ResolutionChanges changes;
+    const PlanLessons after = LessonsOfPlans(task);
+    std::vector<CCourseInfo*> plans;
+    task.GetFullCourseList(plans);
+    std::sort(plans.begin(), plans.end(), [](const CCourseInfo* a, const CCourseInfo* b) {
+        return std::pair(a->GetIndex(), a->GetId()) < std::pair(b->GetIndex(), b->GetId());
+    });
+    for (const CCourseInfo* plan : plans) {
+        const auto was = before.find(plan->GetId());
+        const auto now = after.find(plan->GetId());
+        if (was == before.end() || now == after.end())
+            continue;
+        std::vector<tagTABLE_NODE> gone, came;
+        std::copy_if(was->second.begin(), was->second.end(), std::back_inserter(gone),
+                     [&](const tagTABLE_NODE& node) { return !Holds(now->second, node); });
+        std::copy_if(now->second.begin(), now->second.end(), std::back_inserter(came),
+                     [&](const tagTABLE_NODE& node) { return !Holds(was->second, node); });
+        const std::string description = task.GetCourseDesc(plan);
+        for (std::size_t i = 0; i < gone.size(); ++i) {
+            const std::string from = task.GetTimeNodeDesc(&gone[i]);
+            if (i < came.size()) {
+                ++changes.moved;
+                changes.lines.push_back(zem::Format("%s %s 调到 %s", description.c_str(), from.c_str(),
+                                                    task.GetTimeNodeDesc(&came[i]).c_str()));
+            } else {
+                ++changes.cleared;
+                changes.lines.push_back(zem::Format("%s %s 已清除", description.c_str(), from.c_str()));
+            }
+        }
+    }
+    return changes;
+}
+
+}  // namespace
+
+// The task as it stood before the first saved resolution that no execution followed.
+struct CAdjustWizardBase::Resolution {
+    CTaskUndo undo;
+    CScheduleTask::SavedPair files;
+    PlanLessons lessons;
+    std::size_t entries;
+    bool saved = false;
+
+    Resolution(CScheduleTask& task, std::size_t entryCount)
+        : undo(task), files(task.KeepPair()), lessons(LessonsOfPlans(task)), entries(entryCount)
+    {
+    }
+};
+
+bool CAdjustWizardBase::ResolveConflicts(CTeacherConflictDlg& dialog)
+{
+    if (!m_task)
+        return false;
+    if (!m_resolution)
+        m_resolution = std::make_unique<Resolution>(*m_task, m_entries.size());
+    if (dialog.DoModal() != zem::IDOK) {
+        if (!m_resolution->saved)
+            m_resolution.reset();
+        return false;
+    }
+    const ResolutionChanges changes = ChangesSince(*m_task, m_resolution->lessons);
+    SetChangedTables(dialog.GetResultIds());
+    // A save that moved nothing is no change of its own.
+    if (changes.lines.empty()) {
+        if (!m_resolution->saved)
+            m_resolution.reset();
         return true;
     }
-    zem::ShowMessage("调整前无法备份当前排课任务，教学计划没有调整", "提示", zem::MessageIcon::Error);
-    return false;
+    m_resolution->saved = true;
+    auto entry = std::make_unique<CAdjustmentEntry>();
+    entry->title = zem::Format("%s 解决冲突 %s：调动%d节，清除%d节", GetNowString().c_str(), dialog.Caption().c_str(),
+                               changes.moved, changes.cleared);
+    AddHistoryEntry(std::move(entry));
+    TakeStateBefore();
+    return true;
+}
+
+void CAdjustWizardBase::OfferToPutResolutionBack()
+{
+    const std::unique_ptr<Resolution> resolution = std::move(m_resolution);
+    if (!resolution || !resolution->saved || !m_task)
+        return;
+    const ResolutionChanges changes = ChangesSince(*m_task, resolution->lessons);
+    std::string text = "没有执行调整，但解决冲突时已经保存了这些变动：";
+    for (const std::string& line : changes.lines)
+        text += "\n" + line;
+    if (changes.lines.empty())
+        text += "\n（课表的其他变动）";
+    text += "\n\n要恢复为解决冲突之前的课表吗？选“否”保留这些变动。";
+    if (!Confirm(text))
+        return;
+    // The files first: memory follows only what the folder holds again.
+    if (!m_task->PutPairBack(resolution->files))
+        return;
+    resolution->undo.Restore();
+    CTaskHelper(m_task).RestoreTempTables();
+    m_entries.resize(std::min(m_entries.size(), resolution->entries));
 }
 
 void CAdjustWizardBase::TakeStateBefore()
 {
+    if (!m_task)
+        return;
     // The committed timetables are what the working ones start from: the change is made there.
     m_check.emplace(*m_task, false);
-    m_staffBefore.clear();
-    for (CCourseInfo* plan : ObjectsInOrder<CCourseInfo>(m_task->GetCourseInfoList()))
-        m_staffBefore.push_back({plan, plan->GetTeacherId(), plan->GetRoomParam(), plan->GetRoomStrategy()});
-    m_assistantsBefore.clear();
-    for (const CCourseAssistant* assistant : ObjectsInOrder<CCourseAssistant>(m_task->GetAssistantList()))
-        m_assistantsBefore.emplace_back(assistant->GetId(), assistant->GetAssistants());
+    m_undo = std::make_unique<CTaskUndo>(*m_task);
     m_entriesBefore = m_entries.size();
 }
 
-void CAdjustWizardBase::PutPlansBack()
+void CAdjustWizardBase::PutChangeBack()
 {
-    for (const PlanStaff& staff : m_staffBefore) {
-        staff.plan->SetTeacher(staff.teacher);
-        staff.plan->SetRoomParam(staff.room);
-        staff.plan->SetRoomStrategy(staff.roomStrategy);
-    }
-    for (const auto& [planId, assistants] : m_assistantsBefore)
-        if (CCourseAssistant* assistant = m_task->GetAssistant(planId))
-            assistant->GetAssistants() = assistants;
+    if (m_undo)
+        m_undo->Restore();
     CTaskHelper(m_task).RestoreTempTables();
     m_entries.resize(m_entriesBefore);
 }
@@ -327,18 +447,32 @@ bool CAdjustWizardBase::KeepsTheRules()
     if (!m_check)
         return true;
     const ChangeFindings findings = m_check->FindingsInWorkingTables();
-    m_check.reset();
     if (findings.IsClean())
         return true;
-    PutPlansBack();
+    PutChangeBack();
     SetStatusText(kNotDone, true);
     zem::ShowMessage(RefusedChangeText(findings), "提示", zem::MessageIcon::Warning);
     return false;
 }
 
+bool CAdjustWizardBase::BackedUp()
+{
+    if (m_task->AutoBackup(true, "教学计划调整前", false))
+        return true;
+    PutChangeBack();
+    SetStatusText(kNotSaved, true);
+    zem::ShowMessage("调整前无法备份当前排课任务，教学计划没有调整", "提示", zem::MessageIcon::Error);
+    return false;
+}
+
 bool CAdjustWizardBase::CommitAndSave()
 {
-    if (!KeepsTheRules())
+    // Whatever happens, the next change is checked against the task as this one leaves it.
+    struct Retake {
+        CAdjustWizardBase* wizard;
+        ~Retake() { wizard->TakeStateBefore(); }
+    } retake{this};
+    if (!KeepsTheRules() || !BackedUp())
         return false;
     CommitTempTables(*m_task);
     // The timetables only follow the plans: a lesson of a plan that input.xml lacks is dropped on
@@ -349,6 +483,8 @@ bool CAdjustWizardBase::CommitAndSave()
         SetStatusText(kNotSaved, true);
         return false;
     }
+    // The execution took the resolution before it along: it is no longer the user's to abandon.
+    m_resolution.reset();
     SetStatusText(kSuccess, false);
     EnableItem(zem::IDOK, false);
     EnableItem(IDC_EXPORT, true);

@@ -19,6 +19,8 @@ class CCourseInfo;
 class CCourseTable;
 class CScheduleTask;
 class CTaskHelper;
+class CTaskUndo;
+class CTeacherConflictDlg;
 class CTeacherInfo;
 class CZemTableObject;
 
@@ -93,13 +95,15 @@ protected:
     bool MayExecute();
     // The question before an execution (Yes/No); true on Yes.
     static bool Confirm(const std::string& text, bool noByDefault = false);
-    // Backs the task up before a change and takes the state the change is checked against; false
-    // (the user was told) refuses the change.
-    bool BackUpTask();
-    // Asks the task's rules over the change made since BackUpTask: a rule it broke undoes it (the
-    // plans, the working timetables and its entries) and is named. Then commits the working
-    // timetables and writes input.xml, then output.xml; sets the status and tells the user either
-    // way; on success the changed timetables can be exported and printed. The entries of the change are kept even when the save fails: the
+    // Runs the conflict dialog over the task. A save there is a change of its own: it is logged as an
+    // entry, and, when the window closes without an execution after it, named and offered to be put
+    // back. True when the dialog saved.
+    bool ResolveConflicts(CTeacherConflictDlg& dialog);
+    // Asks the task's rules over the change made since the wizard started or last changed the task:
+    // a rule it broke puts the task back (the plans, the timetables and the change's entries) and
+    // is named. Then backs the task up, commits the working timetables and writes input.xml, then
+    // output.xml; sets the status and tells the user either way; on success the changed timetables
+    // can be exported and printed. The entries of the change are kept even when the save fails: the
     // change stays in memory and a later save writes it.
     bool CommitAndSave();
 
@@ -121,18 +125,17 @@ protected:
     void paintEvent(class QPaintEvent* event) override;
 
 private:
-    // The plans' teachers and rooms and the assistants' lists, as an undone change puts them back.
-    struct PlanStaff {
-        CCourseInfo* plan;
-        std::string teacher;
-        std::string room;
-        ROOM_STRATEGY roomStrategy;
-    };
+    struct Resolution;
 
     void OnTimer(int id);
+    // The state the next change is checked against and put back to: taken when the wizard starts
+    // and again after every change it kept.
     void TakeStateBefore();
     bool KeepsTheRules();
-    void PutPlansBack();
+    bool BackedUp();
+    void PutChangeBack();
+    // A saved resolution that no execution followed: named, and put back on 是.
+    void OfferToPutResolutionBack();
 
     CScheduleTask* m_task = nullptr;
     std::string m_title;
@@ -143,9 +146,9 @@ private:
     std::vector<std::string> m_pendingIds;
     CAdjustmentEntryList m_entries;
     std::optional<CChangeCheck> m_check;
-    std::vector<PlanStaff> m_staffBefore;
-    std::vector<std::pair<std::string, std::vector<std::string>>> m_assistantsBefore;
+    std::unique_ptr<CTaskUndo> m_undo;
     std::size_t m_entriesBefore = 0;
+    std::unique_ptr<Resolution> m_resolution;
     CWeekTable m_left;
     CWeekTable m_right;
     zem::Rect m_leftFrame;

@@ -5,6 +5,7 @@
 #include "base/ChangeCheck.h"
 #include "base/Rules.h"
 #include "base/ScheduleTask.h"
+#include "base/TaskUndo.h"
 #include "base/WeekCount.h"
 #include "platform/Text.h"
 
@@ -103,86 +104,15 @@ void HandOverPresetSlot(CScheduleTask& task, const CCourseInfo& plan, const CCou
         own->ReadFixedTimeFromString(kept);
 }
 
-std::set<std::string> IdsIn(const CZemObjectList& list)
+// The plans and self-study plans the task has now.
+std::set<std::string> PlanIds(const CScheduleTask& task)
 {
     std::set<std::string> ids;
-    for (const auto& [id, object] : list)
-        ids.insert(id);
+    for (const CZemObjectList* list : {&task.GetCourseInfoList(), &task.GetSelfStudyInfoList()})
+        for (const auto& [id, object] : *list)
+            ids.insert(id);
     return ids;
 }
-
-// Deletes the objects of the list whose ids are not among `before`; answers their ids.
-std::vector<std::string> RemoveAdded(CZemObjectList& list, const std::set<std::string>& before)
-{
-    std::vector<std::string> added;
-    for (const auto& [id, object] : list)
-        if (!before.count(id))
-            added.push_back(id);
-    for (const std::string& id : added)
-        list.Remove(id);
-    return added;
-}
-
-// What a substitution changes, taken before it, so that a refused one leaves the task exactly as
-// it was: every working timetable, every plan's weekly count, the presets, and which plans,
-// assistants and combined classes there were (a substitution only adds to those lists).
-class SubstitutionUndo {
-public:
-    explicit SubstitutionUndo(CScheduleTask& task) : m_task(task)
-    {
-        for (CZemObjectList* list : TableLists())
-            for (const auto& [id, object] : *list) {
-                auto* owner = static_cast<CZemTableObject*>(object);
-                m_tables.emplace_back(owner, owner->GetTable(true));
-            }
-        for (const auto& [id, object] : task.GetRoomInfoList())
-            m_rooms.emplace_back(static_cast<CRoomInfo*>(object), static_cast<CRoomInfo*>(object)->GetComplexTable());
-        for (CZemObjectList* list : {&task.GetCourseInfoList(), &task.GetSelfStudyInfoList()})
-            for (const auto& [id, object] : *list)
-                m_counts.emplace_back(static_cast<CCourseInfo*>(object), static_cast<CCourseInfo*>(object)->GetWeekCount());
-        for (const auto& [id, object] : task.GetCoursePresetList())
-            m_presets.emplace_back(object->Clone());
-        m_plans = IdsIn(task.GetCourseInfoList());
-        m_selfStudies = IdsIn(task.GetSelfStudyInfoList());
-        m_assistants = IdsIn(task.GetAssistantList());
-        m_combined = IdsIn(task.GetCombineCourseList());
-    }
-
-    // Puts it all back; answers the ids of the plans the substitution added, now gone.
-    std::vector<std::string> Restore()
-    {
-        std::vector<std::string> gone = RemoveAdded(m_task.GetCourseInfoList(), m_plans);
-        for (const std::string& id : RemoveAdded(m_task.GetSelfStudyInfoList(), m_selfStudies))
-            gone.push_back(id);
-        RemoveAdded(m_task.GetAssistantList(), m_assistants);
-        RemoveAdded(m_task.GetCombineCourseList(), m_combined);
-        m_task.GetCombineCourseList().ReBuildCourseMap();
-        m_task.GetCoursePresetList().RemoveAll();
-        for (std::unique_ptr<CZemObject>& preset : m_presets)
-            m_task.GetCoursePresetList().Add(preset.release());
-        for (auto& [owner, table] : m_tables)
-            owner->GetTable(true) = table;
-        for (auto& [room, places] : m_rooms)
-            room->GetComplexTable() = places;
-        for (const auto& [plan, count] : m_counts)
-            plan->SetWeekCount(count);
-        return gone;
-    }
-
-private:
-    std::vector<CZemObjectList*> TableLists() const
-    {
-        return {&m_task.GetClassInfoList(), &m_task.GetTeacherInfoList(), &m_task.GetRoomInfoList(),
-                &m_task.GetCourseInfoList(), &m_task.GetSelfStudyInfoList()};
-    }
-
-    CScheduleTask& m_task;
-    std::vector<std::pair<CZemTableObject*, CCourseTable>> m_tables;
-    std::vector<std::pair<CRoomInfo*, CComplexTable>> m_rooms;
-    std::vector<std::pair<CCourseInfo*, CWeekCount>> m_counts;
-    std::vector<std::unique_ptr<CZemObject>> m_presets;
-    std::set<std::string> m_plans, m_selfStudies, m_assistants, m_combined;
-};
 
 }  // namespace
 
@@ -314,7 +244,8 @@ CSubstitution::Result CSubstitution::Execute(CScheduleTask& task, const std::str
     // else it breaks (a substitute put beside a teacher he may not teach with, a limit of the task)
     // refuses it, undone, and named: nobody was asked to keep it.
     const CChangeCheck check(task, true, CChangeCheck::Plans::Edited, StandIns(task));
-    SubstitutionUndo undo(task);
+    CTaskUndo undo(task);
+    const std::set<std::string> plansBefore = PlanIds(task);
     auto entry = std::make_unique<CAdjustmentEntry>();
     std::vector<std::string> substituteNames;
     StringArrayAddUnique(entry->ids, regularId);
@@ -324,8 +255,11 @@ CSubstitution::Result CSubstitution::Execute(CScheduleTask& task, const std::str
     }
     const ChangeFindings findings = check.Findings(StandIns(task));
     if (!findings.IsClean()) {
-        for (const std::string& id : undo.Restore())
-            std::erase_if(m_copies, [&id](const auto& copy) { return copy.second == id; });
+        // The copies the refused substitution made go with it.
+        for (const std::string& id : PlanIds(task))
+            if (!plansBefore.count(id))
+                std::erase_if(m_copies, [&id](const auto& copy) { return copy.second == id; });
+        undo.Restore();
         result.refusal = RefusedChangeText(findings);
         return result;
     }

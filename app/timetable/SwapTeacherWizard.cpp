@@ -213,11 +213,10 @@ void CSwapTeacherWizard::SolveConflicts()
     CTeacherConflictDlg dialog(this);
     dialog.SetWindowTitle(PairText("教师时间冲突 - 交换 %s的%d门课 和 %s的%d门课"));
     dialog.SetObjectPair(m_teachers[0], m_ticked[0], m_teachers[1], m_ticked[1]);
-    if (dialog.DoModal() != zem::IDOK)
+    if (!ResolveConflicts(dialog))
         return;
     ShowTables();
     RefreshStatus();
-    SetChangedTables(dialog.GetResultIds());
 }
 
 void CSwapTeacherWizard::Execute()
@@ -237,7 +236,7 @@ void CSwapTeacherWizard::Execute()
     }
     if (!MayExecute())
         return;
-    if (!Confirm(PairText("确定要将 %s的%d门课和 %s的%d门课 交换吗") + StayingPartnersText()) || !BackUpTask())
+    if (!Confirm(PairText("确定要将 %s的%d门课和 %s的%d门课 交换吗") + StayingPartnersText()))
         return;
 
     CTaskHelper helper(task, AppHelperContext());

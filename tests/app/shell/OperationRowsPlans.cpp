@@ -19,15 +19,18 @@
 #include "app/timetable/AdjustRoomWizard.h"
 #include "app/timetable/AdjustTeacherWizard.h"
 #include "app/timetable/SwapTeacherWizard.h"
+#include "app/timetable/TeacherConflictDlg.h"
 #include "base/ScheduleTask.h"
 #include "platform/gui/ItemList.h"
 #include "platform/gui/Timers.h"
 #include "support/BasicDataTestSupport.h"
+#include "support/DataDialogTestSupport.h"
 #include "support/FakeAppServices.h"
 #include "support/ModalScope.h"
 #include "support/OperationTable.h"
 #include "support/PickerClicks.h"
 #include "support/TaskSplit.h"
+#include "support/TempFolder.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -279,6 +282,67 @@ void CompareRefusedTeacherChange(const OperationRun& run, CScheduleTask& after)
     EXPECT_TRUE(Mentions(run.said, CAdjustWizardBase::kUnsolved) || Mentions(run.said, "这样调整会违反排课规则"))
         << testing::PrintToString(run.said);
     EXPECT_TRUE(TeacherChanges(run.before, after).empty());
+}
+
+// ---- a teacher change abandoned after its clashes were resolved
+
+// A plan given to a teacher it clashes with; in the conflict dialog every clashing lesson of the
+// plan is cleared by the right-click "清除" and saved; the wizard is closed without executing, and
+// the question that names what the resolution took off is answered 是: the files come back byte
+// for byte, and memory with them.
+void AbandonResolvedTeacherChange(OperationRun& run)
+{
+    const CTaskInfo& info = run.task.GetTaskInfo();
+    const std::string input = ReadRaw(info.GetInputFilePath()), output = ReadRaw(info.GetOutputFilePath());
+    CCourseInfo* chosen = nullptr;
+    MenuScript menus;
+    // Clears the plan's lessons at every red slot, as the user does, and saves.
+    auto resolve = [&](Dialog& shown) {
+        auto* dialog = dynamic_cast<CTeacherConflictDlg*>(&shown);
+        ASSERT_NE(dialog, nullptr) << shown.Caption();
+        dialog->ShowClass(chosen->GetClassId());
+        CManualScheduleTable& centre = dialog->GetCentre().GetGrid();
+        centre.SetAnimateMoves(false);
+        for (int day = 0; day < zem::kDayCount; ++day)
+            for (int segment = 0; segment < zem::kSegmentCount; ++segment)
+                for (int section = 0; section < zem::kSectionCount; ++section) {
+                    const tagTABLE_NODE cell{day, segment, section};
+                    if (!IsCellForbidden(dialog->GetLeftGrid(), cell))
+                        continue;
+                    menus.choices = {"清除"};
+                    PressAt(&centre, CellCentreOf(centre, cell), Qt::RightButton, true);
+                }
+        ASSERT_EQ(dialog->GetConflictCount(), 0) << run.task.GetCourseDesc(chosen);
+        dialog->SendCommand(CTeacherConflictDlg::IDC_SAVE);
+    };
+    RunWizard<ChosenWizard<CAdjustTeacherWizard>>(
+        run,
+        [&](ChosenWizard<CAdjustTeacherWizard>& w) {
+            for (CCourseInfo* plan : PlacedPlansCombinedFirst(run.task))
+                for (CTeacherInfo* teacher : ObjectsInOrder<CTeacherInfo>(run.task.GetTeacherInfoList()))
+                    if (!chosen && teacher->GetId() != plan->GetTeacherId() && !w.Choose({plan}, teacher) &&
+                        w.GetConflictCount() > 0)
+                        chosen = plan;
+            ASSERT_NE(chosen, nullptr) << "no clash found";
+            w.SendCommand(CAdjustTeacherWizard::IDC_SOLVE);
+            ASSERT_EQ(w.GetConflictCount(), 0);
+            EXPECT_NE(ReadRaw(info.GetOutputFilePath()), output) << "the resolution was not saved";
+            w.SendCommand(zem::IDCANCEL);
+        },
+        resolve);
+    EXPECT_EQ(ReadRaw(info.GetInputFilePath()), input);
+    EXPECT_EQ(ReadRaw(info.GetOutputFilePath()), output);
+}
+
+void CompareAbandonedResolution(const OperationRun& run, CScheduleTask& after)
+{
+    EXPECT_TRUE(Mentions(run.said, "要恢复为解决冲突之前的课表吗")) << testing::PrintToString(run.said);
+    EXPECT_TRUE(Mentions(run.said, " 已清除")) << testing::PrintToString(run.said);
+    // The files came back byte for byte (checked by the row); nothing of the wizard is logged.
+    EXPECT_TRUE(TeacherChanges(run.before, after).empty());
+    CAdjustmentHistory history;
+    history.Load(after.GetConfigFile(), kAdjustmentHistorySection, kAdjustmentHistoryCount);
+    EXPECT_TRUE(history.GetEntries().empty());
 }
 
 // ---- the room of a plan
@@ -953,6 +1017,8 @@ void CompareTeachingTime(const OperationRun& run, CScheduleTask& after)
 const Operation kPlanOperations[] = {
     {"teacher change", false, ChangePlanTeacher, CompareTeacherChange},
     {"teacher change over a clash", false, ChangeTeacherOverAClash, CompareRefusedTeacherChange},
+    {"teacher change abandoned after its clashes were resolved", false, AbandonResolvedTeacherChange,
+     CompareAbandonedResolution},
     {"room change", false, ChangePlanRoom, CompareRoomChange},
     {"teacher swap", false, SwapTeachers, CompareSwap},
     {"plan page teacher change of a combined class", false, ChangeCombinedTeacherOnPage,

@@ -276,22 +276,29 @@ protected:
     }
 };
 
+// The count is set aside, as a count that missed the rule would: the check alone refuses.
+struct UncountedWizard : Wizard {
+    void SetCountAside()
+    {
+        m_conflictCount = 0;
+        EnableItem(zem::IDOK, true);
+    }
+};
+
 TEST_F(TeacherWizardOverARule, LeavesTheTaskAsItWas)
 {
     ScriptedMessages messages({zem::IDYES});
-    Run({"k1"}, [&](Wizard& wizard) {
+    AdjustWizardTest::Run<UncountedWizard>({"k1"}, [&](UncountedWizard& wizard) {
         ChooseTeacher(wizard);
+        wizard.SetCountAside();
         wizard.SendCommand(zem::IDOK);
-        EXPECT_NE(wizard.GetStatusText(), Wizard::kSuccess);
+        EXPECT_EQ(wizard.GetStatusText(), Wizard::kNotDone);
         EXPECT_TRUE(wizard.IsStatusConflict());
     });
     const std::vector<std::string> texts = messages.Texts();
     EXPECT_EQ(std::count(texts.begin(), texts.end(), Wizard::kSuccess), 0);
-    for (const std::string& text : texts) {
-        if (text.find("违反排课规则") != std::string::npos) {
-            EXPECT_NE(text.find("李四和王五是互斥教师"), std::string::npos) << text;
-        }
-    }
+    ASSERT_FALSE(texts.empty());
+    EXPECT_NE(texts.back().find("李四和王五是互斥教师"), std::string::npos) << texts.back();
     EXPECT_EQ(Task().FindCourse("k1")->GetTeacherId(), "t1");
     const std::unique_ptr<CScheduleTask> saved = Saved();
     EXPECT_EQ(saved->FindCourse("k1")->GetTeacherId(), "t1");
@@ -303,6 +310,8 @@ TEST_F(TeacherWizardOverARule, LeavesTheTaskAsItWas)
         }
     ExpectValid(Task());
     EXPECT_TRUE(ValidateSchedule(Task(), true).IsClean()) << ValidateSchedule(Task(), true).Text();
+    // The refused change leaves no entry in the adjustment history.
+    EXPECT_TRUE(History().empty());
 }
 
 // A window opened over the wizard before the delay passes keeps the chooser from opening over it,
@@ -389,8 +398,104 @@ TEST_F(TeacherWizard, AnExclusiveTeachersLessonIsAConflict)
         ChooseTeacher(wizard);
         EXPECT_EQ(wizard.GetConflictCount(), 1);
         EXPECT_TRUE(wizard.IsStatusConflict());
+        // The red slot names its rule on both sides, as a placement by hand would.
+        for (CWeekTable* grid : {&wizard.GetLeftTable(), &wizard.GetRightTable()}) {
+            const CCell* cell = grid->GetCell(kA);
+            ASSERT_NE(cell, nullptr);
+            EXPECT_NE(cell->GetTip().find("李四 老师和 王五 老师是互斥教师组"), std::string::npos) << cell->GetTip();
+        }
         wizard.SendCommand(zem::IDOK);
     });
     EXPECT_EQ(messages.Texts(), std::vector<std::string>{"冲突还未解决，不能直接调整"});
     EXPECT_EQ(Task().FindCourse("k1")->GetTeacherId(), "t1");
 }
+
+namespace {
+
+// 王五 teaches 数学 of 初一(2)班 (k4) at Monday's first period, where k1 is: giving k1 to him clashes
+// until the conflict dialog clears k4's lesson there and saves.
+class AbandonedResolution : public TeacherWizard {
+protected:
+    void Build() override { Place(school.b.Course("k4", "c2", "s2", "t3", "1"), "", kA); }
+
+    struct Files {
+        std::string input, output, config;
+        bool operator==(const Files&) const = default;
+    };
+    Files Read()
+    {
+        const CTaskInfo& info = Task().GetTaskInfo();
+        return {ReadRaw(info.GetInputFilePath()), ReadRaw(info.GetOutputFilePath()), ReadRaw(ConfigFile())};
+    }
+
+    // Resolves by clearing k4 at kA and closes the wizard without executing; `answer` is given to
+    // the question of putting the resolution back, the texts asked are kept.
+    void ResolveAndClose(int answer)
+    {
+        names = {"王五"};
+        MenuScript menus;
+        const zem::MessageHook previous = zem::SetMessageHook([&](const zem::MessageRequest& request) {
+            said.push_back(request.text);
+            return request.text.find("要恢复为解决冲突之前的课表吗") != std::string::npos ? answer : zem::IDYES;
+        });
+        onOther = [&](Dialog& shown) {
+            auto* dialog = dynamic_cast<CTeacherConflictDlg*>(&shown);
+            ASSERT_NE(dialog, nullptr) << shown.Caption();
+            ASSERT_EQ(dialog->GetCentre().GetObjectId(), "c2");
+            menus.choices = {"清除"};
+            CManualScheduleTable& grid = dialog->GetCentre().GetGrid();
+            PressAt(&grid, CellCentreOf(grid, kA), Qt::RightButton, true);
+            ASSERT_EQ(dialog->GetConflictCount(), 0);
+            dialog->SendCommand(CTeacherConflictDlg::IDC_SAVE);
+        };
+        Run({"k1"}, [&](Wizard& wizard) {
+            ChooseTeacher(wizard);
+            ASSERT_EQ(wizard.GetConflictCount(), 1);
+            wizard.SendCommand(Wizard::IDC_SOLVE);
+            EXPECT_EQ(wizard.GetConflictCount(), 0);
+            SaveScreenshot(&wizard, "adjust_teacher_resolved");
+            // Saved: the files hold the resolution before anything is executed.
+            EXPECT_FALSE(Saved()->GetClass("c2")->GetTable(false).IsUsed(kA));
+        });
+        zem::SetMessageHook(previous);
+    }
+
+    std::vector<std::string> said;
+};
+
+// 是: the task, in memory and in its files, and the history are as before the dialog; the question
+// named the lesson the resolution took off, its class and its slot.
+TEST_F(AbandonedResolution, PutBackLeavesTheTaskAsBeforeTheDialog)
+{
+    const Files before = Read();
+    ResolveAndClose(zem::IDYES);
+    ASSERT_FALSE(said.empty());
+    const std::string& question = said.back();
+    EXPECT_NE(question.find(Task().GetCourseDesc("k4") + " " + Task().GetTimeNodeDesc(&kA) + " 已清除"),
+              std::string::npos)
+        << question;
+    EXPECT_NE(question.find("初一(2)班"), std::string::npos) << question;
+    EXPECT_TRUE(Read() == before);
+    EXPECT_TRUE(History().empty());
+    for (const bool temp : {false, true}) {
+        EXPECT_EQ(Task().GetClass("c2")->GetTable(temp).GetNode(kA).GetCourseId(1), "k4") << temp;
+        EXPECT_EQ(Task().GetTeacher("t3")->GetTable(temp).GetNode(kA).GetCourseId(1), "k4") << temp;
+    }
+    EXPECT_EQ(Task().FindCourse("k1")->GetTeacherId(), "t1");
+    ExpectValid(Task());
+}
+
+// 否: the resolution stays, in memory as in the files, and the history names it as its own entry.
+TEST_F(AbandonedResolution, KeptResolutionIsItsOwnHistoryEntry)
+{
+    ResolveAndClose(zem::IDNO);
+    EXPECT_FALSE(Saved()->GetClass("c2")->GetTable(false).IsUsed(kA));
+    EXPECT_FALSE(Task().GetClass("c2")->GetTable(false).IsUsed(kA));
+    const CAdjustmentEntryList history = History();
+    ASSERT_EQ(history.size(), 1u);
+    EXPECT_NE(history[0]->title.find("解决冲突"), std::string::npos) << history[0]->title;
+    EXPECT_NE(history[0]->title.find("清除1节"), std::string::npos) << history[0]->title;
+    EXPECT_TRUE(std::count(history[0]->ids.begin(), history[0]->ids.end(), "c2")) << history[0]->title;
+}
+
+}  // namespace

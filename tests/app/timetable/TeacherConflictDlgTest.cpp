@@ -102,6 +102,10 @@ TEST_F(TeacherConflict, ASwapThatClearsTheClashEnablesSaveWhichWritesTheTables)
         EXPECT_TRUE(IsCellForbidden(dlg.GetLeftGrid(), kClash));
         EXPECT_TRUE(IsCellForbidden(dlg.GetRightGrid(), kClash));
         EXPECT_FALSE(IsCellForbidden(dlg.GetLeftGrid(), kSecond));
+        // The red slot names why, as a placement by hand says it.
+        const std::string busy = "王五老师在 " + Task().GetTimeNodeDesc(&kClash) + " 已经有课【";
+        for (CWeekTable* grid : {&dlg.GetLeftGrid(), &dlg.GetRightGrid()})
+            EXPECT_EQ(grid->GetCell(kClash)->GetTip().rfind(busy, 0), 0u) << grid->GetCell(kClash)->GetTip();
         SaveScreenshot(&dlg, "teacher_conflict");
 
         Move(dlg, kClash, kFree);
