@@ -318,7 +318,8 @@ TEST(SubstitutePreset, TheCopyKeepsTheLock)
     EXPECT_EQ(static_cast<CCoursePreset*>(school.task.GetCoursePresetList().Find("p1"))->GetAllFixedTime(), "100,");
     CTaskHelper helper(&school.task);
     EXPECT_FALSE(helper.IsPreset(school.ClassTable("c1"), taken, 0));
-    const ScheduleValidation check = ValidateSchedule(school.task, true, ChecksExcept(CheckException::PresetOfASubstitute));
+    const ScheduleValidation check =
+        ValidateSchedule(school.task, true, ChecksExcept(CheckException::PresetOfASubstitute));
     EXPECT_TRUE(check.IsClean()) << check.Text();
 }
 

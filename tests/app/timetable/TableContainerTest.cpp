@@ -808,7 +808,8 @@ TEST_F(TableContainerTest, UndoNeedingADeletedPlanIsRefusedAndChangesNothing)
         CTaskHelper(task.get()).RemoveCourseWithPartners(&Table(), &Table().GetNode(s), s, part);
     }
     task->GetCourseInfoList().Remove(even);
-    const ScheduleValidation working = ValidateSchedule(*task, true, ChecksExcept(CheckException::WorkingTablesAfterADeletion));
+    const ScheduleValidation working =
+        ValidateSchedule(*task, true, ChecksExcept(CheckException::WorkingTablesAfterADeletion));
     ASSERT_TRUE(working.IsClean()) << working.Text();
     const TablesState before = TablesState::Of(*task);
     answers.messages.clear();
