@@ -1,9 +1,10 @@
 #pragma once
-// The cell record a grid shows: an entry count, then per entry a key, a main text and a secondary
-// text, every field after the count preceded by the byte 7 ("1", 7, key, 7, main, 7, secondary).
-// A title of the whole-school grid uses the same separator between its two lines. Header-only, so
-// that the grid library, which links no data library, shares it.
+// The cell record a grid shows, read and written here alone: an entry count, then per entry a key, a
+// main text and a secondary text, every field after the count preceded by the byte 7 ("1", 7, key,
+// 7, main, 7, secondary). A title of the whole-school grid uses the same separator between its two
+// lines. Header-only, so that the grid library, which links no data library, shares it.
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -73,14 +74,63 @@ inline TitleLines ReadTitleLines(std::string_view title)
     return {lines[0], lines[1], true};
 }
 
-// Appends one field to a record that already holds at least one.
-inline void AppendCellField(std::string& record, std::string_view field)
+// The keys of a whole cell's entry (as of an odd half) and of an even half, and the count of a pair.
+inline constexpr std::string_view kFirstEntryKey = "1";
+inline constexpr std::string_view kSecondEntryKey = "2";
+inline constexpr std::string_view kPairCount = "2";
+
+// The one writer of the record: the count, then each entry's key, main and secondary text. What
+// ReadCellRecord reads back as `count` and `written`, whatever the count says.
+inline std::string WriteCellRecord(std::string_view count, std::span<const CellEntry> entries)
 {
-    record += kCellSeparator;
-    record += field;
+    std::size_t size = count.size();
+    for (const CellEntry& entry : entries)
+        size += 3 + entry.key.size() + entry.main.size() + entry.secondary.size();
+    std::string record;
+    record.reserve(size);
+    record += count;
+    for (const CellEntry& entry : entries)
+        for (const std::string_view field : {entry.key, entry.main, entry.secondary}) {
+            record += kCellSeparator;
+            record += field;
+        }
+    return record;
 }
 
-// The fields joined by the separator.
+inline std::string WriteCellRecord(std::string_view count, std::initializer_list<CellEntry> entries)
+{
+    return WriteCellRecord(count, std::span<const CellEntry>(entries.begin(), entries.size()));
+}
+
+// A whole cell of two lines; counted 0 when its main line is empty, which the grids show empty.
+inline std::string WriteWholeCell(std::string_view main, std::string_view secondary)
+{
+    return WriteCellRecord(main.empty() ? "0" : "1", {{kFirstEntryKey, main, secondary}});
+}
+
+// The two lines of a half of an odd/even cell.
+struct HalfLines {
+    std::string_view main, secondary;
+};
+
+// An odd/even cell: the odd half, then the even one, whatever they hold.
+inline std::string WriteOddEvenCell(HalfLines odd, HalfLines even)
+{
+    return WriteCellRecord(kPairCount,
+                           {{kFirstEntryKey, odd.main, odd.secondary}, {kSecondEntryKey, even.main, even.secondary}});
+}
+
+// A title of the whole-school grid of two lines, as ReadTitleLines reads it.
+inline std::string WriteTitleLines(std::string_view upper, std::string_view lower)
+{
+    std::string title(upper);
+    title += kCellSeparator;
+    title += lower;
+    return title;
+}
+
+// The fields joined by the separator, in any shape, a damaged one too: what tests feed the readers.
+// The program writes through the writers above.
 inline std::string JoinCellRecord(std::initializer_list<std::string_view> fields)
 {
     std::string record;

@@ -253,6 +253,8 @@ public:
 
 protected:
     void RemoveCourseRelatedData(CCourseInfo* course, bool clearTables);
+    // What hangs on each of the courses, their lessons taken out of the rooms' tables in one walk.
+    void RemoveCoursesRelatedData(const std::vector<CCourseInfo*>& courses, bool clearTables);
     void GetCellCourseInfo(const CCourseTableNode::NodeData& data, TABLE_TYPE type, const CellInfoParam& param,
                            std::string& line1, std::string& line2) const;
     void GetMoreDataExceptCC(const CCourseTableNode& cell, int half,
@@ -265,6 +267,9 @@ protected:
 private:
     // Removes the plans of the list that the test calls orphans, with what hangs on them.
     void RemoveCourses(CZemObjectList& list, const std::function<bool(const CCourseInfo&)>& orphan, bool clearTables);
+    // Takes the placed course out of its class's and teachers' tables, real and temporary.
+    void TakeOutOfOwnTables(const CCourseInfo& course, zem::IdHandle handle,
+                            const std::vector<const CCourseInfo*>& partners);
 
     CTaskInfo m_taskInfo;
     CSchoolStructure m_schoolStructure;

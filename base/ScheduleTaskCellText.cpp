@@ -160,12 +160,12 @@ private:
     int m_seat = 0;  // 1-based, 0 when not shown
 };
 
-// Adds a further lesson's line to the cell's line, which starts at `begin`.
-void JoinLine(std::string& out, std::size_t begin, const std::string& line)
+// Adds a further lesson's line to the cell's line.
+void JoinLine(std::string& out, const std::string& line)
 {
     if (line.empty())
         return;
-    if (out.size() > begin)
+    if (!out.empty())
         out += kJoin;
     out += line;
 }
@@ -190,53 +190,34 @@ bool IsClosedBy(const CZemObjectList& list, const std::string& id, const tagTABL
 std::string CScheduleTask::GetCellInfo(const CCourseTableNode& cell, TABLE_TYPE type, const CellInfoParam& param) const
 {
     const Lines lines = LayoutOf(type, param.layout);
-    std::string record;
-    record.reserve(64);
 
-    // Appends the half's two fields; true when line 1 has text.
-    auto appendHalf = [&](int half) {
+    // The half's two lines: its own lesson's, then, in a room, the further lessons' joined on.
+    auto linesOf = [&](int half) {
         LessonText lesson;
         const bool hasText = lesson.Load(*this, cell.data(half), type, param, lines);
-        std::vector<std::string> more;  // line 1 and line 2 of each further lesson
+        std::string main, secondary;
+        if (hasText) {
+            lesson.Append(main, lines.line1);
+            lesson.Append(secondary, lines.line2);
+        }
         if (type == TABLE_ROOM && cell.HasMoreData(half)) {
             std::vector<const NodeData*> further;
             GetMoreDataExceptCC(cell, half, further);
             for (const NodeData* data : further) {
                 std::string line1, line2;
                 GetCellCourseInfo(*data, type, param, line1, line2);
-                more.push_back(std::move(line1));
-                more.push_back(std::move(line2));
+                JoinLine(main, line1);
+                JoinLine(secondary, line2);
             }
         }
-        const std::size_t begin1 = record.size();
-        if (hasText)
-            lesson.Append(record, lines.line1);
-        for (std::size_t i = 0; i < more.size(); i += 2)
-            JoinLine(record, begin1, more[i]);
-        const bool line1HasText = record.size() > begin1;
-        record += zem::kCellSeparator;
-        const std::size_t begin2 = record.size();
-        if (hasText)
-            lesson.Append(record, lines.line2);
-        for (std::size_t i = 1; i < more.size(); i += 2)
-            JoinLine(record, begin2, more[i]);
-        return line1HasText;
+        return std::pair{std::move(main), std::move(secondary)};
     };
 
-    // The count, then each half's key and its two lines.
-    record += cell.IsInterleave() ? '2' : '0';
-    zem::AppendCellField(record, "1");
-    record += zem::kCellSeparator;
-    const bool oddHasText = appendHalf(1);
-    if (!cell.IsInterleave()) {
-        if (oddHasText)
-            record[0] = '1';
-        return record;
-    }
-    zem::AppendCellField(record, "2");
-    record += zem::kCellSeparator;
-    appendHalf(2);
-    return record;
+    const auto [oddMain, oddSecondary] = linesOf(1);
+    if (!cell.IsInterleave())
+        return zem::WriteWholeCell(oddMain, oddSecondary);
+    const auto [evenMain, evenSecondary] = linesOf(2);
+    return zem::WriteOddEvenCell({oddMain, oddSecondary}, {evenMain, evenSecondary});
 }
 
 void CScheduleTask::GetCellCourseInfo(const CCourseTableNode::NodeData& data, TABLE_TYPE type,

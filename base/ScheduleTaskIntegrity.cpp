@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <functional>
 #include <set>
+#include <unordered_map>
 
 namespace {
 
@@ -76,31 +77,58 @@ int TakeOut(CCourseTable& table, int day, int segment, int section, zem::IdHandl
 
 using SharedLesson = std::function<bool(const CCourseInfo&, const CCourseTableNode::NodeData&)>;
 
-// Takes the course out of every cell of the table, every day and segment: a lesson left in a
-// table blocks its teacher, class or room. Where a partner of its dissolved combined class had
-// the lesson with it (`shares`: the partner's lesson belongs in this table too), the partner's
-// lesson takes the cell over, so the teacher who taught both or the room they shared stays
-// booked for it.
-void TakeOutEverywhere(CCourseTable& table, zem::IdHandle course, bool temp,
-                       const std::vector<const CCourseInfo*>& partners, const SharedLesson& shares)
+// Takes the course out of the cell at the node. Where a partner of its dissolved combined class had
+// the lesson with it (`shares`: the partner's lesson belongs in this table too), the partner's lesson
+// takes the cell over, so the teacher who taught both or the room they shared stays booked for it.
+void TakeOutAt(CCourseTable& table, const tagTABLE_NODE& node, zem::IdHandle course, bool temp,
+               const std::vector<const CCourseInfo*>& partners, const SharedLesson& shares)
+{
+    const bool split = table.GetNode(node).IsInterleave();
+    const int half = TakeOut(table, node.day, node.segment, node.section, course);
+    if (half <= 0 || table.GetNode(node).data(half).HasCourse())
+        return;
+    for (const CCourseInfo* partner : partners) {
+        const CCourseTableNode& own = partner->GetTable(temp).GetNode(node);
+        const CCourseTableNode::NodeData& lesson = own.data(half);
+        if (lesson.GetCourseId() == partner->GetId() && own.IsInterleave() == split && shares(*partner, lesson)) {
+            CScheduleTask::SetTableNode(&table, lesson, node, split ? half : 0);
+            return;
+        }
+    }
+}
+
+// The removed plans that are placed somewhere, by handle, with the partners that stay.
+using RemovedPlans = std::unordered_map<zem::IdHandle, const std::vector<const CCourseInfo*>*>;
+
+// The removed plans in the cell, each once.
+std::vector<zem::IdHandle> RemovedIn(const CCourseTableNode& cell, const RemovedPlans& removed)
+{
+    std::vector<zem::IdHandle> found;
+    auto note = [&](zem::IdHandle handle) {
+        if (removed.count(handle) && std::find(found.begin(), found.end(), handle) == found.end())
+            found.push_back(handle);
+    };
+    for (const int half : {1, 2}) {
+        note(cell.data(half).GetCourseHandle());
+        for (const CCourseTableNode::NodeData& more : cell.GetMoreVector(half))
+            note(more.GetCourseHandle());
+    }
+    return found;
+}
+
+// Takes the removed plans out of every cell of the table, every day and segment, in one walk: a
+// lesson left in a table blocks its teacher, class or room. A room's tables hold lessons of any
+// plan, and a walk of them per plan made deleting a grade grow with the square of the school.
+void TakeOutEverywhere(CCourseTable& table, const RemovedPlans& removed, bool temp, const SharedLesson& shares)
 {
     for (int day = 0; day < zem::kDayCount; ++day)
         for (int segment = 0; segment < zem::kSegmentCount; ++segment)
             for (int section = 0; section < zem::kSectionCount; ++section) {
                 const tagTABLE_NODE node{day, segment, section};
-                const bool split = table.GetNode(node).IsInterleave();
-                const int half = TakeOut(table, day, segment, section, course);
-                if (half <= 0 || table.GetNode(node).data(half).HasCourse())
+                if (table.GetNode(node).IsEmpty())
                     continue;
-                for (const CCourseInfo* partner : partners) {
-                    const CCourseTableNode& own = partner->GetTable(temp).GetNode(node);
-                    const CCourseTableNode::NodeData& lesson = own.data(half);
-                    if (lesson.GetCourseId() == partner->GetId() && own.IsInterleave() == split &&
-                        shares(*partner, lesson)) {
-                        CScheduleTask::SetTableNode(&table, lesson, node, split ? half : 0);
-                        break;
-                    }
-                }
+                for (const zem::IdHandle handle : RemovedIn(table.GetNode(node), removed))
+                    TakeOutAt(table, node, handle, temp, *removed.at(handle), shares);
             }
 }
 
@@ -108,64 +136,84 @@ void TakeOutEverywhere(CCourseTable& table, zem::IdHandle course, bool temp,
 
 void CScheduleTask::RemoveCourseRelatedData(CCourseInfo* course, bool clearTables)
 {
-    if (!course)
-        return;
-    const std::string courseId = course->GetId();
-    m_presets.Remove(courseId);
-    std::vector<std::string> partners;
-    if (const CCombineClass* combined = GetCC(courseId)) {
-        for (const std::string& id : combined->GetCombineCourse())
-            if (id != courseId)
-                partners.push_back(id);
-        m_combineClasses.Remove(combined->GetId());
+    if (course)
+        RemoveCoursesRelatedData({course}, clearTables);
+}
+
+void CScheduleTask::RemoveCoursesRelatedData(const std::vector<CCourseInfo*>& courses, bool clearTables)
+{
+    std::set<std::string> removedIds;
+    for (const CCourseInfo* course : courses)
+        removedIds.insert(course->GetId());
+    // The partners that stay, found before any combined class goes: a plan removed too takes no
+    // lesson over, whichever of them comes first.
+    std::vector<std::vector<const CCourseInfo*>> partners(courses.size());
+    for (std::size_t i = 0; i < courses.size(); ++i)
+        if (const CCombineClass* combined = GetCC(courses[i]->GetId()))
+            for (const std::string& id : combined->GetCombineCourse())
+                if (!removedIds.count(id))
+                    if (const CCourseInfo* partner = FindCourse(id))
+                        partners[i].push_back(partner);
+    for (const CCourseInfo* course : courses) {
+        const std::string& courseId = course->GetId();
+        m_presets.Remove(courseId);
+        if (const CCombineClass* combined = GetCC(courseId))
+            m_combineClasses.Remove(combined->GetId());
+        m_fixedCourses.Remove(courseId);
     }
-    m_fixedCourses.Remove(courseId);
     if (!clearTables)
         return;
 
-    const zem::IdHandle handle = zem::FindId(courseId);
-    if (handle == zem::kNoId)
-        return;  // never placed anywhere
-
-    std::vector<const CCourseInfo*> partnerPlans;
-    for (const std::string& id : partners)
-        if (const CCourseInfo* partner = FindCourse(id))
-            partnerPlans.push_back(partner);
-    auto takeOut = [&](CCourseTable& table, bool temp, const SharedLesson& shares) {
-        TakeOutEverywhere(table, handle, temp, partnerPlans, shares);
-    };
-    std::vector<std::string> teachers{course->GetTeacherId()};
-    if (const CCourseAssistant* assistant = GetAssistant(courseId))
-        teachers.insert(teachers.end(), assistant->GetAssistants().begin(), assistant->GetAssistants().end());
-    const SharedLesson ownClassOnly = [](const CCourseInfo&, const CCourseTableNode::NodeData&) { return false; };
-    for (const bool temp : {false, true}) {
-        if (CClassInfo* cls = GetClass(course->GetClassId()))
-            takeOut(cls->GetTable(temp), temp, ownClassOnly);
-        for (const std::string& teacherId : teachers) {
-            CTeacherInfo* teacher = GetTeacher(teacherId);
-            if (!teacher)
-                continue;
-            // A teacher of both partners kept the one lesson for the two.
-            takeOut(teacher->GetTable(temp), temp, [&](const CCourseInfo& partner, const CCourseTableNode::NodeData&) {
-                if (partner.GetTeacherId() == teacherId)
-                    return true;
-                const CCourseAssistant* helpers = GetAssistant(partner.GetId());
-                return helpers && std::find(helpers->GetAssistants().begin(), helpers->GetAssistants().end(),
-                                            teacherId) != helpers->GetAssistants().end();
-            });
-        }
+    RemovedPlans placed;
+    for (std::size_t i = 0; i < courses.size(); ++i) {
+        const zem::IdHandle handle = zem::FindId(courses[i]->GetId());
+        if (handle == zem::kNoId)
+            continue;  // never placed anywhere
+        placed.emplace(handle, &partners[i]);
+        TakeOutOfOwnTables(*courses[i], handle, partners[i]);
     }
-
+    if (placed.empty())
+        return;
     // Manual adjustment may have put the lessons in rooms other than the plan's own, so every
     // room is searched.
     for (const auto& [id, object] : m_rooms) {
         const std::string& roomId = id;  // a lambda may not capture a structured binding in every compiler
         CComplexTable& set = static_cast<CRoomInfo*>(object)->GetComplexTable();
         for (const bool temp : {false, true})
-            for (int index = 0; CCourseTable* table = set.Enum(temp, index); ++index)
-                takeOut(*table, temp, [&](const CCourseInfo&, const CCourseTableNode::NodeData& lesson) {
+            for (int index = 0; CCourseTable* table = set.Enum(temp, index); ++index) {
+                const SharedLesson samePlace = [&](const CCourseInfo&, const CCourseTableNode::NodeData& lesson) {
                     return lesson.GetRoomId() == roomId && lesson.GetRoomIndex() == index;
-                });
+                };
+                TakeOutEverywhere(*table, placed, temp, samePlace);
+            }
+    }
+}
+
+void CScheduleTask::TakeOutOfOwnTables(const CCourseInfo& course, zem::IdHandle handle,
+                                       const std::vector<const CCourseInfo*>& partners)
+{
+    std::vector<std::string> teachers{course.GetTeacherId()};
+    if (const CCourseAssistant* assistant = GetAssistant(course.GetId()))
+        teachers.insert(teachers.end(), assistant->GetAssistants().begin(), assistant->GetAssistants().end());
+    const RemovedPlans removed{{handle, &partners}};
+    const SharedLesson ownClassOnly = [](const CCourseInfo&, const CCourseTableNode::NodeData&) { return false; };
+    for (const bool temp : {false, true}) {
+        if (CClassInfo* cls = GetClass(course.GetClassId()))
+            TakeOutEverywhere(cls->GetTable(temp), removed, temp, ownClassOnly);
+        for (const std::string& teacherId : teachers) {
+            CTeacherInfo* teacher = GetTeacher(teacherId);
+            if (!teacher)
+                continue;
+            // A teacher of both partners kept the one lesson for the two.
+            const SharedLesson taughtBoth = [&](const CCourseInfo& partner, const CCourseTableNode::NodeData&) {
+                if (partner.GetTeacherId() == teacherId)
+                    return true;
+                const CCourseAssistant* helpers = GetAssistant(partner.GetId());
+                return helpers && std::find(helpers->GetAssistants().begin(), helpers->GetAssistants().end(),
+                                            teacherId) != helpers->GetAssistants().end();
+            };
+            TakeOutEverywhere(teacher->GetTable(temp), removed, temp, taughtBoth);
+        }
     }
 }
 
@@ -198,10 +246,11 @@ void CScheduleTask::RemoveCourses(CZemObjectList& list, const std::function<bool
 {
     const std::vector<std::string> ids =
         IdsWhere(list, [&](CZemObject* object) { return orphan(*static_cast<CCourseInfo*>(object)); });
-    for (const std::string& id : ids) {
-        RemoveCourseRelatedData(static_cast<CCourseInfo*>(list.Find(id)), clearTables);
-        list.Remove(id);
-    }
+    std::vector<CCourseInfo*> courses;
+    for (const std::string& id : ids)
+        courses.push_back(static_cast<CCourseInfo*>(list.Find(id)));
+    RemoveCoursesRelatedData(courses, clearTables);
+    RemoveIds(list, ids);
 }
 
 void CScheduleTask::RemovePlans(const std::vector<std::string>& ids)

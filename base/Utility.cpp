@@ -65,13 +65,13 @@ bool IsAllDigits(std::string_view text)
 
 std::string MakeCellText(std::string_view line1, std::string_view line2)
 {
-    return zem::JoinCellRecord({line1.empty() ? "0" : "1", "1", line1, line2});
+    return zem::WriteWholeCell(line1, line2);
 }
 
 std::string MakeCellTextEx(std::string_view oddLine1, std::string_view oddLine2, std::string_view evenLine1,
                            std::string_view evenLine2)
 {
-    return zem::JoinCellRecord({"2", "1", oddLine1, oddLine2, "2", evenLine1, evenLine2});
+    return zem::WriteOddEvenCell({oddLine1, oddLine2}, {evenLine1, evenLine2});
 }
 
 std::string IntToText(int value) { return std::to_string(value); }

@@ -28,7 +28,7 @@ int SplitTextToArray(std::string_view text, std::string_view separators, std::ve
 // True when every byte is a digit 0 to 9 (also for empty text).
 bool IsAllDigits(std::string_view text);
 
-// The cell record of a whole-week cell and of an odd/even cell, fields separated by the byte 7.
+// The cell record of a whole-week cell and of an odd/even cell, as base/CellRecord.h writes them.
 std::string MakeCellText(std::string_view line1, std::string_view line2);
 std::string MakeCellTextEx(std::string_view oddLine1, std::string_view oddLine2, std::string_view evenLine1,
                            std::string_view evenLine2);

@@ -20,13 +20,13 @@ constexpr int kDays = 5;
 
 std::string OneEntry(const std::string& main, const std::string& secondary)
 {
-    return zem::JoinCellRecord({"1", "1", main, secondary});
+    return zem::WriteCellRecord("1", {{zem::kFirstEntryKey, main, secondary}});
 }
 
 std::string TwoEntries(const std::string& main1, const std::string& secondary1, const std::string& main2,
                        const std::string& secondary2)
 {
-    return zem::JoinCellRecord({"2", "1", main1, secondary1, "2", main2, secondary2});
+    return zem::WriteOddEvenCell({main1, secondary1}, {main2, secondary2});
 }
 
 // The window's paint, into a screen-sized image.
@@ -51,7 +51,7 @@ std::unique_ptr<CSchoolTable> MakeSchool()
     const char* grades[] = {"高一", "高二", "高三"};
     const int dayNodes = grid->GetDayNodes();
     for (int c = 0; c < kClasses; ++c) {
-        grid->AddRow(zem::JoinCellRecord({grades[c / 40], "(" + std::to_string(c % 40 + 1) + ")班"}));
+        grid->AddRow(zem::WriteTitleLines(grades[c / 40], "(" + std::to_string(c % 40 + 1) + ")班"));
         for (int day = 0; day < kDays; ++day) {
             for (int p = 0; p < dayNodes; ++p) {
                 const int k = (c * 7 + day * 3 + p) % 10;

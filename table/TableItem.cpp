@@ -51,13 +51,12 @@ int CCell::ParseInfo(std::string_view text)
 
 std::string CCell::GetInfo() const
 {
-    std::string text = std::to_string(m_entryCount);
+    std::vector<zem::CellEntry> entries;
     for (int i = 0; i < m_entryCount; ++i) {
         const CellEntry& entry = m_entries[static_cast<std::size_t>(i)];
-        for (const std::string* field : {&entry.key, &entry.main, &entry.secondary})
-            zem::AppendCellField(text, *field);
+        entries.push_back({entry.key, entry.main, entry.secondary});
     }
-    return text;
+    return zem::WriteCellRecord(std::to_string(m_entryCount), entries);
 }
 
 void CCell::SetColors(COLORREF picked, COLORREF friendColor, COLORREF mainText, COLORREF secondaryText)

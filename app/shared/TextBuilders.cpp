@@ -3,6 +3,7 @@
 #include "app/shared/AppServices.h"
 #include "app/shared/Strings.h"
 #include "app/taskhelper/TaskHelper.h"
+#include "base/CellRecord.h"
 #include "base/ScheduleTask.h"
 #include "base/Utility.h"
 #include "platform/Text.h"
@@ -44,13 +45,13 @@ int SecondsOfDay(const CProctorData::DateTime& time)
 
 std::string MakeCellKey(const std::string& first, const std::string& second)
 {
-    return MakeCellText(first, second);
+    return zem::WriteWholeCell(first, second);
 }
 
 std::string MakeOddEvenCellKey(const std::string& oddFirst, const std::string& oddSecond, const std::string& evenFirst,
                                const std::string& evenSecond)
 {
-    return MakeCellTextEx(oddFirst, oddSecond, evenFirst, evenSecond);
+    return zem::WriteOddEvenCell({oddFirst, oddSecond}, {evenFirst, evenSecond});
 }
 
 std::string DescribeSubjects(bool showAll)

@@ -15,7 +15,7 @@ class CSchoolStructure;
 class CScheduleTask;
 class CZemObjectList;
 
-// Cell records, fields separated by the character 7: a whole-week cell and an odd/even cell.
+// Cell records of a whole-week cell and of an odd/even cell, as base/CellRecord.h writes them.
 std::string MakeCellKey(const std::string& first, const std::string& second);
 std::string MakeOddEvenCellKey(const std::string& oddFirst, const std::string& oddSecond, const std::string& evenFirst,
                                const std::string& evenSecond);

@@ -50,7 +50,7 @@ std::string DecorateSubstituteCell(const std::string& text, const CSubstitutePla
             MarkSubstitute(oddMain, oddSecondary, *odd);
         if (even)
             MarkSubstitute(evenMain, evenSecondary, *even);
-        return zem::JoinCellRecord({"2", "1", oddMain, oddSecondary, "2", evenMain, evenSecondary});
+        return zem::WriteOddEvenCell({oddMain, oddSecondary}, {evenMain, evenSecondary});
     }
     if (fields.entries.size() == 1) {
         const CSubstituteRecord* whole = plan.Find(cell, 0);
@@ -58,7 +58,7 @@ std::string DecorateSubstituteCell(const std::string& text, const CSubstitutePla
             return text;
         std::string main(fields.entries[0].main), secondary(fields.entries[0].secondary);
         MarkSubstitute(main, secondary, *whole);
-        return zem::JoinCellRecord({main.empty() ? "0" : "1", "1", main, secondary});
+        return zem::WriteWholeCell(main, secondary);
     }
     return text;
 }

@@ -26,7 +26,7 @@ struct Shape {
 
 constexpr Shape kShapes[] = {
     {"S12", SchoolKind::Senior, 1, 12}, {"S36", SchoolKind::Senior, 3, 12}, {"S72", SchoolKind::Senior, 3, 24},
-    {"L120", SchoolKind::Senior, 3, 40}, {"J24", SchoolKind::Junior, 3, 8},
+    {"L120", SchoolKind::Senior, 3, 40}, {"J24", SchoolKind::Junior, 3, 8}, {"L240", SchoolKind::Senior, 3, 80},
 };
 
 enum class RoomKind { None, Playground, ChemistryLab, ComputerRoom };

@@ -11,7 +11,7 @@ namespace zemgen {
 
 struct SchoolOptions {
     // "S12" one senior grade of 12 classes, "S36" 3 x 12, "S72" 3 x 24, "L120" 3 x 40, "J24" a
-    // junior middle school of 3 x 8.
+    // junior middle school of 3 x 8, "L240" 3 x 80.
     std::string size = "S12";
     // "normal" fills about 87% of a class's lesson slots, "tight" about 95%.
     std::string variant = "normal";

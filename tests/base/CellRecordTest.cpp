@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -28,11 +29,48 @@ TEST(CellRecord, SplitKeepsEveryEmptyFieldAndJoinRestoresTheRecord)
         EXPECT_EQ(zem::SplitCellRecord(c.record), c.fields) << c.record;
         std::string joined(c.fields.front());
         for (std::size_t i = 1; i < c.fields.size(); ++i)
-            zem::AppendCellField(joined, c.fields[i]);
+            joined += sep + std::string(c.fields[i]);
         EXPECT_EQ(joined, c.record);
     }
     EXPECT_EQ(zem::JoinCellRecord({"1", "1", "语文", ""}), cases[4].record);
     EXPECT_EQ(zem::JoinCellRecord({}), "");
+}
+
+// What the writers write, the reader reads back field by field: the count a grid trusts, the keys, and
+// empty lines kept in place.
+TEST(CellRecord, WritersWriteWhatTheReaderReadsBack)
+{
+    struct Case {
+        std::string record;
+        std::string_view count;
+        std::vector<std::array<std::string_view, 3>> entries;  // key, main, secondary
+    };
+    const std::string oddEven = zem::WriteOddEvenCell({"语文", ""}, {"", "李"});
+    const Case cases[] = {
+        {zem::WriteWholeCell("语文", "张喆"), "1", {{"1", "语文", "张喆"}}},
+        {zem::WriteWholeCell("", "101"), "0", {{"1", "", "101"}}},  // an empty main line counts nothing
+        {oddEven, "2", {{"1", "语文", ""}, {"2", "", "李"}}},
+        {zem::WriteCellRecord("3", {{"a", "b", "c"}}), "3", {{"a", "b", "c"}}},  // the count as given
+        {zem::WriteCellRecord("0", {}), "0", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.record);
+        const zem::CellFields read = zem::ReadCellRecord(c.record);
+        EXPECT_EQ(read.count, c.count);
+        EXPECT_EQ(read.leftOver, 0u);
+        ASSERT_EQ(read.written.size(), c.entries.size());
+        for (std::size_t i = 0; i < c.entries.size(); ++i) {
+            EXPECT_EQ(read.written[i].key, c.entries[i][0]);
+            EXPECT_EQ(read.written[i].main, c.entries[i][1]);
+            EXPECT_EQ(read.written[i].secondary, c.entries[i][2]);
+        }
+    }
+    EXPECT_EQ(oddEven, zem::JoinCellRecord({"2", "1", "语文", "", "2", "", "李"}));
+    const std::string titleText = zem::WriteTitleLines("语文组", "王喆");
+    const zem::TitleLines title = zem::ReadTitleLines(titleText);
+    EXPECT_TRUE(title.twoLines);
+    EXPECT_EQ(title.upper, "语文组");
+    EXPECT_EQ(title.lower, "王喆");
 }
 
 TEST(CellRecord, ReadGivesTheEntriesOfAWholeOrSplitCellAndNoneOfAnyOtherShape)

@@ -160,6 +160,32 @@ TEST_F(Integrity, ATeacherOfBothPartnersKeepsThePartnersLesson)
     EXPECT_TRUE(TablesConsistent(task));
 }
 
+// Plans removed at once leave the lessons of a combined class's remaining plan in place, whichever of
+// the three comes first: the lesson it shares a room with is not handed to a plan that goes too.
+TEST_F(Integrity, PlansRemovedTogetherLeaveTheRemainingPartnersRoom)
+{
+    b.Class("c3", "三班");
+    b.Teacher("t5", "t5");
+    b.Course("k6", "c3", "s1", "t5", "1", "r");
+    static_cast<CCombineClass*>(task.GetCombineCourseList().Find("cc"))->GetCombineCourse().push_back("k6");
+    task.GetCombineCourseList().ReBuildCourseMap();
+    for (const bool temp : {false, true})
+        task.SetCourseNode(K("k6"), "r", temp, kA, 0);
+    ASSERT_TRUE(TablesConsistent(task));
+
+    task.RemovePlans({"k1", "k2"});
+
+    for (const bool temp : {false, true}) {
+        SCOPED_TRACE(temp ? "temp" : "committed");
+        EXPECT_EQ(RoomTable("r", 0, temp).GetNode(kA).data(1), CCourseTableNode::NodeData("k6", "r", 0));
+        EXPECT_EQ(RoomTable("r", 0, temp).GetValue(kA), 100);
+        EXPECT_EQ(TeacherTable("t2", temp).GetValue(kA), 0);
+        EXPECT_EQ(TeacherTable("t5", temp).GetNode(kA).GetCourseId(1), "k6");
+    }
+    EXPECT_EQ(Plans(), (std::set<std::string>{"k3", "k4", "k5", "k6"}));
+    EXPECT_TRUE(TablesConsistent(task));
+}
+
 TEST_F(Integrity, DeletedBasicDataRepairs)
 {
     struct Case {

@@ -6,6 +6,7 @@
 // teacher's or room's cell.
 #include "base/ScheduleTask.h"
 #include "base/ScheduleValidator.h"
+#include "support/CheckExceptions.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,7 @@ inline testing::AssertionResult TablesConsistent(CScheduleTask& task)
     std::string all;
     for (const bool temp : {false, true}) {
         const ScheduleValidation result =
-            ValidateSchedule(task, temp, kCheckConsistency | kCheckHalves | kCheckDoubleBooking);
+            ValidateSchedule(task, temp, ChecksExcept(CheckException::TablesOnly));
         for (const ScheduleViolation& violation : result.Violations())
             all += (temp ? "[temp] " : "") + violation.text + "\n";
     }

@@ -1,6 +1,7 @@
 // The pages of fixed no-class times, the basic rules and the odd/even pairs, worked as a user does:
 // the chooser, the time-slot picker, saving, and what the saved task then holds.
 // First: its helpers name a variable as Qt's keyword macro does.
+#include "support/CheckExceptions.h"
 #include "support/EngineRun.h"
 
 #include "support/BasicDataTestSupport.h"
@@ -284,7 +285,7 @@ TEST(FixedTimePages, ASavedClassFixedTimeIsKeptByTheEngine)
     ASSERT_TRUE(reopened->Open(folder + "school.zem"));
     ASSERT_EQ(StoredSlots(reopened->GetFixedTimeOfClassList(), "c1"), "0,1,100,101,200,201,300,301,400,401,");
     RunEngine(*reopened);
-    EXPECT_TRUE(ScheduleIsValid(*reopened, kCheckFixedTime | kCheckDoubleBooking));
+    EXPECT_TRUE(ScheduleIsValid(*reopened, ChecksExcept(CheckException::FixedTimesOfAClass)));
     const CClassInfo* c1 = reopened->GetClass("c1");
     ASSERT_NE(c1, nullptr);
     int placed = 0;

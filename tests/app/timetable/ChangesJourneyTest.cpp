@@ -1,6 +1,7 @@
 // The day's changes on the demo task after a run, driven only through the program's windows: a
 // substitution planned in a temporary task, carried out, saved, compared, printed and exported; and
 // each plan adjustment wizard used once, the history looked at and the changed timetables exported.
+#include "support/CheckExceptions.h"
 #include "support/JourneyTestSupport.h"
 #include "support/PdfPages.h"
 
@@ -245,9 +246,7 @@ TEST_F(ChangesJourney, ASubstitutionInATemporaryTaskIsSavedComparedPrintedAndExp
             Click(d, CTempAdjustDlg::IDC_EXECUTE);
             EXPECT_EQ(d.GetExecuted().size(), 1u);
             const ScheduleValidation check =
-                ValidateSchedule(*d.GetTask(), true,
-                                 kCheckDoubleBooking | kCheckConsistency | kCheckWeekCount | kCheckCombined |
-                                     kCheckHalves | kCheckFixedTime | kCheckUnavailable);
+                ValidateSchedule(*d.GetTask(), true, ChecksExcept(CheckException::SubstitutionAfterARun));
             EXPECT_TRUE(check.IsClean()) << check.Text();
             Click(d, CTempAdjustDlg::IDC_SAVE);
             EXPECT_TRUE(d.IsSaved());

@@ -8,6 +8,7 @@
 #include "base/Rules.h"
 #include "base/WeekCount.h"
 #include "base/ChangeCheck.h"
+#include "support/CheckExceptions.h"
 #include "support/HelperSchool.h"
 #include "support/TaskDump.h"
 #include "testing/generator/SchoolGenerator.h"
@@ -317,7 +318,8 @@ TEST(SubstitutePreset, TheCopyKeepsTheLock)
     EXPECT_EQ(static_cast<CCoursePreset*>(school.task.GetCoursePresetList().Find("p1"))->GetAllFixedTime(), "100,");
     CTaskHelper helper(&school.task);
     EXPECT_FALSE(helper.IsPreset(school.ClassTable("c1"), taken, 0));
-    const ScheduleValidation check = ValidateSchedule(school.task, true, kCheckPreset | kCheckConsistency);
+    const ScheduleValidation check =
+        ValidateSchedule(school.task, true, ChecksExcept(CheckException::PresetOfASubstitute));
     EXPECT_TRUE(check.IsClean()) << check.Text();
 }
 

@@ -1,6 +1,7 @@
 // The table container over the generated 36-class school: picks mark exactly the cells the task
 // helper lets a lesson go to, every kind of change is undone and redone exactly, the history window
 // shows what is undone in grey, and a long random session leaves the timetables consistent.
+#include "support/CheckExceptions.h"
 #include "support/PixelProbes.h"
 #include "support/FakeAppServices.h"
 #include "support/GeneratedSchool.h"
@@ -807,7 +808,8 @@ TEST_F(TableContainerTest, UndoNeedingADeletedPlanIsRefusedAndChangesNothing)
         CTaskHelper(task.get()).RemoveCourseWithPartners(&Table(), &Table().GetNode(s), s, part);
     }
     task->GetCourseInfoList().Remove(even);
-    const ScheduleValidation working = ValidateSchedule(*task, true, kCheckConsistency | kCheckHalves);
+    const ScheduleValidation working =
+        ValidateSchedule(*task, true, ChecksExcept(CheckException::WorkingTablesAfterADeletion));
     ASSERT_TRUE(working.IsClean()) << working.Text();
     const TablesState before = TablesState::Of(*task);
     answers.messages.clear();
@@ -857,8 +859,7 @@ TEST_F(TableContainerTest, RandomSessionLeavesTheTimetablesSound)
 {
     MessageRecorder answers(zem::IDYES);
     ModalScope modal([](Dialog& dialog) { dialog.SendCommand(zem::IDOK); });
-    const unsigned checks = kCheckDoubleBooking | kCheckRoomCapacity | kCheckHalves | kCheckConsistency |
-                            kCheckSegment | kCheckCombined | kCheckPreset;
+    const unsigned checks = ChecksExcept(CheckException::RandomChangesOfAGreedyFill);
     // The generated school starts with a few rooms over capacity; none may be added.
     const ScheduleValidation initial = ValidateSchedule(*task, true, checks);
     ASSERT_EQ(initial.Count(), initial.Count(kCheckRoomCapacity)) << initial.Text();

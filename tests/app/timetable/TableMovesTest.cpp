@@ -509,8 +509,7 @@ TEST(SmallMovesLabels, ASwapSaysTheLessonsNowOnLabelledFixedTimes)
             EXPECT_NE(messages.Texts()[0].find("下列 3 节课现在排在不排课的时间上：") , std::string::npos)
                 << messages.Texts()[0];
             EXPECT_NE(messages.Texts()[0].find(line), std::string::npos) << messages.Texts()[0];
-            EXPECT_EQ(ValidateSchedule(task, false, kCheckFixedTime).Count(), 3u)
-                << ValidateSchedule(task, false, kCheckFixedTime).Text();
+            EXPECT_EQ(ValidateSchedule(task).Count(kCheckFixedTime), 3u) << ValidateSchedule(task).Text();
         }
     }
 }

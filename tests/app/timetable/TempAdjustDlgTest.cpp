@@ -1,6 +1,7 @@
 // The temporary lesson-change window, opened from the page panel as a user does on a scheduled
 // school: what it shows first, its history, changing and saving the temporary task without
 // touching the formal one, and closing over unsaved changes.
+#include "support/CheckExceptions.h"
 #include "support/ShellTestSupport.h"
 
 #include "app/controls/ObjectPickerDlg.h"
@@ -211,7 +212,8 @@ TEST_F(TempAdjustTest, ASavedChangeStaysInTheTemporaryTaskOnly)
     const std::string formal = Task()->GetTaskInfo().GetTaskFolder();
     const std::string input = ReadRaw(formal + "input.xml");
     const std::string output = ReadRaw(formal + "output.xml");
-    const ScheduleValidation before = ValidateSchedule(*Task(), false, kCheckDoubleBooking | kCheckConsistency);
+    const ScheduleValidation before =
+        ValidateSchedule(*Task(), false, ChecksExcept(CheckException::BookingsOfAGreedyFill));
     ASSERT_TRUE(before.IsClean()) << before.Text();
     std::string classId, changed;
     RunNew([&](CTempAdjustDlg& d) {
@@ -245,7 +247,8 @@ TEST_F(TempAdjustTest, ASavedChangeStaysInTheTemporaryTaskOnly)
     auto* cls = static_cast<CZemTableObject*>(reopened.GetClassInfoList().Find(classId));
     ASSERT_TRUE(cls);
     EXPECT_EQ(TableText(cls->GetTable(false)), changed);
-    const ScheduleValidation check = ValidateSchedule(reopened, false, kCheckDoubleBooking | kCheckConsistency);
+    const ScheduleValidation check =
+        ValidateSchedule(reopened, false, ChecksExcept(CheckException::BookingsOfAGreedyFill));
     EXPECT_TRUE(check.IsClean()) << check.Text();
 }
 

@@ -1,6 +1,7 @@
 // Substitutions through the temporary lesson-change window, on a scheduled copy of the demo task,
 // as the office works them: plan a substitute for an absent teacher's lessons in the chooser,
 // carry the plan out, save, close, reopen from the menu, compare with the formal task and print.
+#include "support/CheckExceptions.h"
 #include "support/EngineRun.h"
 #include "support/PdfPages.h"
 #include "support/ShellTestSupport.h"
@@ -278,8 +279,8 @@ TEST_F(TempAdjustJourneyTest, PlanExecuteSaveReopenCompareAndPrint)
             }
             EXPECT_EQ(temp.FindCourse(planId)->GetWeekCount(),
                       Formal()->FindCourse(planId)->GetWeekCount() - CWeekCount(static_cast<int>(lessons.size()), false));
-            const ScheduleValidation check = ValidateSchedule(
-                temp, false, kCheckDoubleBooking | kCheckConsistency | kCheckWeekCount | kCheckCombined | kCheckHalves);
+            const ScheduleValidation check =
+                ValidateSchedule(temp, false, ChecksExcept(CheckException::SubstitutionOfAGreedyFill));
             EXPECT_TRUE(check.IsClean()) << check.Text();
 
             Click(d, CTempAdjustDlg::IDC_COMPARE);
