@@ -73,7 +73,7 @@ const Operation kMoveAndImportOperations[] = {
 };
 
 // Said in the user's words, or, for a lesson on a no-lesson time, the lesson named as the big
-// move's list names it: its class and its slot ("初一(1)班 周三下午第1节（张喆不排课）").
+// move's list names it: the lesson and its slot ("初一(1)班 历史(张喆) 周三下午第1节（劳动）").
 bool Said(const std::vector<std::string>& said, const ScheduleViolation& violation)
 {
     if (Mentions(said, violation.said))
@@ -87,7 +87,7 @@ bool Said(const std::vector<std::string>& said, const ScheduleViolation& violati
         return false;
     std::string slot = text.substr(at + std::string("排在").size(), end - at - std::string("排在").size());
     slot = slot.substr(0, slot.find("（"));
-    return Mentions(said, text.substr(0, text.find(' ')) + " " + slot + "（");
+    return Mentions(said, text.substr(0, at) + " " + slot + "（");
 }
 
 void TryOperation(const OperationSchool& school, const Operation& operation)
