@@ -12,12 +12,13 @@
 namespace {
 
 // The violation without where it is: the slot (" at 第1周周一上午第1节 (0/0/0), every week") and
-// the day (" on day 2") go.
-std::string KeyOf(const ScheduleViolation& violation)
+// the day (" on day 2") go, unless its check is one of `atTheirSlot`.
+std::string KeyOf(const ScheduleViolation& violation, unsigned atTheirSlot)
 {
     static const std::regex slot(R"( at [^:]*?\(\d+/\d+/\d+\)(, (every week|odd weeks|even weeks))?| on day \d+)");
+    const std::string& text = violation.key.empty() ? violation.text : violation.key;
     return std::to_string(static_cast<unsigned>(violation.check)) + '\t' +
-           std::regex_replace(violation.key.empty() ? violation.text : violation.key, slot, "");
+           ((violation.check & atTheirSlot) != 0 ? text : std::regex_replace(text, slot, ""));
 }
 
 // Each class's weekly lessons of each subject and plan kind, in half lessons.
@@ -54,14 +55,15 @@ void AddGrownSubjects(const std::map<std::string, int>& before, const CScheduleT
 
 }  // namespace
 
-ScheduleValidation NewViolations(const ScheduleValidation& before, const ScheduleValidation& after)
+ScheduleValidation NewViolations(const ScheduleValidation& before, const ScheduleValidation& after,
+                                 unsigned atTheirSlot)
 {
     std::unordered_map<std::string, int> old;
     for (const ScheduleViolation& violation : before.Violations())
-        ++old[KeyOf(violation)];
+        ++old[KeyOf(violation, atTheirSlot)];
     ScheduleValidation brought;
     for (const ScheduleViolation& violation : after.Violations())
-        if (int& count = old[KeyOf(violation)]; count > 0)
+        if (int& count = old[KeyOf(violation, atTheirSlot)]; count > 0)
             --count;
         else
             brought.Add(violation);
@@ -73,7 +75,8 @@ CChangeCheck::CChangeCheck(CScheduleTask& task, bool temp, Plans plans, const Pl
       m_temp(temp),
       m_plans(plans),
       m_before(ValidateSchedule(task, temp, kAllTableChecks, standIns)),
-      m_counts(CaptureCounts(task))
+      m_counts(CaptureCounts(task)),
+      m_rules(task, temp)
 {
     if (m_plans == Plans::KeptWhereTheyStay)
         m_subjectHalves = SubjectHalves(task);
@@ -82,7 +85,8 @@ CChangeCheck::CChangeCheck(CScheduleTask& task, bool temp, Plans plans, const Pl
 ChangeFindings CChangeCheck::FindingsOver(bool temp, const PlanStandIns& standIns) const
 {
     ChangeFindings findings;
-    findings.broken = NewViolations(m_before, ValidateSchedule(m_task, temp, kAllTableChecks, standIns));
+    findings.broken = NewViolations(m_before, ValidateSchedule(m_task, temp, kAllTableChecks, standIns),
+                                    CRulePrint(m_task, temp).ChangedRulesSince(m_rules));
     if (m_plans != Plans::Edited)
         findings.counts = CompareCounts(m_counts, m_task, m_plans == Plans::Kept);
     if (m_plans == Plans::KeptWhereTheyStay)

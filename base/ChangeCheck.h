@@ -2,6 +2,7 @@
 // Every change of a task's plans or timetables asks the task's own rules before and after it: a
 // rule the change broke is refused and named, or listed in the change's message, never met by a
 // bare success. A violation the task had before the change is not the change's.
+#include "base/RulePrint.h"
 #include "base/ScheduleValidator.h"
 
 #include <cstddef>
@@ -29,8 +30,10 @@ struct ChangeFindings {
 // The violations of `after` that `before` did not have. A violation is the same wherever its
 // lessons went (a day swap or a row shift takes a rule the task broke along with its lessons), so
 // violations are compared by what they name without their slot (their key where they have one);
-// each counts once.
-ScheduleValidation NewViolations(const ScheduleValidation& before, const ScheduleValidation& after);
+// each counts once. Those of the checks in `atTheirSlot`, whose rules the change itself changed,
+// are compared with their slot: a rule moved onto a lesson breaks it anew.
+ScheduleValidation NewViolations(const ScheduleValidation& before, const ScheduleValidation& after,
+                                 unsigned atTheirSlot = 0);
 
 class CChangeCheck {
 public:
@@ -65,6 +68,7 @@ private:
     // KeptWhereTheyStay: each class's weekly lessons of each subject and plan kind, in halves, so that
     // a plan added beside a kept one cannot grow them unseen.
     std::map<std::string, int> m_subjectHalves;
+    CRulePrint m_rules;
 };
 
 // The user's message for a change refused: the change has been undone, and why.

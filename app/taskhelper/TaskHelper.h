@@ -164,8 +164,9 @@ public:
     bool IsTeacherGroupFixedTime(const std::string& teacherId, const tagTABLE_NODE& period, std::string* groupName);
     // Whose fixed no-lesson time the slot is for the plan's lessons, as a placement by hand finds
     // it, with an activity on it or not: "班级", the subject's name, the teacher's name (the
-    // teacher's own or a group's), "教学计划"; empty when it is none.
-    std::string FixedTimeHolder(CCourseInfo* plan, const tagTABLE_NODE& period);
+    // teacher's own or a group's), "教学计划"; empty when it is none. `activity`: the label that
+    // fixed time gives the slot (劳动), empty when it has none.
+    std::string FixedTimeHolder(CCourseInfo* plan, const tagTABLE_NODE& period, std::string* activity = nullptr);
     // Whether the teacher may take a lesson at the slot, as a placement by hand asks it: not on the
     // teacher's or a group's fixed no-lesson time, nor while an exclusive teacher teaches, unless
     // that teacher is among those leaving the slot.
@@ -313,6 +314,7 @@ private:
                         std::bitset<zem::kSlotCount>& out);
     CCourseTable* ClassTableOf(const CCourseInfo* plan) const;
     std::string FormatReason(const Reason& reason) const;
+    std::string FixedTimeActivity(const Reason& reason) const;
     tagTABLE_NODE GridCell(const tagTABLE_NODE& period) const;
 
     CScheduleTask* m_task = nullptr;

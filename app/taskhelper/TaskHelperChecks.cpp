@@ -357,13 +357,15 @@ bool CTaskHelper::CheckFixedTimes(const CPlanRules& rules, const tagTABLE_NODE& 
     return true;
 }
 
-std::string CTaskHelper::FixedTimeHolder(CCourseInfo* plan, const tagTABLE_NODE& period)
+std::string CTaskHelper::FixedTimeHolder(CCourseInfo* plan, const tagTABLE_NODE& period, std::string* activity)
 {
     const CPlanRules* rules = plan && m_task ? Rules().Plan(plan) : nullptr;
     const int slot = SlotOf(period);
     if (!rules || slot < 0 || CheckFixedTimes(*rules, period, slot))
         return {};
     const std::string& id = zem::IdText(m_reason->ids[0]);
+    if (activity)
+        *activity = FixedTimeActivity(*m_reason);
     switch (m_reason->kind) {
     case Reason::kClassFixed: return "班级";
     case Reason::kSubjectFixed: return GetSubjectName(id);
@@ -371,6 +373,23 @@ std::string CTaskHelper::FixedTimeHolder(CCourseInfo* plan, const tagTABLE_NODE&
     case Reason::kGroupFixed: return GetTeacherName(id);
     default: return "教学计划";
     }
+}
+
+// The label the fixed time behind a refusal gives its slot.
+std::string CTaskHelper::FixedTimeActivity(const Reason& reason) const
+{
+    const CZemObjectList* list = nullptr;
+    switch (reason.kind) {
+    case Reason::kClassFixed: list = &m_task->GetFixedTimeOfClassList(); break;
+    case Reason::kSubjectFixed: list = &m_task->GetFixedTimeOfSubjectList(); break;
+    case Reason::kTeacherFixed: list = &m_task->GetFixedTimeOfTeacherList(); break;
+    case Reason::kGroupFixed: list = &m_task->GetFixedTimeOfTeacherGroupList(); break;
+    case Reason::kPlanFixed: list = &m_task->GetFixedTimeOfCourseList(); break;
+    default: return {};
+    }
+    const zem::IdHandle owner = reason.kind == Reason::kGroupFixed ? reason.ids[1] : reason.ids[0];
+    const auto* fixed = static_cast<const CFixedTimeOfObject*>(list->Find(zem::IdText(owner)));
+    return fixed ? fixed->GetActivities().GetActivity(reason.node) : std::string();
 }
 
 // The teacher's own fixed times, then those of the groups listing the teacher.

@@ -100,16 +100,17 @@ bool MayMove(CScheduleTask& task, CMoveResult& result, bool bringsPlans)
     return true;
 }
 
-std::string ClosedTimeNote(CTaskHelper& helper, const std::string& classId, CCourseInfo* plan,
-                           const tagTABLE_NODE& node)
+std::string ClosedTimeNote(CTaskHelper& helper, CCourseInfo* plan, const tagTABLE_NODE& node)
 {
-    // Every fixed no-lesson time a placement by hand refuses, with an activity on it or not.
-    const std::string whose = helper.FixedTimeHolder(plan, node);
+    // Every fixed no-lesson time a placement by hand refuses, with an activity on it or not: the
+    // lesson as the windows name it, and the school's label of the time where it has one.
+    std::string activity;
+    const std::string whose = helper.FixedTimeHolder(plan, node, &activity);
     if (whose.empty())
         return {};
     const CScheduleTask& task = *helper.GetTask();
-    return zem::Format("%s %s（%s不排课）", task.GetClassNameA(classId).c_str(), task.GetTimeNodeDesc(&node).c_str(),
-                       whose.c_str());
+    return zem::Format("%s %s（%s）", task.GetCourseDesc(plan).c_str(), task.GetTimeNodeDesc(&node).c_str(),
+                       activity.empty() ? (whose + "不排课").c_str() : activity.c_str());
 }
 
 // What the task's rules find broken since the move began, beyond the lessons on no-lesson times
@@ -204,7 +205,7 @@ void MoveLessons(CScheduleTask& task, const std::vector<Lesson>& lessons, To to,
         AddUnique(result.changedIds, lesson.roomId);
         if (!(target == lesson.node))
             ++result.movedLessons;
-        if (std::string note = ClosedTimeNote(helper, lesson.classId, lesson.plan, target); !note.empty())
+        if (std::string note = ClosedTimeNote(helper, lesson.plan, target); !note.empty())
             result.onClosedTimes.push_back(std::move(note));
     }
 }

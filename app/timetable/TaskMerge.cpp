@@ -564,7 +564,7 @@ void MergeTaskInto(CScheduleTask& task, const CScheduleTask& other, MergeKind ki
             for (const std::string& id : teachers)
                 AddUnique(result.changedIds, id);
             AddUnique(result.changedIds, room);
-            if (std::string note = ClosedTimeNote(helper, plan->GetClassId(), plan, lesson.node); !note.empty())
+            if (std::string note = ClosedTimeNote(helper, plan, lesson.node); !note.empty())
                 result.onClosedTimes.push_back(std::move(note));
         });
     CommitTempTables(task);

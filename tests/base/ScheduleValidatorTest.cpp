@@ -389,6 +389,65 @@ TEST(ChangeCheck, CountsRepeatedViolationsOneByOne)
     EXPECT_NE(RefusedChangeText(findings).find("已撤销调整"), std::string::npos);
 }
 
+// A rule broken once more in the same way as before is new: violations are counted, not matched.
+TEST(ChangeCheck, ARuleBrokenOnceMoreIsNew)
+{
+    HandPlacedSchool school;
+    school.FixedTime<CFixedTimeOfTeacher>(school.Task().GetFixedTimeOfTeacherList(), "t1", "1,201,");
+    const CChangeCheck check(school.Task(), false);  // k3 on t1's no-lesson time once
+    school.Unplace("k3", {1, 0, 1});
+    school.Place("k3", {2, 0, 1});  // and now twice
+    const ChangeFindings findings = check.Findings();
+    ASSERT_EQ(findings.broken.Count(), 1u) << findings.Said();
+    EXPECT_EQ(findings.broken.Violations()[0].check, kCheckFixedTime);
+    EXPECT_NE(findings.Said().find("老师t1的固定不排课时间"), std::string::npos) << findings.Said();
+}
+
+// A rule the change itself moved onto a lesson breaks it anew, though the task broke the same rule
+// with the same plan at another slot before; a lesson that carries its violation along does not.
+TEST(ChangeCheck, ARuleMovedOntoALessonIsNewWhereItLands)
+{
+    struct Case {
+        const char* name;
+        const char* times;  // t1's no-lesson times before the change
+        std::function<void(HandPlacedSchool&)> change;
+        ScheduleCheck brought;  // the one violation the change brought, or 0 for none
+    };
+    const auto timesOfT1 = [](HandPlacedSchool& s, const char* times) {
+        s.FixedTime<CFixedTimeOfTeacher>(s.Task().GetFixedTimeOfTeacherList(), "t1", times);
+    };
+    const auto moveK3 = [](HandPlacedSchool& s) {
+        s.Unplace("k3", {0, 0, 1});
+        s.Place("k3", {2, 0, 1});
+    };
+    const Case cases[] = {
+        {"a teacher's no-lesson time moved from a kept lesson onto another of the plan", "1,",
+         [&](HandPlacedSchool& s) { timesOfT1(s, "101,"); }, kCheckFixedTime},
+        {"a preset moved from one slot its plan misses to another", "",
+         [](HandPlacedSchool& s) { s.Preset("k3", "301,"); }, kCheckPreset},
+        {"a lesson carried from one no-lesson time of its teacher to another", "1,201,", moveK3,
+         static_cast<ScheduleCheck>(0)},
+        {"a no-lesson time moved along with its lesson", "1,",
+         [&](HandPlacedSchool& s) {
+             timesOfT1(s, "201,");
+             moveK3(s);
+         },
+         static_cast<ScheduleCheck>(0)},
+    };
+    for (const Case& c : cases) {
+        HandPlacedSchool school;
+        timesOfT1(school, c.times);
+        school.Preset("k3", "300,");  // a preset the user left unplaced
+        const CChangeCheck check(school.Task(), false);
+        c.change(school);
+        const ChangeFindings findings = check.Findings();
+        EXPECT_EQ(findings.broken.Count(), c.brought ? 1u : 0u) << c.name << "\n" << findings.Said();
+        if (c.brought && findings.broken.Count() == 1) {
+            EXPECT_EQ(findings.broken.Violations()[0].check, c.brought) << c.name;
+        }
+    }
+}
+
 // A change that went on, or that the user is asked to keep, names every rule it broke, however
 // many; a refused one, undone, may sum the rest up.
 TEST(ChangeCheck, WhatIsKeptIsNamedRuleByRule)

@@ -77,7 +77,7 @@ const Operation kMoveAndImportOperations[] = {
 };
 
 // Said in the user's words, or, for a lesson on a no-lesson time, the lesson named as the big
-// move's list names it: its class and its slot ("初一(1)班 第1周周三下午第1节（张喆不排课）").
+// move's list names it: the lesson and its slot ("初一(1)班 历史(张喆) 第1周周三下午第1节（劳动）").
 bool Said(const std::vector<std::string>& said, const ScheduleViolation& violation)
 {
     if (Mentions(said, violation.said))
@@ -91,7 +91,7 @@ bool Said(const std::vector<std::string>& said, const ScheduleViolation& violati
         return false;
     std::string slot = text.substr(at + std::string("排在").size(), end - at - std::string("排在").size());
     slot = slot.substr(0, slot.find("（"));
-    return Mentions(said, text.substr(0, text.find(' ')) + " " + slot + "（");
+    return Mentions(said, text.substr(0, at) + " " + slot + "（");
 }
 
 // One way the whole-school window shows the class timetables, read back into a copy of the school

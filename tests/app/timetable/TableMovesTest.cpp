@@ -33,7 +33,7 @@
 
 namespace {
 
-// The lessons on fixed no-lesson times of the days, as "<class> <time>", each once whoever's fixed
+// The lessons on fixed no-lesson times of the days, as "<lesson> <time>", each once whoever's fixed
 // times they break.
 std::multiset<std::string> OnFixedTimes(CScheduleTask& task, const ScheduleValidation& validation,
                                         const std::set<int>& days)
@@ -47,7 +47,7 @@ std::multiset<std::string> OnFixedTimes(CScheduleTask& task, const ScheduleValid
             !days.count(std::stoi(match[3].str())) || !seen.insert(match[0].str()).second)
             continue;
         const CCourseInfo* plan = task.FindCourse(match[1].str());
-        lessons.insert(task.GetClassNameA(plan ? plan->GetClassId() : "") + " " + match[2].str());
+        lessons.insert(task.GetCourseDesc(plan) + " " + match[2].str());
     }
     return lessons;
 }
@@ -451,8 +451,8 @@ TEST_F(SmallMovesTest, ASwapSaysTheLessonsNowOnTheirTeachersClosedTimes)
     EXPECT_EQ(result.movedLessons, 3);
     const tagTABLE_NODE first{2, 0, 0};
     const tagTABLE_NODE second{2, 0, 1};
-    const std::vector<std::string> closed = {"初一(1)班 " + task.GetTimeNodeDesc(&first) + "（张三不排课）",
-                                             "初一(2)班 " + task.GetTimeNodeDesc(&second) + "（王五不排课）"};
+    const std::vector<std::string> closed = {"初一(1)班 语文(张三) " + task.GetTimeNodeDesc(&first) + "（张三不排课）",
+                                             "初一(2)班 数学(王五) " + task.GetTimeNodeDesc(&second) + "（王五不排课）"};
     EXPECT_EQ(result.onClosedTimes, closed);
     ASSERT_EQ(messages.Texts().size(), 1u);
     EXPECT_EQ(messages.Texts()[0], "列交换完成：第1周周一和第1周周三的 3 节课交换了位置\n\n下列 2 节课现在排在不排课的时间上：\n" +
@@ -461,7 +461,8 @@ TEST_F(SmallMovesTest, ASwapSaysTheLessonsNowOnTheirTeachersClosedTimes)
 
 // A fixed no-lesson time with an activity on it (劳动, 党团活动, 教研活动) is as closed as one
 // without: 数学 of 初一(1)班 by 李四 swapped onto Wednesday's third period is said whoever's fixed
-// time it is, beside the two lessons said without labels.
+// time it is, by the school's label of the time where it has one, beside the two lessons said
+// without labels.
 TEST(SmallMovesLabels, ASwapSaysTheLessonsNowOnLabelledFixedTimes)
 {
     const tagTABLE_NODE third{2, 0, 2};
@@ -469,6 +470,7 @@ TEST(SmallMovesLabels, ASwapSaysTheLessonsNowOnLabelledFixedTimes)
         const char* what;
         std::function<CFixedTimeOfObject*(SchoolBuilder&)> add;
         const char* whose;
+        bool labelled = true;  // the kind keeps its activities in the task's file
     } cases[] = {
         {"class", [](SchoolBuilder& b) { return b.FixedTime<CFixedTimeOfClass>(b.Task().GetFixedTimeOfClassList(), "c1", "202,"); },
          "班级"},
@@ -483,10 +485,10 @@ TEST(SmallMovesLabels, ASwapSaysTheLessonsNowOnLabelledFixedTimes)
          "李四"},
         {"subject",
          [](SchoolBuilder& b) { return b.FixedTime<CFixedTimeOfSubject>(b.Task().GetFixedTimeOfSubjectList(), "s2", "202,"); },
-         "数学"},
+         "数学", false},
         {"plan",
          [](SchoolBuilder& b) { return b.FixedTime<CFixedTimeOfCourse>(b.Task().GetFixedTimeOfCourseList(), "k3", "202,"); },
-         "教学计划"},
+         "教学计划", false},
     };
     for (const Case& c : cases) {
         for (const char* label : {"", "党团活动"}) {
@@ -502,7 +504,9 @@ TEST(SmallMovesLabels, ASwapSaysTheLessonsNowOnLabelledFixedTimes)
             CAdjustmentEntryList entries;
             const CMoveResult result = SwapDays(task, 0, 2, entries);
             ASSERT_TRUE(result.saved) << result.refusal;
-            const std::string line = "初一(1)班 " + task.GetTimeNodeDesc(&third) + "（" + c.whose + "不排课）";
+            const std::string line = "初一(1)班 数学(李四) " + task.GetTimeNodeDesc(&third) + "（" +
+                                     (*label && c.labelled ? std::string(label) : std::string(c.whose) + "不排课") +
+                                     "）";
             ASSERT_EQ(result.onClosedTimes.size(), 3u);
             EXPECT_EQ(std::count(result.onClosedTimes.begin(), result.onClosedTimes.end(), line), 1) << line;
             ASSERT_EQ(messages.Texts().size(), 1u);

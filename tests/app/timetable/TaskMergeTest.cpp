@@ -12,6 +12,7 @@
 #include "app/taskhelper/TaskHelperSlots.h"
 #include "app/timetable/TableMoveDlg.h"
 #include "app/timetable/TaskMerge.h"
+#include "base/ChangeCheck.h"
 #include "base/ScheduleTask.h"
 #include "base/TaskLimits.h"
 #include "platform/Files.h"
@@ -91,6 +92,18 @@ protected:
         EXPECT_TRUE(CompareWithReopened(merged, merged.GetTaskInfo().GetTaskFile()).IsClean());
     }
 
+    // Keeps Monday and Tuesday (first) or the other days, each part counting just its lessons.
+    static void SplitByDays(CScheduleTask& task, bool first)
+    {
+        const auto byDays = [](const tagTABLE_NODE& node) { return node.day % 7 < 2; };
+        KeepLessons(task, [&](const tagTABLE_NODE& node) { return byDays(node) == first; });
+        for (int day = 0; day < zem::kDayCount; ++day)
+            if (byDays({day, 0, 0}) != first)
+                task.GetSchoolStructure().SetWeekDay(day, false);
+        task.GetSchoolStructure().RefreshData();
+        CountTheLessonsKept(task);
+    }
+
     TempFolder folder;
     FakeAppServices services;
     std::map<std::string, std::string> original;
@@ -105,18 +118,9 @@ TEST_F(TaskMergeTest, TheSchoolSplitAndMergedAgainGivesItsTimetablesBack)
         MergeKind kind;
         std::function<void(CScheduleTask&, bool first)> split;  // keeps the first part or the rest
     };
-    const auto byDays = [](const tagTABLE_NODE& node) { return node.day % 7 < 2; };
     const auto bySegments = [](const tagTABLE_NODE& node) { return node.segment == 0; };
     const Case cases[] = {
-        {MergeKind::Days,
-         [&](CScheduleTask& task, bool first) {
-             KeepLessons(task, [&](const tagTABLE_NODE& node) { return byDays(node) == first; });
-             for (int day = 0; day < zem::kDayCount; ++day)
-                 if (byDays({day, 0, 0}) != first)
-                     task.GetSchoolStructure().SetWeekDay(day, false);
-             task.GetSchoolStructure().RefreshData();
-             CountTheLessonsKept(task);
-         }},
+        {MergeKind::Days, SplitByDays},
         {MergeKind::Segments,
          [&](CScheduleTask& task, bool first) {
              KeepLessons(task, [&](const tagTABLE_NODE& node) { return bySegments(node) == first; });
@@ -146,6 +150,35 @@ TEST_F(TaskMergeTest, TheSchoolSplitAndMergedAgainGivesItsTimetablesBack)
         ASSERT_EQ(messages.Texts().size(), 1u);
         EXPECT_EQ(messages.Texts()[0].find(name + "完成"), 0u) << messages.Texts()[0];
     }
+}
+
+// A merge names every rule it broke beyond the lessons on no-lesson times: the open task's rooms
+// hold one lesson at a time, the days brought over share them.
+TEST_F(TaskMergeTest, ADayMergeNamesTheRoomsItPutsOverTheirCapacity)
+{
+    const auto split = [](bool first) {
+        return [first](CScheduleTask& task) {
+            SplitByDays(task, first);
+            for (CRoomInfo* room : ObjectsInOrder<CRoomInfo>(task.GetRoomInfoList()))
+                if (first)
+                    room->SetCapacity(1);
+        };
+    };
+    auto task = Part("A", split(true), TaskAccess::ReadWrite);
+    auto other = Part("B", split(false), TaskAccess::ReadOnly);
+    services.task = task.get();
+    const ScheduleValidation before = ValidateSchedule(*task, false, kCheckRoomCapacity);
+    ScriptedMessages messages;
+    const CMoveResult result = MergeTask(*task, *other, MergeKind::Days, entries);
+    ASSERT_TRUE(result.saved) << result.refusal;
+    const ScheduleValidation broken = NewViolations(before, ValidateSchedule(*task, false, kCheckRoomCapacity));
+    ASSERT_GT(broken.Count(), 0u) << "the school shares no room on the days brought over";
+    ASSERT_EQ(messages.Texts().size(), 1u);
+    const std::string said = messages.Texts()[0];
+    EXPECT_EQ(said.find("列合并完成"), 0u) << said;
+    EXPECT_NE(said.find("调整后以下课程违反了排课规则："), std::string::npos) << said;
+    for (const ScheduleViolation& violation : broken.Violations())
+        EXPECT_NE(said.find(violation.said), std::string::npos) << violation.said << "\n" << said;
 }
 
 TEST_F(TaskMergeTest, ARefusedMergeSaysWhyAndChangesNothing)

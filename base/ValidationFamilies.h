@@ -1,0 +1,18 @@
+#pragma once
+// The families of the task's rules, each read over the facts found once a check
+// (ValidationFacts.h) and each in a file of its own. Each reports what it finds into the facts.
+namespace validation {
+
+class ValidationFacts;
+
+// Double bookings, rooms over their capacity, combined classes together, and the class, teacher
+// and room tables telling the plans' own tables' story, halves and all.
+void CheckBookings(ValidationFacts& facts);
+// Fixed no-lesson times, slots the school week does not use, segments and presets.
+void CheckFixedTimes(ValidationFacts& facts);
+// Weekly counts and, with strict spreading, the daily maximum.
+void CheckPlanCounts(ValidationFacts& facts);
+// Mutually exclusive teachers and subjects.
+void CheckExclusions(ValidationFacts& facts);
+
+}  // namespace validation
