@@ -26,6 +26,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cerrno>
 #include <functional>
 #include <map>
@@ -167,18 +169,22 @@ TEST_F(TaskMergeTest, ADayMergeNamesTheRoomsItPutsOverTheirCapacity)
     auto task = Part("A", split(true), TaskAccess::ReadWrite);
     auto other = Part("B", split(false), TaskAccess::ReadOnly);
     services.task = task.get();
-    const ScheduleValidation before = ValidateSchedule(*task, false, kCheckRoomCapacity);
+    const ScheduleValidation before = ValidateSchedule(*task, false, kAllTableChecks);
     ScriptedMessages messages;
     const CMoveResult result = MergeTask(*task, *other, MergeKind::Days, entries);
     ASSERT_TRUE(result.saved) << result.refusal;
-    const ScheduleValidation broken = NewViolations(before, ValidateSchedule(*task, false, kCheckRoomCapacity));
-    ASSERT_GT(broken.Count(), 0u) << "the school shares no room on the days brought over";
+    const ScheduleValidation broken = NewViolations(before, ValidateSchedule(*task, false, kAllTableChecks));
+    const auto& found = broken.Violations();
+    ASSERT_TRUE(std::any_of(found.begin(), found.end(),
+                            [](const ScheduleViolation& v) { return v.check == kCheckRoomCapacity; }))
+        << "the school shares no room on the days brought over";
     ASSERT_EQ(messages.Texts().size(), 1u);
     const std::string said = messages.Texts()[0];
     EXPECT_EQ(said.find("列合并完成"), 0u) << said;
     EXPECT_NE(said.find("调整后以下课程违反了排课规则："), std::string::npos) << said;
-    for (const ScheduleViolation& violation : broken.Violations())
-        EXPECT_NE(said.find(violation.said), std::string::npos) << violation.said << "\n" << said;
+    for (const ScheduleViolation& violation : found)
+        if (violation.check == kCheckRoomCapacity)
+            EXPECT_NE(said.find(violation.said), std::string::npos) << violation.said << "\n" << said;
 }
 
 TEST_F(TaskMergeTest, ARefusedMergeSaysWhyAndChangesNothing)
