@@ -182,9 +182,11 @@ TEST_F(TaskMergeTest, ADayMergeNamesTheRoomsItPutsOverTheirCapacity)
     const std::string said = messages.Texts()[0];
     EXPECT_EQ(said.find("列合并完成"), 0u) << said;
     EXPECT_NE(said.find("调整后以下课程违反了排课规则："), std::string::npos) << said;
-    for (const ScheduleViolation& violation : found)
-        if (violation.check == kCheckRoomCapacity)
+    for (const ScheduleViolation& violation : found) {
+        if (violation.check == kCheckRoomCapacity) {
             EXPECT_NE(said.find(violation.said), std::string::npos) << violation.said << "\n" << said;
+        }
+    }
 }
 
 TEST_F(TaskMergeTest, ARefusedMergeSaysWhyAndChangesNothing)
