@@ -1,8 +1,8 @@
 // zem-reverse-import: a class master timetable laid out across read back into a new, empty task
 // through the program's reverse import, and the task saved. The new task has the teaching time of
 // the task given with --week (else the default week); a sheet whose teaching time differs is
-// refused with the preview's verdict. Prints one JSON object: classes, lessons, conflicts and the
-// seconds of reading and of importing with the saves. The task is made in a staging folder beside
+// refused with the preview's verdict. Prints one JSON object: classes, lessons, lessons already in place, conflicts
+// and the seconds of reading and of importing with the saves. The task is made in a staging folder beside
 // NEW_TASK_FOLDER and takes that name only once its files read back; what a killed run left there
 // goes at the next start.
 //
@@ -135,10 +135,10 @@ void PrintResult(const zem::import::ReverseImportResult& result, double readSeco
 {
     if (!result.findings.broken.IsClean())
         std::fprintf(stderr, "%s", KeptImportText(result.findings).c_str());
-    std::printf("{\"classes\": %d, \"lessons\": %d, \"conflicts\": %d, \"broken_rules\": %zu, "
+    std::printf("{\"classes\": %d, \"lessons\": %d, \"already\": %d, \"conflicts\": %d, \"broken_rules\": %zu, "
                 "\"read_seconds\": %.4f, \"import_seconds\": %.4f}\n",
-                result.classes, result.lessons, result.conflicts, result.findings.broken.Count(), readSeconds,
-                importSeconds);
+                result.classes, result.lessons, result.tally.already, result.conflicts,
+                result.findings.broken.Count(), readSeconds, importSeconds);
 }
 
 int ReverseImportInto(const std::string& workbook, const std::string& taskFile, bool check)

@@ -1,0 +1,199 @@
+// Reading a class master timetable's sheet: its cells' texts, its header, its class rows.
+#include "app/output/import/ReverseImportSheet.h"
+
+#include "app/output/import/RowReader.h"
+#include "app/shared/Strings.h"
+#include "platform/Text.h"
+
+#include <algorithm>
+
+namespace zem::import {
+
+using zem::workbook::CellValue;
+using zem::workbook::MergedArea;
+using zem::workbook::SheetData;
+
+std::string WithoutBlanks(std::string text)
+{
+    text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
+    return text;
+}
+
+std::string WithoutSeat(std::string room)
+{
+    const std::size_t colon = room.rfind(':');
+    if (colon != std::string::npos && colon > 0 && colon + 1 < room.size() &&
+        std::all_of(room.begin() + static_cast<std::ptrdiff_t>(colon) + 1, room.end(),
+                    [](char c) { return c >= '0' && c <= '9'; }))
+        room.resize(colon);
+    return room;
+}
+
+Lesson SplitLesson(const std::string& text)
+{
+    Lesson lesson;
+    const std::size_t lineFeed = text.find('\n');
+    if (lineFeed == std::string::npos) {
+        lesson.subject = WithoutBlanks(text);
+        return lesson;
+    }
+    lesson.teacherLine = true;
+    lesson.subject = WithoutBlanks(text.substr(0, lineFeed));
+    std::string rest = ReplaceAll(ReplaceAll(text.substr(lineFeed + 1), "（", "("), "）", ")");
+    const std::size_t open = rest.find('(');
+    const std::size_t close = open == std::string::npos ? std::string::npos : rest.find(')', open + 1);
+    if (open != std::string::npos && open > 0 && close != std::string::npos) {
+        lesson.room = WithoutSeat(WithoutBlanks(rest.substr(open + 1, close - open - 1)));
+        rest.resize(open);
+    }
+    SplitToArray(rest, " \n", lesson.teachers, true);
+    return lesson;
+}
+
+bool HasText(const CMasterSheet& sheet, int row, int column)
+{
+    return !sheet.Text(row, column).empty();
+}
+
+_CourseType KindOfSegment(int segment)
+{
+    return segment == zem::kMorningReading ? COURSE_TYPE_MORNING_READING
+           : segment == zem::kEveningStudy ? COURSE_TYPE_SELF_STUDY
+                                           : COURSE_TYPE_PLAN;
+}
+
+std::string MasterCellText(const CellValue& value)
+{
+    std::string text;
+    switch (value.type) {
+    case CellValue::Type::Text:
+    case CellValue::Type::Date:
+        // Without the names' normalisation: line breaks and parentheses carry meaning here.
+        text = value.text;
+        break;
+    case CellValue::Type::Number:
+        ReadCellText(value, text);
+        break;
+    default:
+        break;
+    }
+    std::string kept;
+    for (const char c : text) {
+        if (c == '\r')
+            continue;
+        const bool blankAfterBreak = c == ' ' && (kept.empty() || kept.back() == ' ' || kept.back() == '\n');
+        if (c == '\n' && !kept.empty() && kept.back() == ' ')
+            kept.pop_back();
+        if (!blankAfterBreak)
+            kept += c;
+    }
+    if (!kept.empty() && kept.back() == ' ')
+        kept.pop_back();
+    return kept;
+}
+
+CMasterSheet::CMasterSheet(SheetData sheet) : m_sheet(std::move(sheet))
+{
+    if (m_sheet.IsEmpty())
+        return;
+    // The header: the first row with two cells filled; the first column likewise, from the header down.
+    std::map<int, int> rows;
+    m_sheet.ForEachCell([&](int row, int, const CellValue& value) {
+        if (!MasterCellText(value).empty())
+            ++rows[row];
+    });
+    m_headerRow = m_sheet.FirstRow();
+    for (const auto& [row, count] : rows)
+        if (count > 1) {
+            m_headerRow = row;
+            break;
+        }
+    std::map<int, int> columns;
+    m_sheet.ForEachCell([&](int row, int column, const CellValue& value) {
+        if (row >= m_headerRow && !MasterCellText(value).empty())
+            ++columns[column];
+    });
+    m_sheet.ForEachCell([&](int row, int column, const CellValue& value) {
+        if (row < m_headerRow + 2 || column <= m_firstColumn || value.type != CellValue::Type::Text)
+            return;
+        const Lesson lesson = SplitLesson(MasterCellText(value));
+        if (lesson.teacherLine) {
+            m_teacherLines = true;
+            m_subjects.insert(lesson.subject);
+        }
+    });
+    m_firstColumn = m_sheet.FirstColumn();
+    for (const auto& [column, count] : columns)
+        if (count > 1) {
+            m_firstColumn = column;
+            break;
+        }
+    for (const MergedArea& area : m_sheet.MergedAreas())
+        if (area.firstRow >= m_headerRow + 2 && area.lastColumn > area.firstColumn)
+            m_merges[area.firstRow].push_back(area);
+    for (auto& [row, areas] : m_merges)
+        std::sort(areas.begin(), areas.end(),
+                  [](const MergedArea& a, const MergedArea& b) { return a.firstColumn < b.firstColumn; });
+}
+
+std::string CMasterSheet::Text(int row, int column) const
+{
+    const CellValue& value = m_sheet.Value(row, column);
+    if (value.type != CellValue::Type::Empty)
+        return MasterCellText(value);
+    // A cell covered by an area merged across a class row takes the area's value.
+    const auto found = m_merges.find(row);
+    if (found == m_merges.end())
+        return {};
+    const std::vector<MergedArea>& areas = found->second;
+    auto after = std::upper_bound(areas.begin(), areas.end(), column,
+                                  [](int c, const MergedArea& area) { return c < area.firstColumn; });
+    if (after == areas.begin())
+        return {};
+    const MergedArea& area = *std::prev(after);
+    if (column > area.lastColumn || column == area.firstColumn)
+        return {};
+    return MasterCellText(m_sheet.Value(area.firstRow, area.firstColumn));
+}
+
+std::vector<MasterClassRow> CMasterSheet::ClassRows() const
+{
+    std::vector<MasterClassRow> rows;
+    if (IsEmpty())
+        return rows;
+    const int lastRow = LastRow();
+    const int lastColumn = LastColumn();
+    for (int row = m_headerRow + 2; row <= lastRow; ++row) {
+        MasterClassRow classRow;
+        classRow.row = row;
+        classRow.name = WithoutBlanks(Text(row, m_firstColumn));
+        if (classRow.name.empty())
+            continue;
+        const bool paired = row < lastRow && !HasText(*this, row + 1, m_firstColumn);
+        for (int column = m_firstColumn + 1; column <= lastColumn; ++column) {
+            std::string cell = Text(row, column);
+            if (paired) {
+                const std::string lower = Text(row + 1, column);
+                if (!lower.empty())
+                    cell += "|" + lower;
+            }
+            classRow.cells.push_back(std::move(cell));
+        }
+        rows.push_back(std::move(classRow));
+    }
+    return rows;
+}
+
+bool ReadMasterSheet(const std::string& path, std::unique_ptr<CMasterSheet>& sheet, std::string& error)
+{
+    SheetData data;
+    std::string reason;
+    if (!zem::workbook::ReadWorkbookSheet(path, data, reason)) {
+        error = ReadFailureText(reason);
+        return false;
+    }
+    sheet = std::make_unique<CMasterSheet>(std::move(data));
+    return true;
+}
+
+}  // namespace zem::import
