@@ -13,6 +13,7 @@
 #include "app/data/TaskFileSave.h"
 #include "app/taskhelper/TaskHelper.h"
 #include "app/taskhelper/TaskHelperSlots.h"
+#include "app/timetable/ConflictResolution.h"
 #include "app/timetable/TeacherConflictDlg.h"
 #include "app/shared/SaveFailure.h"
 #include "base/ScheduleTask.h"
@@ -262,12 +263,16 @@ bool CAssistantListPage::CheckAssistants(const std::vector<std::string>& ids, co
             conflicts.SetWindowTitle(zem::Format("助教时间冲突 - 为 %s 添加助教 %s", task->GetCourseDesc(plan).c_str(),
                                                  teacher->GetName().c_str()));
             conflicts.AddConflict(plan, teacher, 1);
-            conflicts.DoModal();
+            CConflictResolution resolution(*task);
+            resolution.Resolve(conflicts);
             if (noDialog)
                 *noDialog = false;
             reason = 0;
-            if (!helper.CheckTeacherChange(plan, teacher, &reason, false))
+            if (!helper.CheckTeacherChange(plan, teacher, &reason, false)) {
+                // Refused after all: what the dialog saved for the assistant is offered back.
+                resolution.OfferToPutBack("助教没有添加");
                 return false;
+            }
             again = true;
         }
     }
