@@ -184,9 +184,6 @@ private:
     std::string WorkingPlanDesc(const CCourseInfo& plan) const;
     void LayoutCards();
     void OpenPlanDialog(bool modify);
-    // Once the page has closed without saving, offers back what the conflict dialog saved for the
-    // teacher changes the page held.
-    void OfferAbandonedResolution();
 
     CZemObjectList m_classes, m_courses, m_teachers, m_rooms;
     std::map<std::string, std::unique_ptr<CZemObjectList>> m_plans;

@@ -167,22 +167,13 @@ bool CPlanListPage::ConfirmTeacherChange(const std::string& planId, const std::s
 void CPlanListPage::OnClose()
 {
     CBasicDataPage::OnClose();
-    OfferAbandonedResolution();
+    OfferBackOnceClosed(*this, m_resolution, m_what + "没有保存");
 }
 
 void CPlanListPage::OnCancel()
 {
     CBasicDataPage::OnCancel();
-    OfferAbandonedResolution();
-}
-
-void CPlanListPage::OfferAbandonedResolution()
-{
-    // Still open: the user stayed with the changes, or a save of them failed.
-    if (!IsEnded() || !m_resolution)
-        return;
-    m_resolution->OfferToPutBack(zem::Format("%s没有保存", m_what.c_str()));
-    m_resolution.reset();
+    OfferBackOnceClosed(*this, m_resolution, m_what + "没有保存");
 }
 
 void CPlanListPage::RefreshTablesFromTask()

@@ -110,3 +110,12 @@ bool CConflictResolution::OfferToPutBack(const std::string& lead)
     m_saved = false;
     return true;
 }
+
+void OfferBackOnceClosed(const zem::gui::Dialog& page, std::unique_ptr<CConflictResolution>& resolution,
+                         const std::string& lead)
+{
+    if (!page.IsEnded() || !resolution)
+        return;
+    resolution->OfferToPutBack(lead);
+    resolution.reset();
+}

@@ -5,8 +5,10 @@
 // an abandoned change would leave its lessons off the timetable unsaid.
 #include "base/ScheduleTask.h"
 #include "base/TaskUndo.h"
+#include "platform/gui/Dialog.h"
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,3 +45,8 @@ private:
     PlanLessons m_lessons;
     bool m_saved = false;
 };
+
+// Once `page` has closed without saving the changes a record was kept for, offers it back and drops
+// it; a page still open keeps it.
+void OfferBackOnceClosed(const zem::gui::Dialog& page, std::unique_ptr<CConflictResolution>& resolution,
+                         const std::string& lead);

@@ -88,6 +88,23 @@ void GiveLiSi(CAddPlanDlg& edit)
     edit.SendCommand(zem::IDOK);
 }
 
+// Checks 李四 as an assistant of k1 on the assistant page, whose conflict dialog `onDialog` answers;
+// then closes the page when `close`.
+void CheckLiSiAsAssistant(bool passes, bool close, const std::function<void(Dialog&)>& onDialog)
+{
+    CAssistantListPage page;
+    RunPage<CAssistantListPage>(
+        page,
+        [&](CAssistantListPage& p) {
+            bool noDialog = true;
+            EXPECT_EQ(p.CheckAssistants({"t2"}, "k1", &noDialog), passes);
+            EXPECT_FALSE(noDialog);
+            if (close)
+                p.close();
+        },
+        onDialog);
+}
+
 // Gives the first plan shown the row's teacher and saves, which the page refuses.
 template <class Page>
 void RefusedChange(const CPageRow& row, Strings& conflicts)
@@ -148,17 +165,7 @@ TEST(ScheduledTaskPages, ANewTeacherBusyAtALessonGetsTheConflictDialogRightAfter
          },
          "e1", false},
         {"assistant page",
-         [](Strings& conflicts) {
-             CAssistantListPage page;
-             RunPage<CAssistantListPage>(
-                 page,
-                 [](CAssistantListPage& p) {
-                     bool noDialog = true;
-                     EXPECT_FALSE(p.CheckAssistants({"t2"}, "k1", &noDialog));
-                     EXPECT_FALSE(noDialog);
-                 },
-                 Conflicts(conflicts));
-         },
+         [](Strings& conflicts) { CheckLiSiAsAssistant(false, false, Conflicts(conflicts)); },
          "k1", true},
     };
     for (const Case& c : cases) {
@@ -323,33 +330,48 @@ TEST(ScheduledTaskPages, DeletedPlansAreNotSavedWithoutABackup)
     EXPECT_EQ(ReadRaw(task.GetTaskInfo().GetOutputFilePath()), output);
 }
 
-// The conflict dialog's save is on disk at once; a teacher change it was made for in the edit dialog,
-// that the page then closes without saving, leaves what it cleared named and, on 是, put back: input.xml and
-// output.xml byte for byte, and memory, as before the dialog.
+// The conflict dialog's save is on disk at once; a teacher change or an assistant it was made for,
+// that the page then closes without saving, leaves what it cleared named and, on 是, put back:
+// input.xml and output.xml byte for byte, and memory, as before the dialog.
 TEST(ScheduledTaskPages, AnAbandonedChangeOffersBackWhatItsResolutionCleared)
 {
-    ScheduledSchool school;
-    CScheduleTask& task = school.Task();
-    const std::string inputPath = task.GetTaskInfo().GetInputFilePath();
-    const std::string outputPath = task.GetTaskInfo().GetOutputFilePath();
-    const std::string input = ReadRaw(inputPath), output = ReadRaw(outputPath);
-    Strings said;
-    const zem::MessageHook previous = zem::SetMessageHook([&](const zem::MessageRequest& request) {
-        said.push_back(request.text);
-        return request.text == "列表内容已修改,要保存吗?" ? zem::IDNO : zem::IDYES;
-    });
-    bool resolved = false;
-    EditFirstPlan(
-        [](CPlanListPage& p) {
-            EXPECT_EQ(p.GetList()->GetItemText(0, 2), "李四");
-            EXPECT_TRUE(p.IsModified());
-            p.close();
-        },
-        [&](Dialog& d) {
-            if (auto* edit = dynamic_cast<CAddPlanDlg*>(&d)) {
-                GiveLiSi(*edit);
-                return;
-            }
+    struct Case {
+        const char* what;
+        std::function<void(const std::function<void(Dialog&)>&)> act;  // ends with the page closed
+    };
+    const Case cases[] = {
+        {"plan edit dialog",
+         [](const std::function<void(Dialog&)>& onDialog) {
+             EditFirstPlan(
+                 [](CPlanListPage& p) {
+                     EXPECT_EQ(p.GetList()->GetItemText(0, 2), "李四");
+                     EXPECT_TRUE(p.IsModified());
+                     p.close();
+                 },
+                 [&onDialog](Dialog& d) {
+                     if (auto* edit = dynamic_cast<CAddPlanDlg*>(&d))
+                         GiveLiSi(*edit);
+                     else
+                         onDialog(d);
+                 });
+         }},
+        {"assistant page",
+         [](const std::function<void(Dialog&)>& onDialog) { CheckLiSiAsAssistant(true, true, onDialog); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScheduledSchool school;
+        CScheduleTask& task = school.Task();
+        const std::string inputPath = task.GetTaskInfo().GetInputFilePath();
+        const std::string outputPath = task.GetTaskInfo().GetOutputFilePath();
+        const std::string input = ReadRaw(inputPath), output = ReadRaw(outputPath);
+        Strings said;
+        const zem::MessageHook previous = zem::SetMessageHook([&](const zem::MessageRequest& request) {
+            said.push_back(request.text);
+            return request.text == "列表内容已修改,要保存吗?" ? zem::IDNO : zem::IDYES;
+        });
+        bool resolved = false;
+        c.act([&](Dialog& d) {
             auto* dialog = dynamic_cast<CTeacherConflictDlg*>(&d);
             ASSERT_NE(dialog, nullptr) << d.Caption();
             ASSERT_EQ(dialog->GetCentre().GetObjectId(), "c2");
@@ -358,23 +380,25 @@ TEST(ScheduledTaskPages, AnAbandonedChangeOffersBackWhatItsResolutionCleared)
             CManualScheduleTable& grid = dialog->GetCentre().GetGrid();
             PressAt(&grid, CellCentreOf(grid, kMonday), Qt::RightButton, true);
             ASSERT_EQ(dialog->GetConflictCount(), 0);
-            SaveScreenshot(dialog, "plan_page_conflict_resolved");
+            SaveScreenshot(dialog, "page_conflict_resolved");
             dialog->SendCommand(CTeacherConflictDlg::IDC_SAVE);
             resolved = ReadRaw(outputPath) != output;  // the dialog's save is on disk at once
         });
-    zem::SetMessageHook(previous);
-    EXPECT_TRUE(resolved);
-    ASSERT_FALSE(said.empty());
-    const std::string& question = said.back();
-    EXPECT_NE(question.find(task.GetCourseDesc("k2") + " " + task.GetTimeNodeDesc(&kMonday) + " 已清除"),
-              std::string::npos)
-        << question;
-    EXPECT_NE(question.find("初一(2)班"), std::string::npos) << question;
-    EXPECT_TRUE(ReadRaw(inputPath) == input);
-    EXPECT_TRUE(ReadRaw(outputPath) == output);
-    EXPECT_EQ(task.FindCourse("k1")->GetTeacherId(), "t1");
-    EXPECT_EQ(school.HeldBy("t2", kMonday), "k2");
-    EXPECT_TRUE(WorkingTablesMatchCommitted(task));
-    const ScheduleValidation validation = ValidateSchedule(task);
-    EXPECT_TRUE(validation.IsClean()) << validation.Text();
+        zem::SetMessageHook(previous);
+        EXPECT_TRUE(resolved);
+        ASSERT_FALSE(said.empty());
+        const std::string& question = said.back();
+        EXPECT_NE(question.find(task.GetCourseDesc("k2") + " " + task.GetTimeNodeDesc(&kMonday) + " 已清除"),
+                  std::string::npos)
+            << question;
+        EXPECT_NE(question.find("初一(2)班"), std::string::npos) << question;
+        EXPECT_TRUE(ReadRaw(inputPath) == input);
+        EXPECT_TRUE(ReadRaw(outputPath) == output);
+        EXPECT_EQ(task.FindCourse("k1")->GetTeacherId(), "t1");
+        EXPECT_EQ(task.GetAssistant("k1"), nullptr);
+        EXPECT_EQ(school.HeldBy("t2", kMonday), "k2");
+        EXPECT_TRUE(WorkingTablesMatchCommitted(task));
+        const ScheduleValidation validation = ValidateSchedule(task);
+        EXPECT_TRUE(validation.IsClean()) << validation.Text();
+    }
 }
