@@ -13,6 +13,7 @@
 #include "app/data/TaskFileSave.h"
 #include "app/taskhelper/TaskHelper.h"
 #include "app/taskhelper/TaskHelperSlots.h"
+#include "app/timetable/ConflictResolution.h"
 #include "app/timetable/TeacherConflictDlg.h"
 #include "app/shared/SaveFailure.h"
 #include "base/ScheduleTask.h"
@@ -63,6 +64,8 @@ std::string AssistantIds(CScheduleTask& task, const std::string& cell, const std
 }
 
 }  // namespace
+
+CAssistantListPage::~CAssistantListPage() = default;
 
 CAssistantListPage::CAssistantListPage(QWidget* parent) : CListBaseDlg(parent)
 {
@@ -262,12 +265,23 @@ bool CAssistantListPage::CheckAssistants(const std::vector<std::string>& ids, co
             conflicts.SetWindowTitle(zem::Format("助教时间冲突 - 为 %s 添加助教 %s", task->GetCourseDesc(plan).c_str(),
                                                  teacher->GetName().c_str()));
             conflicts.AddConflict(plan, teacher, 1);
-            conflicts.DoModal();
+            if (!m_resolution)
+                m_resolution = std::make_unique<CConflictResolution>(*task);
+            const bool resolved = m_resolution->Resolve(conflicts);
+            if (!m_resolution->Saved())
+                m_resolution.reset();
             if (noDialog)
                 *noDialog = false;
             reason = 0;
-            if (!helper.CheckTeacherChange(plan, teacher, &reason, false))
+            if (!helper.CheckTeacherChange(plan, teacher, &reason, false)) {
+                // Refused after all though the dialog saved: what was saved for the page's changes
+                // is offered back.
+                if (resolved && m_resolution) {
+                    m_resolution->OfferToPutBack("助教没有添加");
+                    m_resolution.reset();
+                }
                 return false;
+            }
             again = true;
         }
     }
@@ -342,7 +356,21 @@ bool CAssistantListPage::Save()
         return false;
     }
     SetModified(false);
+    // The assistants the dialog's saves were made for are in the task now.
+    m_resolution.reset();
     return true;
+}
+
+void CAssistantListPage::OnClose()
+{
+    CListBaseDlg::OnClose();
+    OfferBackOnceClosed(*this, m_resolution, "助教没有保存");
+}
+
+void CAssistantListPage::OnCancel()
+{
+    CListBaseDlg::OnCancel();
+    OfferBackOnceClosed(*this, m_resolution, "助教没有保存");
 }
 
 // ---- rows from a workbook

@@ -4,9 +4,11 @@
 #include "app/controls/ListBaseDlg.h"
 #include "app/controls/MultiSelectDlg.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
+class CConflictResolution;
 class CCourseAssistant;
 class CCourseInfo;
 class CScheduleTask;
@@ -16,6 +18,7 @@ public:
     enum { IDC_EXPORT = 1088 };
 
     explicit CAssistantListPage(QWidget* parent = nullptr);
+    ~CAssistantListPage() override;
 
     void Add() override;
     void Edit() override;
@@ -36,6 +39,8 @@ public:
 protected:
     void OnCommand(int id) override;
     bool OnInitDialog() override;
+    void OnClose() override;
+    void OnCancel() override;
     void InitColumns() override;
     void Import() override;
     zem::LRESULT WindowProc(unsigned message, zem::WPARAM wParam, zem::LPARAM lParam) override;
@@ -51,4 +56,6 @@ private:
 
     // The timetables hold changes the timetable file has not been written with yet.
     bool m_outputPending = false;
+    // The task before the first conflict dialog saved for an assistant the page has not saved yet.
+    std::unique_ptr<CConflictResolution> m_resolution;
 };

@@ -1,6 +1,7 @@
 #include "app/data/PlanListPage.h"
 
 #include "app/shared/AppServices.h"
+#include "app/timetable/ConflictResolution.h"
 #include "app/controls/DialogLook.h"
 #include "app/controls/GdiResources.h"
 #include "app/controls/HoverButton.h"

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+class CConflictResolution;
 class CCourseInfo;
 class CScheduleTask;
 
@@ -127,6 +128,8 @@ protected:
 
     bool OnInitDialog() override;
     void OnCommand(int id) override;
+    void OnClose() override;
+    void OnCancel() override;
     void InitColumns() override;
     // The task's list the page edits.
     virtual CZemObjectList& TaskPlans(CScheduleTask& task) const;
@@ -192,5 +195,7 @@ private:
     zem::Rect m_planHeading;
     bool m_showing = false;
     bool m_outputPending = false;
+    // The task before the first conflict dialog saved for a change the page has not saved yet.
+    std::unique_ptr<CConflictResolution> m_resolution;
     zem::gui::WindowTimers m_timers;
 };

@@ -5,6 +5,7 @@
 #include "app/shared/Strings.h"
 #include "app/data/TaskFileSave.h"
 #include "app/taskhelper/TaskHelper.h"
+#include "app/timetable/ConflictResolution.h"
 #include "app/timetable/TeacherConflictDlg.h"
 #include "app/shared/SaveFailure.h"
 #include "base/ChangeCheck.h"
@@ -144,10 +145,35 @@ bool CPlanListPage::ConfirmTeacherChange(const std::string& planId, const std::s
     conflicts.AddConflict(plan, teacher, 1);
     if (noDialog)
         *noDialog = false;
-    if (conflicts.DoModal() == zem::IDOK)
+    if (!m_resolution)
+        m_resolution = std::make_unique<CConflictResolution>(*task);
+    const bool resolved = m_resolution->Resolve(conflicts);
+    if (resolved)
         RefreshTablesFromTask();
+    if (!m_resolution->Saved())
+        m_resolution.reset();
     reason = 0;
-    return helper.CheckTeacherChange(plan, teacher, &reason);
+    if (helper.CheckTeacherChange(plan, teacher, &reason))
+        return true;
+    // Refused after all though the dialog saved: what was saved for the page's changes is offered back.
+    if (resolved && m_resolution) {
+        if (m_resolution->OfferToPutBack("任课教师没有修改"))
+            RefreshTablesFromTask();
+        m_resolution.reset();
+    }
+    return false;
+}
+
+void CPlanListPage::OnClose()
+{
+    CBasicDataPage::OnClose();
+    OfferBackOnceClosed(*this, m_resolution, m_what + "没有保存");
+}
+
+void CPlanListPage::OnCancel()
+{
+    CBasicDataPage::OnCancel();
+    OfferBackOnceClosed(*this, m_resolution, m_what + "没有保存");
 }
 
 void CPlanListPage::RefreshTablesFromTask()
@@ -313,5 +339,7 @@ bool CPlanListPage::Save()
         return false;
     }
     SetModified(false);
+    // The changes the dialog's saves were made for are in the task now.
+    m_resolution.reset();
     return true;
 }

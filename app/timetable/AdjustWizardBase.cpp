@@ -7,6 +7,7 @@
 #include "app/controls/ObjectPickerDlg.h"
 #include "app/shared/TextBuilders.h"
 #include "app/timetable/ChangedTimetableDlg.h"
+#include "app/timetable/ConflictResolution.h"
 #include "app/timetable/TeacherConflictDlg.h"
 #include "app/controls/DialogLook.h"
 #include "app/controls/GdiResources.h"
@@ -24,8 +25,6 @@
 #include "platform/gui/ModalState.h"
 
 #include <algorithm>
-#include <iterator>
-#include <map>
 #include <tuple>
 
 using zem::Rect;
@@ -291,109 +290,28 @@ std::pair<Rect, Rect> CAdjustWizardBase::LowerPreviews(int height)
     return freed;
 }
 
-// The lessons of every plan as the committed timetables hold them, by plan id.
-using PlanLessons = std::map<std::string, std::vector<tagTABLE_NODE>>;
-
-namespace {
-
-PlanLessons LessonsOfPlans(const CScheduleTask& task)
-{
-    PlanLessons lessons;
-    std::vector<CCourseInfo*> plans;
-    task.GetFullCourseList(plans);
-    for (const CCourseInfo* plan : plans) {
-        std::vector<tagTABLE_NODE>& placed = lessons[plan->GetId()];
-        ForEachSlot(task.GetSchoolStructure(), [&](const tagTABLE_NODE& node) {
-            if (plan->GetTable(false).IsUsed(node))
-                placed.push_back(node);
-        });
-    }
-    return lessons;
-}
-
-bool Holds(const std::vector<tagTABLE_NODE>& placed, const tagTABLE_NODE& node)
-{
-    return std::find(placed.begin(), placed.end(), node) != placed.end();
-}
-
-// What a resolution changed, a line a lesson: moved from one slot to another, or cleared.
-struct ResolutionChanges {
-    std::vector<std::string> lines;
-    int moved = 0;
-    int cleared = 0;
-};
-
-ResolutionChanges ChangesSince(const CScheduleTask& task, const PlanLessons& before)
-{
-    ResolutionChanges changes;
-    const PlanLessons after = LessonsOfPlans(task);
-    std::vector<CCourseInfo*> plans;
-    task.GetFullCourseList(plans);
-    std::sort(plans.begin(), plans.end(), [](const CCourseInfo* a, const CCourseInfo* b) {
-        return std::pair(a->GetIndex(), a->GetId()) < std::pair(b->GetIndex(), b->GetId());
-    });
-    for (const CCourseInfo* plan : plans) {
-        const auto was = before.find(plan->GetId());
-        const auto now = after.find(plan->GetId());
-        if (was == before.end() || now == after.end())
-            continue;
-        std::vector<tagTABLE_NODE> gone, came;
-        std::copy_if(was->second.begin(), was->second.end(), std::back_inserter(gone),
-                     [&](const tagTABLE_NODE& node) { return !Holds(now->second, node); });
-        std::copy_if(now->second.begin(), now->second.end(), std::back_inserter(came),
-                     [&](const tagTABLE_NODE& node) { return !Holds(was->second, node); });
-        const std::string description = task.GetCourseDesc(plan);
-        for (std::size_t i = 0; i < gone.size(); ++i) {
-            const std::string from = task.GetTimeNodeDesc(&gone[i]);
-            if (i < came.size()) {
-                ++changes.moved;
-                changes.lines.push_back(zem::Format("%s %s 调到 %s", description.c_str(), from.c_str(),
-                                                    task.GetTimeNodeDesc(&came[i]).c_str()));
-            } else {
-                ++changes.cleared;
-                changes.lines.push_back(zem::Format("%s %s 已清除", description.c_str(), from.c_str()));
-            }
-        }
-    }
-    return changes;
-}
-
-}  // namespace
-
-// The task as it stood before the first saved resolution that no execution followed.
-struct CAdjustWizardBase::Resolution {
-    CTaskUndo undo;
-    CScheduleTask::SavedPair files;
-    PlanLessons lessons;
-    std::size_t entries;
-    bool saved = false;
-
-    Resolution(CScheduleTask& task, std::size_t entryCount)
-        : undo(task), files(task.KeepPair()), lessons(LessonsOfPlans(task)), entries(entryCount)
-    {
-    }
-};
-
 bool CAdjustWizardBase::ResolveConflicts(CTeacherConflictDlg& dialog)
 {
     if (!m_task)
         return false;
-    if (!m_resolution)
-        m_resolution = std::make_unique<Resolution>(*m_task, m_entries.size());
+    if (!m_resolution) {
+        m_resolution = std::make_unique<CConflictResolution>(*m_task);
+        m_resolutionEntries = m_entries.size();
+    }
     if (dialog.DoModal() != zem::IDOK) {
-        if (!m_resolution->saved)
+        if (!m_resolution->Saved())
             m_resolution.reset();
         return false;
     }
-    const ResolutionChanges changes = ChangesSince(*m_task, m_resolution->lessons);
+    const CConflictResolution::Changes changes = m_resolution->ChangesSince();
     SetChangedTables(dialog.GetResultIds());
     // A save that moved nothing is no change of its own.
     if (changes.lines.empty()) {
-        if (!m_resolution->saved)
+        if (!m_resolution->Saved())
             m_resolution.reset();
         return true;
     }
-    m_resolution->saved = true;
+    m_resolution->MarkSaved();
     auto entry = std::make_unique<CAdjustmentEntry>();
     entry->title = zem::Format("%s 解决冲突 %s：调动%d节，清除%d节", GetNowString().c_str(), dialog.Caption().c_str(),
                                changes.moved, changes.cleared);
@@ -404,24 +322,9 @@ bool CAdjustWizardBase::ResolveConflicts(CTeacherConflictDlg& dialog)
 
 void CAdjustWizardBase::OfferToPutResolutionBack()
 {
-    const std::unique_ptr<Resolution> resolution = std::move(m_resolution);
-    if (!resolution || !resolution->saved || !m_task)
-        return;
-    const ResolutionChanges changes = ChangesSince(*m_task, resolution->lessons);
-    std::string text = "没有执行调整，但解决冲突时已经保存了这些变动：";
-    for (const std::string& line : changes.lines)
-        text += "\n" + line;
-    if (changes.lines.empty())
-        text += "\n（课表的其他变动）";
-    text += "\n\n要恢复为解决冲突之前的课表吗？选“否”保留这些变动。";
-    if (!Confirm(text))
-        return;
-    // The files first: memory follows only what the folder holds again.
-    if (!m_task->PutPairBack(resolution->files))
-        return;
-    resolution->undo.Restore();
-    CTaskHelper(m_task).RestoreTempTables();
-    m_entries.resize(std::min(m_entries.size(), resolution->entries));
+    const std::unique_ptr<CConflictResolution> resolution = std::move(m_resolution);
+    if (resolution && resolution->OfferToPutBack("没有执行调整"))
+        m_entries.resize(std::min(m_entries.size(), m_resolutionEntries));
 }
 
 void CAdjustWizardBase::TakeStateBefore()

@@ -16,6 +16,7 @@
 #include <vector>
 
 class CCourseInfo;
+class CConflictResolution;
 class CCourseTable;
 class CScheduleTask;
 class CTaskHelper;
@@ -125,8 +126,6 @@ protected:
     void paintEvent(class QPaintEvent* event) override;
 
 private:
-    struct Resolution;
-
     void OnTimer(int id);
     // The state the next change is checked against and put back to: taken when the wizard starts
     // and again after every change it kept.
@@ -148,7 +147,8 @@ private:
     std::optional<CChangeCheck> m_check;
     std::unique_ptr<CTaskUndo> m_undo;
     std::size_t m_entriesBefore = 0;
-    std::unique_ptr<Resolution> m_resolution;
+    std::unique_ptr<CConflictResolution> m_resolution;
+    std::size_t m_resolutionEntries = 0;
     CWeekTable m_left;
     CWeekTable m_right;
     zem::Rect m_leftFrame;

@@ -2,6 +2,7 @@
 // a new teacher is checked against the lessons the task holds, right after opening and after a
 // save; and a save that wrote input.xml but not output.xml is not taken for a save.
 #include "support/BasicDataTestSupport.h"
+#include "support/DataDialogTestSupport.h"
 #include "support/TableConsistency.h"
 #include "support/WriteFault.h"
 
@@ -9,6 +10,7 @@
 #include "app/data/AssistantListPage.h"
 #include "app/data/PlanListPage.h"
 #include "app/data/SelfStudyListPage.h"
+#include "app/timetable/TableContainer.h"
 #include "app/timetable/TeacherConflictDlg.h"
 #include "base/ScheduleTask.h"
 #include "base/ScheduleValidator.h"
@@ -63,6 +65,46 @@ std::function<void(Dialog&)> Conflicts(Strings& captions, std::function<void(Dia
     };
 }
 
+// Opens the edit dialog on the first plan shown; `onDialog` answers it and the dialogs it opens,
+// then `after` gets the page.
+void EditFirstPlan(const std::function<void(CPlanListPage&)>& after, const std::function<void(Dialog&)>& onDialog)
+{
+    CPlanListPage page;
+    RunPage<CPlanListPage>(
+        page,
+        [&after](CPlanListPage& p) {
+            SelectRow(p, 0);
+            p.Edit();
+            after(p);
+        },
+        onDialog);
+}
+
+// Chooses 李四 in the edit dialog and presses OK.
+void GiveLiSi(CAddPlanDlg& edit)
+{
+    auto* teacher = edit.Item<QComboBox>(CAddPlanDlg::IDC_TEACHER);
+    teacher->setCurrentIndex(teacher->findText("李四"));
+    edit.SendCommand(zem::IDOK);
+}
+
+// Checks 李四 as an assistant of k1 on the assistant page, whose conflict dialog `onDialog` answers;
+// then closes the page when `close`.
+void CheckLiSiAsAssistant(bool passes, bool close, const std::function<void(Dialog&)>& onDialog)
+{
+    CAssistantListPage page;
+    RunPage<CAssistantListPage>(
+        page,
+        [&](CAssistantListPage& p) {
+            bool noDialog = true;
+            EXPECT_EQ(p.CheckAssistants({"t2"}, "k1", &noDialog), passes);
+            EXPECT_FALSE(noDialog);
+            if (close)
+                p.close();
+        },
+        onDialog);
+}
+
 // Gives the first plan shown the row's teacher and saves, which the page refuses.
 template <class Page>
 void RefusedChange(const CPageRow& row, Strings& conflicts)
@@ -104,21 +146,15 @@ TEST(ScheduledTaskPages, ANewTeacherBusyAtALessonGetsTheConflictDialogRightAfter
          "k1", false},
         {"plan edit dialog",
          [](Strings& conflicts) {
-             CPlanListPage page;
-             RunPage<CPlanListPage>(
-                 page,
+             EditFirstPlan(
                  [](CPlanListPage& p) {
-                     SelectRow(p, 0);
-                     p.Edit();
                      EXPECT_EQ(p.GetList()->GetItemText(0, 2), "张三");
                      EXPECT_FALSE(p.IsModified());
                  },
                  Conflicts(conflicts, [](Dialog& d) {
                      auto* edit = dynamic_cast<CAddPlanDlg*>(&d);
                      ASSERT_NE(edit, nullptr);
-                     auto* teacher = edit->Item<QComboBox>(CAddPlanDlg::IDC_TEACHER);
-                     teacher->setCurrentIndex(teacher->findText("李四"));
-                     edit->SendCommand(zem::IDOK);
+                     GiveLiSi(*edit);
                      EXPECT_FALSE(edit->IsEnded());  // refused: the form keeps its values
                  }));
          },
@@ -129,17 +165,7 @@ TEST(ScheduledTaskPages, ANewTeacherBusyAtALessonGetsTheConflictDialogRightAfter
          },
          "e1", false},
         {"assistant page",
-         [](Strings& conflicts) {
-             CAssistantListPage page;
-             RunPage<CAssistantListPage>(
-                 page,
-                 [](CAssistantListPage& p) {
-                     bool noDialog = true;
-                     EXPECT_FALSE(p.CheckAssistants({"t2"}, "k1", &noDialog));
-                     EXPECT_FALSE(noDialog);
-                 },
-                 Conflicts(conflicts));
-         },
+         [](Strings& conflicts) { CheckLiSiAsAssistant(false, false, Conflicts(conflicts)); },
          "k1", true},
     };
     for (const Case& c : cases) {
@@ -302,4 +328,77 @@ TEST(ScheduledTaskPages, DeletedPlansAreNotSavedWithoutABackup)
     EXPECT_EQ(school.HeldBy("t1", kMonday), "k1");
     EXPECT_EQ(ReadRaw(task.GetTaskInfo().GetInputFilePath()), input);
     EXPECT_EQ(ReadRaw(task.GetTaskInfo().GetOutputFilePath()), output);
+}
+
+// The conflict dialog's save is on disk at once; a teacher change or an assistant it was made for,
+// that the page then closes without saving, leaves what it cleared named and, on 是, put back:
+// input.xml and output.xml byte for byte, and memory, as before the dialog.
+TEST(ScheduledTaskPages, AnAbandonedChangeOffersBackWhatItsResolutionCleared)
+{
+    struct Case {
+        const char* what;
+        std::function<void(const std::function<void(Dialog&)>&)> act;  // ends with the page closed
+    };
+    const Case cases[] = {
+        {"plan edit dialog",
+         [](const std::function<void(Dialog&)>& onDialog) {
+             EditFirstPlan(
+                 [](CPlanListPage& p) {
+                     EXPECT_EQ(p.GetList()->GetItemText(0, 2), "李四");
+                     EXPECT_TRUE(p.IsModified());
+                     p.close();
+                 },
+                 [&onDialog](Dialog& d) {
+                     if (auto* edit = dynamic_cast<CAddPlanDlg*>(&d))
+                         GiveLiSi(*edit);
+                     else
+                         onDialog(d);
+                 });
+         }},
+        {"assistant page",
+         [](const std::function<void(Dialog&)>& onDialog) { CheckLiSiAsAssistant(true, true, onDialog); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScheduledSchool school;
+        CScheduleTask& task = school.Task();
+        const std::string inputPath = task.GetTaskInfo().GetInputFilePath();
+        const std::string outputPath = task.GetTaskInfo().GetOutputFilePath();
+        const std::string input = ReadRaw(inputPath), output = ReadRaw(outputPath);
+        Strings said;
+        const zem::MessageHook previous = zem::SetMessageHook([&](const zem::MessageRequest& request) {
+            said.push_back(request.text);
+            return request.text == "列表内容已修改,要保存吗?" ? zem::IDNO : zem::IDYES;
+        });
+        bool resolved = false;
+        c.act([&](Dialog& d) {
+            auto* dialog = dynamic_cast<CTeacherConflictDlg*>(&d);
+            ASSERT_NE(dialog, nullptr) << d.Caption();
+            ASSERT_EQ(dialog->GetCentre().GetObjectId(), "c2");
+            MenuScript menus;
+            menus.choices = {"清除"};
+            CManualScheduleTable& grid = dialog->GetCentre().GetGrid();
+            PressAt(&grid, CellCentreOf(grid, kMonday), Qt::RightButton, true);
+            ASSERT_EQ(dialog->GetConflictCount(), 0);
+            SaveScreenshot(dialog, "page_conflict_resolved");
+            dialog->SendCommand(CTeacherConflictDlg::IDC_SAVE);
+            resolved = ReadRaw(outputPath) != output;  // the dialog's save is on disk at once
+        });
+        zem::SetMessageHook(previous);
+        EXPECT_TRUE(resolved);
+        ASSERT_FALSE(said.empty());
+        const std::string& question = said.back();
+        EXPECT_NE(question.find(task.GetCourseDesc("k2") + " " + task.GetTimeNodeDesc(&kMonday) + " 已清除"),
+                  std::string::npos)
+            << question;
+        EXPECT_NE(question.find("初一(2)班"), std::string::npos) << question;
+        EXPECT_TRUE(ReadRaw(inputPath) == input);
+        EXPECT_TRUE(ReadRaw(outputPath) == output);
+        EXPECT_EQ(task.FindCourse("k1")->GetTeacherId(), "t1");
+        EXPECT_EQ(task.GetAssistant("k1"), nullptr);
+        EXPECT_EQ(school.HeldBy("t2", kMonday), "k2");
+        EXPECT_TRUE(WorkingTablesMatchCommitted(task));
+        const ScheduleValidation validation = ValidateSchedule(task);
+        EXPECT_TRUE(validation.IsClean()) << validation.Text();
+    }
 }
