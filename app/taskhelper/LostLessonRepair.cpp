@@ -5,6 +5,7 @@
 #include "app/taskhelper/LostLessonRepair.h"
 
 #include "app/taskhelper/PlacementRules.h"
+#include "app/taskhelper/PlanBlocks.h"
 #include "app/taskhelper/TaskHelper.h"
 
 #include "base/Log.h"
@@ -58,13 +59,13 @@ public:
         m_inTheWay.resize(levels);
     }
 
-    // One whole lesson of the plan; deeper searches only when shallower ones fail.
-    bool PlaceLost(const CPlanRules& plan)
+    // Lessons of the plan as one unit of the given length; deeper searches only when shallower ones fail.
+    bool PlaceLost(const CPlanRules& plan, int length)
     {
         if (!Movable(plan))
             return false;
         m_leftForLesson = m_bounds.triesPerLesson;
-        const Unit unit{&plan, 1, plan.plan->GetSpecialRoomId()};
+        const Unit unit{&plan, length, plan.plan->GetSpecialRoomId()};
         for (int depth = 0; depth <= m_bounds.depth; ++depth) {
             m_locked.clear();
             if (Place(unit, depth))
@@ -344,6 +345,45 @@ bool Repair::TryAt(const Unit& unit, const tagTABLE_NODE& first, int depth)
 
 }  // namespace
 
+namespace {
+
+// Places up to `lost` whole lessons of the plan; returns how many. A plan with blocks takes them as
+// whole blocks while its single lessons do not cover what is left, as the engine places them, and
+// falls back to shorter pieces only where the plan has single lessons besides its blocks.
+int PlaceLessonsOf(Repair& repair, const CPlanRules& plan, int lost)
+{
+    const PlanBlockRule rule = BlockRuleOf(*plan.plan);
+    int left = lost;
+    while (left > 0) {
+        const int length = rule.extraSingles >= left ? 1 : std::min(rule.length, left);
+        int placed = 0;
+        for (int piece = length; piece >= 1 && placed == 0; --piece) {
+            if (repair.PlaceLost(plan, piece))
+                placed = piece;
+            else if (rule.extraSingles < 1 || repair.OutOfTries())
+                break;
+        }
+        if (placed == 0)
+            break;
+        left -= placed;
+    }
+    return lost - left;
+}
+
+// Takes what was placed off the entry; remembers an entry that is now empty.
+void TakeOff(CReportInfo::CourseLostMap& lost, const std::string& planId, int placed, std::vector<std::string>& emptied)
+{
+    auto entry = lost.find(planId);
+    if (entry == lost.end())
+        return;
+    CWeekCount& count = entry->second;
+    count.SetWholeCount(std::max(0, count.GetWholeCount() - placed));
+    if (count.IsEmpty() && std::find(emptied.begin(), emptied.end(), planId) == emptied.end())
+        emptied.push_back(planId);
+}
+
+}  // namespace
+
 int RepairLostLessons(CTaskHelper& helper, const CAutoRange* range, const LostLessonRepairBounds& bounds)
 {
     CScheduleTask* task = helper.GetTask();
@@ -354,26 +394,28 @@ int RepairLostLessons(CTaskHelper& helper, const CAutoRange* range, const LostLe
     Repair repair(helper, range, bounds);
     int placed = 0;
     std::vector<std::string> emptied;
+    // A combined class's lost lesson is listed under each of its plans: it is placed once, with its
+    // partners, and taken off every list.
+    std::vector<const CCombineClass*> combinedDone;
     for (auto& [planId, count] : lost) {
         if (helper.IsStopping())
             break;
-        // A combined class's lost lesson is listed under each of its plans; the tries place those.
-        if (task->GetCC(planId))
-            continue;
         CCourseInfo* plan = task->FindCourse(planId);
         const CPlanRules* planRules = plan ? rules.Plan(plan) : nullptr;
-        if (!planRules)
+        if (!planRules || count.GetWholeCount() <= 0)
             continue;
-        int left = count.GetWholeCount();
-        while (left > 0 && repair.PlaceLost(*planRules)) {
-            --left;
-            ++placed;
+        if (planRules->combined) {
+            if (std::find(combinedDone.begin(), combinedDone.end(), planRules->combined) != combinedDone.end())
+                continue;
+            combinedDone.push_back(planRules->combined);
         }
-        if (left == count.GetWholeCount())
+        const int lessons = PlaceLessonsOf(repair, *planRules, count.GetWholeCount());
+        if (lessons == 0)
             continue;
-        count.SetWholeCount(left);
-        if (count.IsEmpty())
-            emptied.push_back(planId);
+        placed += lessons;
+        TakeOff(lost, planId, lessons, emptied);
+        for (CCourseInfo* partner : planRules->partners)
+            TakeOff(lost, partner->GetId(), lessons, emptied);
     }
     for (const std::string& planId : emptied)
         lost.erase(planId);

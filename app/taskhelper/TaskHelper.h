@@ -254,6 +254,10 @@ public:
     // Whether the run's stop flag is up.
     bool IsStopping() const { return m_stop && m_stop->load(std::memory_order_relaxed); }
 
+    // False when an exchange of the two slots of the class table would move one lesson of a block
+    // its plan keeps whole (its partner classes' lessons too) away from the rest of that block.
+    bool MoveKeepsBlocks(CCourseTable* table, const tagTABLE_NODE& a, const tagTABLE_NODE& b);
+
     // The reason of a refusal, kept as data and written out only when someone reads it.
     struct Reason;
 

@@ -2,6 +2,7 @@
 // out of the way, then relaxed), main courses moved towards the forenoon and a teacher's lessons
 // in different classes brought together. Every change goes through the swap and placement rules.
 #include "app/taskhelper/PlacementRules.h"
+#include "app/taskhelper/PlanBlocks.h"
 #include "app/taskhelper/TaskHelper.h"
 #include "app/taskhelper/TaskHelperSlots.h"
 
@@ -114,8 +115,10 @@ int CTaskHelper::PlaceCourseLessons(const std::string& planId, int count, bool r
     if (!plan)
         return count;
     const std::string room = plan->GetSpecialRoomId();
-    // Double periods are completed only when a single lesson is missing.
-    if (plan->GetContinuousNodes() > 1 && count > 1)
+    // Double periods are completed only when a single lesson is missing, and only where that lesson
+    // may stand alone: a single lesson beside the blocks, or the shorter block of an odd count.
+    const PlanBlockRule blocks = BlockRuleOf(*plan);
+    if (blocks.length > 1 && (count > 1 || !(blocks.Loose() || blocks.remainder == 1)))
         return count;
     CCourseTable* table = ClassTableOf(plan);
     if (!table)
@@ -214,6 +217,31 @@ bool CTaskHelper::MoveKeepsDayMaximum(CCourseTable* table, const tagTABLE_NODE& 
     return true;
 }
 
+// An exchange of two slots moves single lessons: none of them may be one lesson of a block its plan
+// keeps whole, unless the two slots hold that block together.
+bool CTaskHelper::MoveKeepsBlocks(CCourseTable* table, const tagTABLE_NODE& a, const tagTABLE_NODE& b)
+{
+    if (!table)
+        return false;
+    TablesMovedWith(table, a, b, m_moved);
+    for (const auto& entry : m_moved) {
+        const CCourseTable& moved = *entry.first;
+        for (const auto& [from, other] : {std::pair{a, b}, std::pair{b, a}}) {
+            const CPlanRules* plan = Rules().PlanOfSlot(moved.GetNode(from), 1);
+            if (!plan || moved.GetNode(from).IsInterleave() || BlockRuleOf(*plan->plan).Loose())
+                continue;
+            for (const int section : {from.section - 1, from.section + 1}) {
+                const tagTABLE_NODE next{from.day, from.segment, section};
+                if (section < 0 || section >= zem::kSectionCount || next == other || !moved.IsFullUsed(next))
+                    continue;
+                if (Rules().PlanOfSlot(moved.GetNode(next), 1) == plan)
+                    return false;
+            }
+        }
+    }
+    return true;
+}
+
 bool CTaskHelper::PlaceLessonAt(CCourseInfo* plan, const std::string& room, CCourseTable* table,
                                 const tagTABLE_NODE& period, const tagTABLE_NODE& candidate)
 {
@@ -274,7 +302,8 @@ bool CTaskHelper::PlaceLessonWithDisplacement(int depth, CCourseInfo* plan, cons
             if (candidate.day != period.day && movedOwn.IsDayUsed(period.day, 1))
                 return;
         }
-        if (MoveKeepsDayMaximum(table, period, candidate) && CanSwap(table, period, candidate, false))
+        if (MoveKeepsDayMaximum(table, period, candidate) && MoveKeepsBlocks(table, period, candidate) &&
+            CanSwap(table, period, candidate, false))
             candidates.push_back(candidate);
     });
     OrderCandidatesBySegment(plan->IsMainCourse(), candidates);
@@ -358,7 +387,7 @@ void CTaskHelper::MoveMainCoursesForward(CAutoRange* range)
                         const tagTABLE_NODE candidate{day, segment, section};
                         const CPlanRules* main = Rules().PlanOfSlot(table->GetNode(candidate), 0);
                         if (!main || !main->plan->IsMainCourse() || main->plan->GetTable(true).IsDayUsed(day, 2) ||
-                            !CanSwap(table, period, candidate, false))
+                            !MoveKeepsBlocks(table, period, candidate) || !CanSwap(table, period, candidate, false))
                             continue;
                         partner = candidate;
                         found = true;
@@ -475,7 +504,7 @@ bool MoveLessonNextTo(CAutoRange* range, CTaskHelper& helper, CCourseTable* teac
             if (byMainType && !there->IsMainCourse() && qFirstOfDay)
                 continue;
         }
-        if (!helper.CanSwap(classTable, q.period, target, false))
+        if (!helper.MoveKeepsBlocks(classTable, q.period, target) || !helper.CanSwap(classTable, q.period, target, false))
             continue;
         std::vector<std::string> touched;
         helper.MoveNode(classTable, q.period, target, &touched, nullptr);
