@@ -9,6 +9,7 @@
 #include "app/taskhelper/TaskHelper.h"
 
 #include "base/Log.h"
+#include "base/Utility.h"
 #include "core/Core.h"
 
 #include <algorithm>
@@ -27,6 +28,7 @@ struct Unit {
     const CPlanRules* plan = nullptr;
     int length = 1;
     std::string room;
+    bool lost = false;  // the lost lesson itself, not one in its way
 };
 
 // A lesson in the way and where its block starts.
@@ -54,19 +56,22 @@ public:
         : m_helper(helper), m_rules(*helper.GetRules()), m_task(*helper.GetTask()), m_range(range), m_bounds(bounds),
           m_left(bounds.tries)
     {
-        const std::size_t levels = static_cast<std::size_t>(std::max(bounds.depth, 0)) + 1;
+        const std::size_t levels = static_cast<std::size_t>(std::max({bounds.depth, bounds.deeperDepth, 0})) + 1;
         m_candidates.resize(levels);
         m_inTheWay.resize(levels);
     }
 
-    // Lessons of the plan as one unit of the given length; deeper searches only when shallower ones fail.
-    bool PlaceLost(const CPlanRules& plan, int length)
+    // Lessons of the plan as one unit of the given length, in the round's way of counting a day's
+    // lessons; deeper searches only when shallower ones fail.
+    bool PlaceLost(const CPlanRules& plan, int length, LostLessonRound round)
     {
         if (!Movable(plan))
             return false;
+        m_round = round;
         m_leftForLesson = m_bounds.triesPerLesson;
-        const Unit unit{&plan, length, plan.plan->GetSpecialRoomId()};
-        for (int depth = 0; depth <= m_bounds.depth; ++depth) {
+        const Unit unit{&plan, length, plan.plan->GetSpecialRoomId(), true};
+        const int deepest = round == LostLessonRound::DayMaximum ? m_bounds.deeperDepth : m_bounds.depth;
+        for (int depth = 0; depth <= deepest; ++depth) {
             m_locked.clear();
             if (Place(unit, depth))
                 return true;
@@ -92,7 +97,7 @@ private:
     bool Movable(const CPlanRules& plan);
     bool Locked(const CPlanRules& plan, int slot) const;
     int LessonsOnDay(const CPlanRules& plan, int day) const;
-    int DayLimit(const CPlanRules& plan, int length) const;
+    int DayLimit(const Unit& unit) const;
     const CPlanRules* PartnerRules(CCourseInfo* partner) { return m_rules.Plan(partner); }
     static const void* GroupOf(const CPlanRules& plan)
     {
@@ -112,6 +117,7 @@ private:
     CScheduleTask& m_task;
     const CAutoRange* m_range;
     LostLessonRepairBounds m_bounds;
+    LostLessonRound m_round = LostLessonRound::EvenSpread;
     int m_left;
     int m_leftForLesson = 0;
     std::vector<Step> m_steps;
@@ -147,12 +153,19 @@ int Repair::LessonsOnDay(const CPlanRules& plan, int day) const
     return count;
 }
 
-// A block goes to a day its plan does not use; a single lesson to a day with fewer of its lessons
-// than an even spread over the week gives, so that the repair never crowds a day the tries kept light.
-int Repair::DayLimit(const CPlanRules& plan, int length) const
+// A block goes to a day its plan does not use; a single lesson first to a day with fewer of its
+// lessons than an even spread over the week gives, so that the repair does not crowd a day the tries
+// kept light, then up to the plan's daily maximum. Without strict spreading the lost lesson itself
+// may at last go to any day, as the relaxed pass places it.
+int Repair::DayLimit(const Unit& unit) const
 {
-    if (length > 1)
-        return length;
+    if (unit.lost && m_round == LostLessonRound::AnyDay)
+        return zem::kSlotCount;
+    if (unit.length > 1)
+        return unit.length;
+    const CPlanRules& plan = *unit.plan;
+    if (m_round != LostLessonRound::EvenSpread)
+        return std::max(plan.dayMax, 1);
     const CWeekCount& count = plan.plan->GetWeekCount();
     const int lessons = count.GetWholeCount() + (count.HasHalfNode() ? 1 : 0);
     const int days = std::max(m_task.GetSchoolStructure().GetWeekDayCount(), 1);
@@ -183,7 +196,7 @@ void Repair::ListCandidates(const Unit& unit, int depth, std::vector<Candidate>&
     for (int day = 0; day < zem::kDayCount; ++day) {
         int used = 0;
         ForEachInGroup(*unit.plan, [&](const CPlanRules& member) { used = std::max(used, LessonsOnDay(member, day)); });
-        dayFree[day] = DayLimit(*unit.plan, unit.length) - used;
+        dayFree[day] = DayLimit(unit) - used;
     }
     const int most = depth > 0 ? kMaxInTheWay : 0;
     std::vector<InTheWay>& inTheWay = m_inTheWay[static_cast<std::size_t>(depth)];
@@ -347,10 +360,11 @@ bool Repair::TryAt(const Unit& unit, const tagTABLE_NODE& first, int depth)
 
 namespace {
 
-// Places up to `lost` whole lessons of the plan; returns how many. A plan with blocks takes them as
-// whole blocks while its single lessons do not cover what is left, as the engine places them, and
-// falls back to shorter pieces only where the plan has single lessons besides its blocks.
-int PlaceLessonsOf(Repair& repair, const CPlanRules& plan, int lost)
+// Places up to `lost` whole lessons of the plan in the round; returns how many. A plan with blocks
+// takes them as whole blocks while its single lessons do not cover what is left, as the engine
+// places them, and falls back to shorter pieces only where the plan has single lessons besides its
+// blocks.
+int PlaceLessonsOf(Repair& repair, const CPlanRules& plan, int lost, LostLessonRound round)
 {
     const PlanBlockRule rule = BlockRuleOf(*plan.plan);
     int left = lost;
@@ -358,7 +372,7 @@ int PlaceLessonsOf(Repair& repair, const CPlanRules& plan, int lost)
         const int length = rule.extraSingles >= left ? 1 : std::min(rule.length, left);
         int placed = 0;
         for (int piece = length; piece >= 1 && placed == 0; --piece) {
-            if (repair.PlaceLost(plan, piece))
+            if (repair.PlaceLost(plan, piece, round))
                 placed = piece;
             else if (rule.extraSingles < 1 || repair.OutOfTries())
                 break;
@@ -368,6 +382,22 @@ int PlaceLessonsOf(Repair& repair, const CPlanRules& plan, int lost)
         left -= placed;
     }
     return lost - left;
+}
+
+// A plan placed beyond its daily maximum is listed as not evenly distributed, partners too.
+void NoteCrowdedDays(CScheduleTask& task, const CPlanRules& plan)
+{
+    auto note = [&](const CCourseInfo& course) {
+        const int most = std::max(task.GetOneDayMaxNodes(&course), 1);
+        for (int day = 0; day < zem::kDayCount; ++day)
+            if (course.GetTable(true).IsDayUsed(day, most + 1)) {
+                AddUniqueString(task.GetLastReportInfo().GetTempUnDistributionCourse(), course.GetId());
+                return;
+            }
+    };
+    note(*plan.plan);
+    for (const CCourseInfo* partner : plan.partners)
+        note(*partner);
 }
 
 // Takes what was placed off the entry; remembers an entry that is now empty.
@@ -395,27 +425,34 @@ int RepairLostLessons(CTaskHelper& helper, const CAutoRange* range, const LostLe
     int placed = 0;
     std::vector<std::string> emptied;
     // A combined class's lost lesson is listed under each of its plans: it is placed once, with its
-    // partners, and taken off every list.
-    std::vector<const CCombineClass*> combinedDone;
-    for (auto& [planId, count] : lost) {
-        if (helper.IsStopping())
-            break;
-        CCourseInfo* plan = task->FindCourse(planId);
-        const CPlanRules* planRules = plan ? rules.Plan(plan) : nullptr;
-        if (!planRules || count.GetWholeCount() <= 0)
-            continue;
-        if (planRules->combined) {
-            if (std::find(combinedDone.begin(), combinedDone.end(), planRules->combined) != combinedDone.end())
+    // partners, and taken off every list. Each round goes over what the ones before it left.
+    std::vector<LostLessonRound> rounds{LostLessonRound::EvenSpread, LostLessonRound::DayMaximum};
+    if (!task->GetTaskSetting().GetStrictDistribution())
+        rounds.push_back(LostLessonRound::AnyDay);
+    for (const LostLessonRound round : rounds) {
+        std::vector<const CCombineClass*> combinedDone;
+        for (auto& [planId, count] : lost) {
+            if (helper.IsStopping())
+                break;
+            CCourseInfo* plan = task->FindCourse(planId);
+            const CPlanRules* planRules = plan ? rules.Plan(plan) : nullptr;
+            if (!planRules || count.GetWholeCount() <= 0)
                 continue;
-            combinedDone.push_back(planRules->combined);
+            if (planRules->combined) {
+                if (std::find(combinedDone.begin(), combinedDone.end(), planRules->combined) != combinedDone.end())
+                    continue;
+                combinedDone.push_back(planRules->combined);
+            }
+            const int lessons = PlaceLessonsOf(repair, *planRules, count.GetWholeCount(), round);
+            if (lessons == 0)
+                continue;
+            placed += lessons;
+            if (round == LostLessonRound::AnyDay)
+                NoteCrowdedDays(*task, *planRules);
+            TakeOff(lost, planId, lessons, emptied);
+            for (CCourseInfo* partner : planRules->partners)
+                TakeOff(lost, partner->GetId(), lessons, emptied);
         }
-        const int lessons = PlaceLessonsOf(repair, *planRules, count.GetWholeCount());
-        if (lessons == 0)
-            continue;
-        placed += lessons;
-        TakeOff(lost, planId, lessons, emptied);
-        for (CCourseInfo* partner : planRules->partners)
-            TakeOff(lost, partner->GetId(), lessons, emptied);
     }
     for (const std::string& planId : emptied)
         lost.erase(planId);

@@ -7,9 +7,16 @@ class CTaskHelper;
 
 struct LostLessonRepairBounds {
     int depth = 3;              // how many times a moved lesson may move others in turn
+    int deeperDepth = 5;        // the same in the round that lets lessons fill a day to the plan's maximum
     int triesPerLesson = 6000;  // placements tried for one lost lesson
     int tries = 30000;          // placements tried for all of them
 };
+
+// How a day's lessons of a plan are counted, one round after the other while lessons are left:
+// first no more than an even spread over the week, then up to the plan's daily maximum, then (only
+// without strict spreading) the lost lesson itself on any day, its plan listed as not evenly
+// distributed.
+enum class LostLessonRound { EvenSpread, DayMaximum, AnyDay };
 
 // Places what it can of the whole lessons in the report's temporary list of lost lessons and takes
 // them off the list; returns how many it placed. Every placement passes the helper's checks, the

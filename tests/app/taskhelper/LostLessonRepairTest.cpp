@@ -246,7 +246,7 @@ TEST(LostLessonRepair, GivesUpWithinItsBoundsLeavingTheTables)
         bool stop = false;
     };
     LostLessonRepairBounds shallow;
-    shallow.depth = 1;
+    shallow.depth = shallow.deeperDepth = 1;
     LostLessonRepairBounds deep;
     deep.depth = 6;
     deep.triesPerLesson = deep.tries = 50000;

@@ -1,7 +1,9 @@
 // Whole runs with the program's passes over small schools whose last lessons need the search after
 // the tries: a double period never ends up as two single lessons under "全部排完", a full week's last
 // lesson comes in by a chain of moves, and a combined class's by moving a partner's lesson.
+#include "app/taskhelper/LostLessonRepair.h"
 #include "app/taskhelper/PlanBlocks.h"
+#include "app/taskhelper/TaskHelper.h"
 #include "app/taskhelper/TaskHelperCallback.h"
 
 #include "support/EngineRun.h"
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -93,4 +96,136 @@ TEST(RunAfterTheTries, ADoublePeriodWithNoPlaceStaysLostAndIsReported)
         EXPECT_NE(run.report.find("课程:数学 教师:数学老师 周课时:2）每周还有 2 节课未排"), std::string::npos) << run.report;
         EXPECT_TRUE(ScheduleIsValid(task));
     }
+}
+
+namespace {
+
+// A school of 5 days of 2 forenoon periods whose timetables the test lays out lesson by lesson,
+// each plan's teacher free only where the test says.
+class LaidOutWeek {
+public:
+    LaidOutWeek()
+    {
+        ForenoonOnly(m_b, 2);
+        m_task.GetTaskSetting().SetStrictDistribution(true);
+    }
+
+    CScheduleTask& Task() { return m_task; }
+    SchoolBuilder& Builder() { return m_b; }
+
+    // A plan of its own subject and teacher; `open` lists the slots (day*100 + section) its teacher
+    // may teach, all of them when empty.
+    CCourseInfo* Plan(const std::string& id, const std::string& classId, const char* count,
+                      std::initializer_list<int> open = {})
+    {
+        m_b.Subject("s" + id, "科目" + id);
+        m_b.Teacher("t" + id, "老师" + id);
+        if (open.size() > 0)
+            m_b.FixedTime<CFixedTimeOfTeacher>(m_task.GetFixedTimeOfTeacherList(), "t" + id, AllBut(open, 2));
+        return m_b.Course(id, classId, "s" + id, "t" + id, count);
+    }
+
+    void Put(const char* planId, int day, int section)
+    {
+        CTaskHelper helper(&m_task);
+        CCourseInfo* plan = m_task.FindCourse(planId);
+        helper.SetCourseNode(&m_task.GetClass(plan->GetClassId())->GetTable(true), plan, "", {day, 0, section}, 0);
+    }
+
+    void Lose(const char* planId, int lessons)
+    {
+        m_task.GetLastReportInfo().GetTempCourseLostInfo()[planId] = CWeekCount(lessons, false);
+    }
+
+    CWeekCount Lost() { return m_task.GetLastReportInfo().GetTempCourseLostCount(); }
+
+private:
+    SchoolBuilder m_b;
+    CScheduleTask& m_task = m_b.Task();
+};
+
+}  // namespace
+
+// 一班's week is full but for Friday's second period, and 数学 (M) lost its one lesson: its teacher
+// is free only on Tuesday's first period, which holds a single lesson of Q (a double period and three
+// singles). Q's teacher is away on Friday and Q's other days hold its lessons already, so Q's single
+// can only join another single on Wednesday or Thursday, up to its daily maximum of two, and X there
+// goes to the free period:
+//
+//        Mon Tue Wed Thu Fri
+//   1    Q   Q   Q   Q   Z
+//   2    Q   R   X   Y   -
+TEST(RunAfterTheTries, AFullWeeksLastLessonComesInByAChainOfTwoMoves)
+{
+    LaidOutWeek week;
+    week.Builder().Class("c1", "一班");
+    CCourseInfo* math = week.Plan("M", "c1", "1", {100});
+    CCourseInfo* q = week.Plan("Q", "c1", "5", {0, 1, 100, 101, 200, 201, 300, 301});
+    q->SetContinuousNodes(2);
+    q->SetContinuousTimes(1);
+    week.Plan("R", "c1", "1", {101});
+    week.Plan("X", "c1", "1", {201, 401});
+    week.Plan("Y", "c1", "1", {301});
+    week.Plan("Z", "c1", "1", {400});
+    for (const auto& [planId, day, section] : {std::tuple{"Q", 0, 0}, std::tuple{"Q", 0, 1}, std::tuple{"Q", 1, 0},
+                                               std::tuple{"Q", 2, 0}, std::tuple{"Q", 3, 0}, std::tuple{"R", 1, 1},
+                                               std::tuple{"X", 2, 1}, std::tuple{"Y", 3, 1}, std::tuple{"Z", 4, 0}})
+        week.Put(planId, day, section);
+    week.Lose("M", 1);
+    CScheduleTask& task = week.Task();
+    ASSERT_TRUE(ValidateSchedule(task, true).IsClean()) << ValidateSchedule(task, true).Text();
+
+    CTaskHelper helper(&task);
+    EXPECT_EQ(RepairLostLessons(helper, nullptr), 1);
+    EXPECT_TRUE(week.Lost().IsEmpty());
+    EXPECT_EQ(SlotsOf(*math, true), std::vector<int>{100});
+    EXPECT_EQ(SlotsOf(*task.FindCourse("X"), true), std::vector<int>{401});
+    EXPECT_EQ(LessonsOf(*q, true), CWeekCount(5, false));
+    EXPECT_TRUE(ValidateSchedule(task, true).IsClean()) << ValidateSchedule(task, true).Text();
+}
+
+// 英语 is taught to 一班 and 二班 together and lost its one lesson. 一班 is free only on Friday's second
+// period, where 二班 has 物理 (P); P's teacher is free on Monday's first period, 二班's free one.
+// Every other lesson stays where it is.
+TEST(RunAfterTheTries, ACombinedClassesLastLessonComesInByMovingAPartnersLesson)
+{
+    LaidOutWeek week;
+    SchoolBuilder& b = week.Builder();
+    b.Class("c1", "一班");
+    b.Class("c2", "二班");
+    b.Subject("sE", "英语");
+    b.Teacher("tE", "英语老师");
+    b.Course("E1", "c1", "sE", "tE", "1");
+    b.Course("E2", "c2", "sE", "tE", "1");
+    b.Combined("cc", {"E1", "E2"});
+    const std::vector<int> slots{0, 1, 100, 101, 200, 201, 300, 301, 400, 401};
+    int n = 0;
+    for (const int slot : slots) {
+        if (slot != 401) {  // 一班's free period
+            const std::string id = "A" + std::to_string(n++);
+            week.Plan(id, "c1", "1", {slot});
+            week.Put(id.c_str(), slot / 100, slot % 100);
+        }
+        if (slot != 0) {  // 二班's free period
+            const std::string id = slot == 401 ? "P" : "B" + std::to_string(n++);
+            if (slot == 401)
+                week.Plan(id, "c2", "1", {0, 401});
+            else
+                week.Plan(id, "c2", "1", {slot});
+            week.Put(id.c_str(), slot / 100, slot % 100);
+        }
+    }
+    week.Lose("E1", 1);
+    week.Lose("E2", 1);
+    CScheduleTask& task = week.Task();
+    ASSERT_TRUE(ValidateSchedule(task, true).IsClean()) << ValidateSchedule(task, true).Text();
+
+    CTaskHelper helper(&task);
+    EXPECT_EQ(RepairLostLessons(helper, nullptr), 1);
+    EXPECT_TRUE(week.Lost().IsEmpty());
+    EXPECT_TRUE(task.GetLastReportInfo().GetTempCourseLostInfo().empty());
+    EXPECT_EQ(SlotsOf(*task.FindCourse("E1"), true), std::vector<int>{401});
+    EXPECT_EQ(SlotsOf(*task.FindCourse("E2"), true), std::vector<int>{401});
+    EXPECT_EQ(SlotsOf(*task.FindCourse("P"), true), std::vector<int>{0});
+    EXPECT_TRUE(ValidateSchedule(task, true).IsClean()) << ValidateSchedule(task, true).Text();
 }
