@@ -62,15 +62,15 @@ public:
     }
 
     // Lessons of the plan as one unit of the given length, in the round's way of counting a day's
-    // lessons; deeper searches only when shallower ones fail.
-    bool PlaceLost(const CPlanRules& plan, int length, LostLessonRound round)
+    // lessons, with up to `tries` placements tried; deeper searches only when shallower ones fail.
+    bool PlaceLost(const CPlanRules& plan, int length, LostLessonRound round, int tries)
     {
         if (!Movable(plan))
             return false;
         m_round = round;
-        m_leftForLesson = m_bounds.triesPerLesson;
+        m_leftForLesson = tries;
         const Unit unit{&plan, length, plan.plan->GetSpecialRoomId(), true};
-        const int deepest = round == LostLessonRound::DayMaximum ? m_bounds.deeperDepth : m_bounds.depth;
+        const int deepest = round == LostLessonRound::EvenSpread ? m_bounds.depth : m_bounds.deeperDepth;
         for (int depth = 0; depth <= deepest; ++depth) {
             m_locked.clear();
             if (Place(unit, depth))
@@ -80,6 +80,10 @@ public:
         }
         return false;
     }
+
+    // Each way of counting a day's lessons has the whole budget of tries: the later ones run only
+    // where the first one failed.
+    void StartRound() { m_left = m_bounds.tries; }
 
     bool OutOfTries() const { return m_left <= 0 || m_leftForLesson <= 0 || m_helper.IsStopping(); }
 
@@ -364,7 +368,7 @@ namespace {
 // takes them as whole blocks while its single lessons do not cover what is left, as the engine
 // places them, and falls back to shorter pieces only where the plan has single lessons besides its
 // blocks.
-int PlaceLessonsOf(Repair& repair, const CPlanRules& plan, int lost, LostLessonRound round)
+int PlaceLessonsOf(Repair& repair, const CPlanRules& plan, int lost, LostLessonRound round, int tries)
 {
     const PlanBlockRule rule = BlockRuleOf(*plan.plan);
     int left = lost;
@@ -372,7 +376,7 @@ int PlaceLessonsOf(Repair& repair, const CPlanRules& plan, int lost, LostLessonR
         const int length = rule.extraSingles >= left ? 1 : std::min(rule.length, left);
         int placed = 0;
         for (int piece = length; piece >= 1 && placed == 0; --piece) {
-            if (repair.PlaceLost(plan, piece, round))
+            if (repair.PlaceLost(plan, piece, round, tries))
                 placed = piece;
             else if (rule.extraSingles < 1 || repair.OutOfTries())
                 break;
@@ -414,46 +418,73 @@ void TakeOff(CReportInfo::CourseLostMap& lost, const std::string& planId, int pl
 
 }  // namespace
 
+namespace {
+
+// One walk over the lost lessons in a round's way of counting a day's lessons.
+struct Sweep {
+    LostLessonRound round;
+    int triesPerLesson;
+};
+
+int RunSweep(CTaskHelper& helper, Repair& repair, const Sweep& sweep, std::vector<std::string>& emptied)
+{
+    CScheduleTask& task = *helper.GetTask();
+    CReportInfo::CourseLostMap& lost = task.GetLastReportInfo().GetTempCourseLostInfo();
+    int placed = 0;
+    // A combined class's lost lesson is listed under each of its plans: it is placed once, with its
+    // partners, and taken off every list.
+    std::vector<const CCombineClass*> combinedDone;
+    for (auto& [planId, count] : lost) {
+        if (helper.IsStopping())
+            break;
+        CCourseInfo* plan = task.FindCourse(planId);
+        const CPlanRules* planRules = plan ? helper.GetRules()->Plan(plan) : nullptr;
+        if (!planRules || count.GetWholeCount() <= 0)
+            continue;
+        if (planRules->combined) {
+            if (std::find(combinedDone.begin(), combinedDone.end(), planRules->combined) != combinedDone.end())
+                continue;
+            combinedDone.push_back(planRules->combined);
+        }
+        const int lessons = PlaceLessonsOf(repair, *planRules, count.GetWholeCount(), sweep.round, sweep.triesPerLesson);
+        if (lessons == 0)
+            continue;
+        placed += lessons;
+        if (sweep.round == LostLessonRound::AnyDay)
+            NoteCrowdedDays(task, *planRules);
+        TakeOff(lost, planId, lessons, emptied);
+        for (CCourseInfo* partner : planRules->partners)
+            TakeOff(lost, partner->GetId(), lessons, emptied);
+    }
+    return placed;
+}
+
+}  // namespace
+
 int RepairLostLessons(CTaskHelper& helper, const CAutoRange* range, const LostLessonRepairBounds& bounds)
 {
     CScheduleTask* task = helper.GetTask();
     if (!task)
         return 0;
-    CReportInfo::CourseLostMap& lost = task->GetLastReportInfo().GetTempCourseLostInfo();
-    CPlacementRules& rules = *helper.GetRules();
+    // Each round goes over what the ones before it left; the later ones twice, first with the first
+    // round's tries for each lesson, so that every lesson has its turn, then with more for those
+    // still left.
+    std::vector<Sweep> sweeps{{LostLessonRound::EvenSpread, bounds.triesPerLesson},
+                              {LostLessonRound::DayMaximum, bounds.triesPerLesson},
+                              {LostLessonRound::DayMaximum, bounds.widerTriesPerLesson}};
+    if (!task->GetTaskSetting().GetStrictDistribution()) {
+        sweeps.push_back({LostLessonRound::AnyDay, bounds.triesPerLesson});
+        sweeps.push_back({LostLessonRound::AnyDay, bounds.widerTriesPerLesson});
+    }
     Repair repair(helper, range, bounds);
     int placed = 0;
     std::vector<std::string> emptied;
-    // A combined class's lost lesson is listed under each of its plans: it is placed once, with its
-    // partners, and taken off every list. Each round goes over what the ones before it left.
-    std::vector<LostLessonRound> rounds{LostLessonRound::EvenSpread, LostLessonRound::DayMaximum};
-    if (!task->GetTaskSetting().GetStrictDistribution())
-        rounds.push_back(LostLessonRound::AnyDay);
-    for (const LostLessonRound round : rounds) {
-        std::vector<const CCombineClass*> combinedDone;
-        for (auto& [planId, count] : lost) {
-            if (helper.IsStopping())
-                break;
-            CCourseInfo* plan = task->FindCourse(planId);
-            const CPlanRules* planRules = plan ? rules.Plan(plan) : nullptr;
-            if (!planRules || count.GetWholeCount() <= 0)
-                continue;
-            if (planRules->combined) {
-                if (std::find(combinedDone.begin(), combinedDone.end(), planRules->combined) != combinedDone.end())
-                    continue;
-                combinedDone.push_back(planRules->combined);
-            }
-            const int lessons = PlaceLessonsOf(repair, *planRules, count.GetWholeCount(), round);
-            if (lessons == 0)
-                continue;
-            placed += lessons;
-            if (round == LostLessonRound::AnyDay)
-                NoteCrowdedDays(*task, *planRules);
-            TakeOff(lost, planId, lessons, emptied);
-            for (CCourseInfo* partner : planRules->partners)
-                TakeOff(lost, partner->GetId(), lessons, emptied);
-        }
+    for (std::size_t k = 0; k < sweeps.size() && !helper.IsStopping(); ++k) {
+        if (k == 0 || sweeps[k - 1].round != sweeps[k].round)
+            repair.StartRound();
+        placed += RunSweep(helper, repair, sweeps[k], emptied);
     }
+    CReportInfo::CourseLostMap& lost = task->GetLastReportInfo().GetTempCourseLostInfo();
     for (const std::string& planId : emptied)
         lost.erase(planId);
     if (placed > 0 && CLog::inst()->IsEnabled())

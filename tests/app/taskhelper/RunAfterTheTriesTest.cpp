@@ -229,3 +229,35 @@ TEST(RunAfterTheTries, ACombinedClassesLastLessonComesInByMovingAPartnersLesson)
     EXPECT_EQ(SlotsOf(*task.FindCourse("P"), true), std::vector<int>{0});
     EXPECT_TRUE(ValidateSchedule(task, true).IsClean()) << ValidateSchedule(task, true).Text();
 }
+
+// 科目S's teacher comes on Wednesday only and S lost its second lesson. Without strict spreading it
+// joins the first one there, X moving to the free period, and S is listed as not evenly distributed;
+// with strict spreading the daily maximum of one holds and the lesson stays lost.
+TEST(RunAfterTheTries, AWeeksOnlyDayTakesASecondLessonOnlyWithoutStrictSpreading)
+{
+    for (const bool strict : {false, true}) {
+        SCOPED_TRACE(strict);
+        LaidOutWeek week;
+        CScheduleTask& task = week.Task();
+        task.GetTaskSetting().SetStrictDistribution(strict);
+        week.Builder().Class("c1", "一班");
+        CCourseInfo* s = week.Plan("S", "c1", "2", {200, 201});
+        week.Plan("X", "c1", "1", {201, 401});
+        week.Put("S", 2, 0);
+        week.Put("X", 2, 1);
+        for (const int slot : {0, 1, 100, 101, 300, 301, 400}) {
+            const std::string id = "F" + std::to_string(slot);
+            week.Plan(id, "c1", "1", {slot});
+            week.Put(id.c_str(), slot / 100, slot % 100);
+        }
+        week.Lose("S", 1);
+        ASSERT_TRUE(ValidateSchedule(task, true).IsClean()) << ValidateSchedule(task, true).Text();
+
+        CTaskHelper helper(&task);
+        EXPECT_EQ(RepairLostLessons(helper, nullptr), strict ? 0 : 1);
+        EXPECT_EQ(LessonsOf(*s, true), CWeekCount(strict ? 1 : 2, false));
+        const std::vector<std::string>& uneven = task.GetLastReportInfo().GetTempUnDistributionCourse();
+        EXPECT_EQ(uneven, strict ? std::vector<std::string>{} : std::vector<std::string>{"S"});
+        EXPECT_TRUE(ValidateSchedule(task, true).IsClean()) << ValidateSchedule(task, true).Text();
+    }
+}
