@@ -18,7 +18,8 @@
 
 namespace {
 
-// More lessons in the way than this and the slot is passed over: each one moved is a branch.
+// More lessons in the way than this for each lesson placed and the slot is passed over: each one
+// moved is a branch.
 constexpr int kMaxInTheWay = 2;
 
 tagTABLE_NODE Shifted(const tagTABLE_NODE& first, int sections) { return {first.day, first.segment, first.section + sections}; }
@@ -81,9 +82,9 @@ public:
         return false;
     }
 
-    // Each way of counting a day's lessons has the whole budget of tries: the later ones run only
+    // Each way of counting a day's lessons has a budget of tries of its own: the later ones run only
     // where the first one failed.
-    void StartRound() { m_left = m_bounds.tries; }
+    void StartRound(int tries) { m_left = tries; }
 
     bool OutOfTries() const { return m_left <= 0 || m_leftForLesson <= 0 || m_helper.IsStopping(); }
 
@@ -202,7 +203,7 @@ void Repair::ListCandidates(const Unit& unit, int depth, std::vector<Candidate>&
         ForEachInGroup(*unit.plan, [&](const CPlanRules& member) { used = std::max(used, LessonsOnDay(member, day)); });
         dayFree[day] = DayLimit(unit) - used;
     }
-    const int most = depth > 0 ? kMaxInTheWay : 0;
+    const int most = depth > 0 ? kMaxInTheWay * unit.length : 0;
     std::vector<InTheWay>& inTheWay = m_inTheWay[static_cast<std::size_t>(depth)];
     ForEachSlot(week, [&](const tagTABLE_NODE& first) {
         if (dayFree[first.day] < unit.length || first.section + unit.length > week.GetSectionNodeMaxCount(first.segment))
@@ -481,7 +482,7 @@ int RepairLostLessons(CTaskHelper& helper, const CAutoRange* range, const LostLe
     std::vector<std::string> emptied;
     for (std::size_t k = 0; k < sweeps.size() && !helper.IsStopping(); ++k) {
         if (k == 0 || sweeps[k - 1].round != sweeps[k].round)
-            repair.StartRound();
+            repair.StartRound(k == 0 ? bounds.tries : bounds.laterTries);
         placed += RunSweep(helper, repair, sweeps[k], emptied);
     }
     CReportInfo::CourseLostMap& lost = task->GetLastReportInfo().GetTempCourseLostInfo();

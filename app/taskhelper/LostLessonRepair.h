@@ -9,8 +9,9 @@ struct LostLessonRepairBounds {
     int depth = 3;              // how many times a moved lesson may move others in turn
     int deeperDepth = 5;        // the same in the round that lets lessons fill a day to the plan's maximum
     int triesPerLesson = 6000;  // placements tried for one lost lesson
-    int widerTriesPerLesson = 24000;  // the same for a lesson still left after a round's first sweep
-    int tries = 30000;          // placements tried for all of them, in each round
+    int widerTriesPerLesson = 16000;  // the same for a lesson still left after a round's first sweep
+    int tries = 30000;          // placements tried for all of them in the first round
+    int laterTries = 20000;     // the same in each later round
 };
 
 // How a day's lessons of a plan are counted, one round after the other while lessons are left:
@@ -21,7 +22,8 @@ enum class LostLessonRound { EvenSpread, DayMaximum, AnyDay };
 
 // Places what it can of the whole lessons in the report's temporary list of lost lessons and takes
 // them off the list; returns how many it placed. Every placement passes the helper's checks, the
-// plans' daily maximum holds, and a block of consecutive lessons moves as one to a day its plan does
-// not use. Lessons of presets, of half weeks and outside the range never move. It stops within one
+// plans' daily maximum holds under strict spreading, a plan's blocks are placed and moved whole
+// (shorter pieces only where the plan has single lessons besides its blocks), and a combined class's
+// lesson moves with its partners. Lessons of presets, of half weeks and outside the range never move. It stops within one
 // try once the helper's stop flag is up.
 int RepairLostLessons(CTaskHelper& helper, const CAutoRange* range, const LostLessonRepairBounds& bounds = {});
