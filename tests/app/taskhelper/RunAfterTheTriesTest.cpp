@@ -261,3 +261,43 @@ TEST(RunAfterTheTries, AWeeksOnlyDayTakesASecondLessonOnlyWithoutStrictSpreading
         EXPECT_TRUE(ValidateSchedule(task, true).IsClean()) << ValidateSchedule(task, true).Text();
     }
 }
+
+// Moving a main course forward in 一班 swaps two periods of the combined class's partner 二班 too:
+// there the later one holds one lesson of a double period, which must not leave its block.
+TEST(RunAfterTheTries, APassNeverSwapsALessonOfAPartnersBlockAway)
+{
+    SchoolBuilder b;
+    ForenoonOnly(b, 4);
+    CScheduleTask& task = b.Task();
+    task.GetTaskSetting().SetSortByMainCourseType(true);
+    b.Class("c1", "一班");
+    b.Class("c2", "二班");
+    b.Subject("sM", "音乐");
+    b.Subject("sX", "数学");
+    b.Subject("sB", "物理");
+    for (const char* t : {"tM", "tX", "tB"})
+        b.Teacher(t, std::string("老师") + t);
+    b.Course("M1", "c1", "sM", "tM", "1")->SetMainCourse(0);
+    b.Course("M2", "c2", "sM", "tM", "1")->SetMainCourse(0);
+    b.Combined("cc", {"M1", "M2"});
+    b.Course("X", "c1", "sX", "tX", "1")->SetMainCourse(1);
+    CCourseInfo* block = b.Course("B", "c2", "sB", "tB", "2");
+    block->SetContinuousNodes(2);
+    block->SetContinuousTimes(1);
+    CTaskHelper helper(&task);
+    auto put = [&](const char* planId, int section) {
+        CCourseInfo* plan = task.FindCourse(planId);
+        helper.SetCourseNode(&task.GetClass(plan->GetClassId())->GetTable(true), plan, "", {0, 0, section}, 0);
+    };
+    put("M1", 0);
+    put("M2", 0);
+    put("X", 2);
+    put("B", 2);
+    put("B", 3);
+    ASSERT_TRUE(ValidateSchedule(task, true).IsClean()) << ValidateSchedule(task, true).Text();
+
+    helper.MoveMainCoursesForward(nullptr);
+    EXPECT_EQ(SplitBlockLessons(*block, true), 0) << "物理 at " << ::testing::PrintToString(SlotsOf(*block, true));
+    EXPECT_EQ(SlotsOf(*block, true), (std::vector<int>{2, 3}));
+    EXPECT_TRUE(ValidateSchedule(task, true).IsClean()) << ValidateSchedule(task, true).Text();
+}
