@@ -427,6 +427,24 @@ struct Sweep {
     int triesPerLesson;
 };
 
+// The lost plans in the list's order; after the first round those with the fewest slots their own
+// rules allow come first, so that a lesson with little choice finds its slots still to be had.
+std::vector<std::pair<std::string, const CPlanRules*>> LostPlans(CTaskHelper& helper, LostLessonRound round)
+{
+    CScheduleTask& task = *helper.GetTask();
+    std::vector<std::pair<std::string, const CPlanRules*>> plans;
+    for (const auto& [planId, count] : task.GetLastReportInfo().GetTempCourseLostInfo()) {
+        CCourseInfo* plan = task.FindCourse(planId);
+        if (const CPlanRules* rules = plan ? helper.GetRules()->Plan(plan) : nullptr; rules && count.GetWholeCount() > 0)
+            plans.emplace_back(planId, rules);
+    }
+    if (round != LostLessonRound::EvenSpread)
+        std::stable_sort(plans.begin(), plans.end(), [](const auto& a, const auto& b) {
+            return a.second->allowed.count() < b.second->allowed.count();
+        });
+    return plans;
+}
+
 int RunSweep(CTaskHelper& helper, Repair& repair, const Sweep& sweep, std::vector<std::string>& emptied)
 {
     CScheduleTask& task = *helper.GetTask();
@@ -435,19 +453,19 @@ int RunSweep(CTaskHelper& helper, Repair& repair, const Sweep& sweep, std::vecto
     // A combined class's lost lesson is listed under each of its plans: it is placed once, with its
     // partners, and taken off every list.
     std::vector<const CCombineClass*> combinedDone;
-    for (auto& [planId, count] : lost) {
+    for (const auto& [planId, planRules] : LostPlans(helper, sweep.round)) {
         if (helper.IsStopping())
             break;
-        CCourseInfo* plan = task.FindCourse(planId);
-        const CPlanRules* planRules = plan ? helper.GetRules()->Plan(plan) : nullptr;
-        if (!planRules || count.GetWholeCount() <= 0)
+        const auto entry = lost.find(planId);
+        if (entry == lost.end() || entry->second.GetWholeCount() <= 0)
             continue;
         if (planRules->combined) {
             if (std::find(combinedDone.begin(), combinedDone.end(), planRules->combined) != combinedDone.end())
                 continue;
             combinedDone.push_back(planRules->combined);
         }
-        const int lessons = PlaceLessonsOf(repair, *planRules, count.GetWholeCount(), sweep.round, sweep.triesPerLesson);
+        const int lessons =
+                PlaceLessonsOf(repair, *planRules, entry->second.GetWholeCount(), sweep.round, sweep.triesPerLesson);
         if (lessons == 0)
             continue;
         placed += lessons;

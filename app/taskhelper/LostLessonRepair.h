@@ -9,9 +9,9 @@ struct LostLessonRepairBounds {
     int depth = 3;              // how many times a moved lesson may move others in turn
     int deeperDepth = 5;        // the same in the round that lets lessons fill a day to the plan's maximum
     int triesPerLesson = 6000;  // placements tried for one lost lesson
-    int widerTriesPerLesson = 16000;  // the same for a lesson still left after a round's first sweep
+    int widerTriesPerLesson = 40000;  // the same for a lesson still left after a round's first sweep
     int tries = 30000;          // placements tried for all of them in the first round
-    int laterTries = 20000;     // the same in each later round
+    int laterTries = 60000;     // the same in each later round
 };
 
 // How a day's lessons of a plan are counted, one round after the other while lessons are left:

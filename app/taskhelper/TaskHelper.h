@@ -331,6 +331,7 @@ private:
     std::vector<zem::IdHandle> m_scratch;
     // Scratch space of the passes, kept between calls so that their loops allocate nothing.
     std::vector<tagTABLE_NODE> m_free;
+    std::vector<const CClassInfo*> m_refillClasses;  // classes whose lessons may hold a freed teacher slot
     std::vector<std::vector<tagTABLE_NODE>> m_candidates;  // one list per depth of displacement
     MovedTables m_moved;
     MovedTables m_reached;

@@ -7,6 +7,8 @@
 #include "base/Utility.h"
 #include "platform/Text.h"
 
+#include <utility>
+
 namespace {
 
 int HalfOf(int part) { return part == 2 ? 2 : 1; }
@@ -125,9 +127,12 @@ namespace {
 // in the order the task's reader reads them: the classes in display order, a split cell's odd
 // half first.
 template <class Visit>
-void ForEachClassLessonAt(CPlacementRules& rules, const tagTABLE_NODE& period, Visit visit)
+void ForEachClassLessonAt(CPlacementRules& rules, const tagTABLE_NODE& period, Visit visit,
+                          const std::vector<const CClassInfo*>* only = nullptr)
 {
     for (CClassInfo* cls : rules.Classes()) {
+        if (only && std::find(only->begin(), only->end(), cls) == only->end())
+            continue;
         const CCourseTableNode& cell = cls->GetTable(true).GetNode(period);
         for (int half = 1; half <= (cell.IsInterleave() ? 2 : 1); ++half) {
             const CCourseTableNode::NodeData& lesson = cell.data(half);
@@ -145,24 +150,29 @@ void ForEachClassLessonAt(CPlacementRules& rules, const tagTABLE_NODE& period, V
 // in memory and those read back from the saved file agree.
 void CTaskHelper::RefillTeacherSlot(CTeacherInfo& teacher, const tagTABLE_NODE& period)
 {
-    // Mostly no other lesson of the teacher is there: the teacher's plans tell without a walk.
-    bool another = false;
-    for (const CCourseInfo* plan : Rules().PlansOf(&teacher))
-        another = another || plan->GetTable(true).IsUsed(period);
-    if (!another)
+    // Mostly no other lesson of the teacher is there: the teacher's plans tell without a walk, and
+    // name the classes the walk must look at.
+    m_refillClasses.clear();
+    for (CCourseInfo* plan : Rules().PlansOf(&teacher))
+        if (std::as_const(*plan).GetTable(true).IsUsed(period))
+            if (const CClassInfo* cls = Rules().Plan(plan)->cls)
+                m_refillClasses.push_back(cls);
+    if (m_refillClasses.empty())
         return;
     CCourseTable& own = teacher.GetTable(true);
     bool emptied = false;
-    ForEachClassLessonAt(Rules(), period, [&](const CCourseTableNode::NodeData& lesson, const CPlanRules& plan,
-                                              int oddEven) {
-        const auto& teachers = plan.targets.teachers;
-        if (std::find(teachers.begin(), teachers.end(), &teacher) == teachers.end())
-            return;
-        if (!emptied)
-            m_task->UnsetTableNode(&own, period, 0);
-        emptied = true;
-        m_task->SetTableNode(&own, lesson, period, oddEven);
-    });
+    ForEachClassLessonAt(
+            Rules(), period,
+            [&](const CCourseTableNode::NodeData& lesson, const CPlanRules& plan, int oddEven) {
+                const auto& teachers = plan.targets.teachers;
+                if (std::find(teachers.begin(), teachers.end(), &teacher) == teachers.end())
+                    return;
+                if (!emptied)
+                    m_task->UnsetTableNode(&own, period, 0);
+                emptied = true;
+                m_task->SetTableNode(&own, lesson, period, oddEven);
+            },
+            &m_refillClasses);
 }
 
 // Likewise a room the classes' lessons book beyond its places: the reader gives a freed place to
