@@ -28,7 +28,7 @@ tagTABLE_NODE Shifted(const tagTABLE_NODE& first, int sections) { return {first.
 struct Unit {
     const CPlanRules* plan = nullptr;
     int length = 1;
-    std::string room;
+    zem::IdHandle room = zem::kNoId;
     bool lost = false;  // the lost lesson itself, not one in its way
 };
 
@@ -43,7 +43,7 @@ struct Step {
     bool placed = false;  // else removed
     const CPlanRules* plan = nullptr;
     tagTABLE_NODE node{};
-    std::string room;
+    zem::IdHandle room = zem::kNoId;
 };
 
 struct Candidate {
@@ -70,7 +70,7 @@ public:
             return false;
         m_round = round;
         m_leftForLesson = tries;
-        const Unit unit{&plan, length, plan.plan->GetSpecialRoomId(), true};
+        const Unit unit{&plan, length, zem::InternId(plan.plan->GetSpecialRoomId()), true};
         const int deepest = round == LostLessonRound::EvenSpread ? m_bounds.depth : m_bounds.deeperDepth;
         for (int depth = 0; depth <= deepest; ++depth) {
             m_locked.clear();
@@ -96,14 +96,36 @@ private:
     bool CollectInTheWay(const Unit& unit, const tagTABLE_NODE& first, std::vector<InTheWay>& out);
     bool AddInTheWay(const Unit& unit, CCourseTable& table, const tagTABLE_NODE& node, std::vector<InTheWay>& out);
     bool CanPut(const Unit& unit, const tagTABLE_NODE& first);
-    void Put(const CPlanRules& plan, const tagTABLE_NODE& node, const std::string& room, bool record);
+    void Put(const CPlanRules& plan, const tagTABLE_NODE& node, zem::IdHandle room, bool record);
     void Remove(const CPlanRules& plan, const tagTABLE_NODE& node, bool record);
     void Undo(std::size_t mark, std::size_t lockMark);
     bool Movable(const CPlanRules& plan);
     bool Locked(const CPlanRules& plan, int slot) const;
     int LessonsOnDay(const CPlanRules& plan, int day) const;
     int DayLimit(const Unit& unit) const;
-    const CPlanRules* PartnerRules(CCourseInfo* partner) { return m_rules.Plan(partner); }
+    // What the search asks of a plan at every slot, looked up once: its partners' rules and whether
+    // its lessons may move.
+    struct Known {
+        bool read = false;
+        bool movable = false;
+        std::vector<const CPlanRules*> partners;
+    };
+    const Known& KnownOf(const CPlanRules& plan)
+    {
+        if (plan.id >= m_known.size())
+            m_known.resize(plan.id + 1);
+        Known& entry = m_known[plan.id];
+        if (!entry.read) {
+            for (CCourseInfo* partner : plan.partners)
+                if (const CPlanRules* rules = m_rules.Plan(partner))
+                    entry.partners.push_back(rules);
+            entry.movable = MovableGroup(plan, entry.partners);
+            entry.read = true;
+        }
+        return entry;
+    }
+    const std::vector<const CPlanRules*>& PartnersOf(const CPlanRules& plan) { return KnownOf(plan).partners; }
+    bool MovableGroup(const CPlanRules& plan, const std::vector<const CPlanRules*>& partners) const;
     static const void* GroupOf(const CPlanRules& plan)
     {
         return plan.combined ? static_cast<const void*>(plan.combined) : static_cast<const void*>(&plan);
@@ -112,9 +134,9 @@ private:
     void ForEachInGroup(const CPlanRules& plan, Visit visit)
     {
         visit(plan);
-        for (CCourseInfo* partner : plan.partners)
-            if (const CPlanRules* rules = PartnerRules(partner))
-                visit(*rules);
+        if (!plan.partners.empty())
+            for (const CPlanRules* partner : PartnersOf(plan))
+                visit(*partner);
     }
 
     CTaskHelper& m_helper;
@@ -130,15 +152,18 @@ private:
     // One list per depth: a nested call works one level down and leaves the caller's list alone.
     std::vector<std::vector<Candidate>> m_candidates;
     std::vector<std::vector<InTheWay>> m_inTheWay;
+    std::vector<Known> m_known;  // by plan handle
 };
 
-bool Repair::Movable(const CPlanRules& plan)
+bool Repair::Movable(const CPlanRules& plan) { return KnownOf(plan).movable; }
+
+bool Repair::MovableGroup(const CPlanRules& plan, const std::vector<const CPlanRules*>& partners) const
 {
-    bool movable = true;
-    ForEachInGroup(plan, [&](const CPlanRules& member) {
-        movable = movable && member.complete && member.cls && (!m_range || m_range->IsCourseIn(member.plan));
-    });
-    return movable;
+    auto movable = [&](const CPlanRules& member) {
+        return member.complete && member.cls && (!m_range || m_range->IsCourseIn(member.plan));
+    };
+    return movable(plan) && std::all_of(partners.begin(), partners.end(),
+                                        [&](const CPlanRules* partner) { return movable(*partner); });
 }
 
 bool Repair::Locked(const CPlanRules& plan, int slot) const
@@ -281,7 +306,7 @@ bool Repair::AddInTheWay(const Unit& unit, CCourseTable& table, const tagTABLE_N
     for (const InTheWay& known : out)
         if (GroupOf(*known.unit.plan) == GroupOf(*plan) && known.first == first)
             return true;
-    out.push_back({Unit{plan, high - low + 1, cell.GetRoomId(1)}, first});
+    out.push_back({Unit{plan, high - low + 1, cell.GetRoomHandle(1)}, first});
     return true;
 }
 
@@ -292,20 +317,20 @@ bool Repair::CanPut(const Unit& unit, const tagTABLE_NODE& first)
         const tagTABLE_NODE node = Shifted(first, i);
         ForEachInGroup(*unit.plan, [&](const CPlanRules& member) {
             CCourseTable& table = member.cls->GetTable(true);
-            can = can && !table.IsUsed(node) && m_helper.CanPlaceCourse(&table, node, 0, member.plan, unit.room);
+            can = can && !table.IsUsed(node) && m_helper.CanPlaceCourse(&table, node, 0, member.plan, zem::IdText(unit.room));
         });
     }
     return can;
 }
 
-void Repair::Put(const CPlanRules& plan, const tagTABLE_NODE& node, const std::string& room, bool record)
+void Repair::Put(const CPlanRules& plan, const tagTABLE_NODE& node, zem::IdHandle roomId, bool record)
 {
-    for (CCourseInfo* partner : plan.partners)
-        if (const CPlanRules* rules = PartnerRules(partner))
-            m_helper.SetCourseNode(&rules->cls->GetTable(true), partner, room, node, 0);
+    const std::string& room = zem::IdText(roomId);
+    for (const CPlanRules* partner : PartnersOf(plan))
+        m_helper.SetCourseNode(&partner->cls->GetTable(true), partner->plan, room, node, 0);
     m_helper.SetCourseNode(&plan.cls->GetTable(true), plan.plan, room, node, 0);
     if (record)
-        m_steps.push_back({true, &plan, node, room});
+        m_steps.push_back({true, &plan, node, roomId});
 }
 
 void Repair::Remove(const CPlanRules& plan, const tagTABLE_NODE& node, bool record)
@@ -313,7 +338,7 @@ void Repair::Remove(const CPlanRules& plan, const tagTABLE_NODE& node, bool reco
     CCourseTable& table = plan.cls->GetTable(true);
     CCourseTableNode& cell = table.GetNode(node);
     if (record)
-        m_steps.push_back({false, &plan, node, cell.GetRoomId(1)});
+        m_steps.push_back({false, &plan, node, cell.GetRoomHandle(1)});
     m_helper.RemoveCourseWithPartners(&table, &cell, node, 0);
 }
 

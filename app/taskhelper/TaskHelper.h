@@ -280,6 +280,8 @@ private:
     // Writes the teacher's working cell at the slot again from the classes' lessons there, as the
     // task's reader writes it; nothing when no class has a lesson of the teacher then.
     void RefillTeacherSlot(CTeacherInfo& teacher, const tagTABLE_NODE& period);
+    void UnsetLesson(CCourseTable* table, CCourseTableNode* node, const tagTABLE_NODE& period, int part);
+    void RefillFreedTeachers(const tagTABLE_NODE& period);
     // Gives the room's free places at the slot to the classes' lessons there that have none.
     void RefillRoomSlot(CRoomInfo& room, const tagTABLE_NODE& period);
     // The steps of CheckAtNode.
@@ -331,7 +333,8 @@ private:
     std::vector<zem::IdHandle> m_scratch;
     // Scratch space of the passes, kept between calls so that their loops allocate nothing.
     std::vector<tagTABLE_NODE> m_free;
-    std::vector<const CClassInfo*> m_refillClasses;  // classes whose lessons may hold a freed teacher slot
+    std::vector<const CClassInfo*> m_refillClasses;
+    std::vector<CTeacherInfo*> m_freedTeachers;  // teachers whose cell a removal emptied, to refill  // classes whose lessons may hold a freed teacher slot
     std::vector<std::vector<tagTABLE_NODE>> m_candidates;  // one list per depth of displacement
     MovedTables m_moved;
     MovedTables m_reached;

@@ -85,13 +85,28 @@ bool CTaskHelper::PlaceCourseWithPartners(CCourseTable* classTable, CCourseInfo*
 
 void CTaskHelper::UnsetCourseNode(CCourseTable* table, CCourseTableNode* node, const tagTABLE_NODE& period, int part)
 {
+    m_freedTeachers.clear();
+    UnsetLesson(table, node, period, part);
+    RefillFreedTeachers(period);
+}
+
+void CTaskHelper::RefillFreedTeachers(const tagTABLE_NODE& period)
+{
+    for (CTeacherInfo* teacher : m_freedTeachers)
+        RefillTeacherSlot(*teacher, period);
+    m_freedTeachers.clear();
+}
+
+// Takes the lesson out of every table; the teachers it freed are kept for a refill.
+void CTaskHelper::UnsetLesson(CCourseTable* table, CCourseTableNode* node, const tagTABLE_NODE& period, int part)
+{
     if (!table || !node || !m_task)
         return;
     const int half = HalfOf(part);
     const zem::IdHandle planId = node->data(half).GetCourseHandle();
     const std::string& roomId = node->data(half).GetRoomId();
     const CPlanRules* found = planId == zem::kNoId ? nullptr : Rules().Plan(planId);
-    std::vector<CTeacherInfo*> freed;
+    std::vector<CTeacherInfo*>& freed = m_freedTeachers;
     CRoomInfo* freedRoom = nullptr;
     if (found) {
         const CPlanRules& rules = *found;
@@ -101,7 +116,8 @@ void CTaskHelper::UnsetCourseNode(CCourseTable* table, CCourseTableNode* node, c
         for (CTeacherInfo* teacher : rules.targets.teachers)
             if (SlotHoldsGroup(teacher->GetTable(true), period, part, rules)) {
                 m_task->UnsetTableNode(&teacher->GetTable(true), period, part);
-                freed.push_back(teacher);
+                if (std::find(freed.begin(), freed.end(), teacher) == freed.end())
+                    freed.push_back(teacher);
             }
         if (CRoomInfo* room = GetRoom(roomId)) {
             int index = -1;
@@ -115,8 +131,6 @@ void CTaskHelper::UnsetCourseNode(CCourseTable* table, CCourseTableNode* node, c
         }
     }
     m_task->UnsetTableNode(table, period, part);
-    for (CTeacherInfo* teacher : freed)
-        RefillTeacherSlot(*teacher, period);
     if (freedRoom)
         RefillRoomSlot(*freedRoom, period);
 }
@@ -201,14 +215,18 @@ void CTaskHelper::RemoveCourseWithPartners(CCourseTable* table, CCourseTableNode
 {
     if (!table || !node || !m_task)
         return;
+    // The teachers the lessons free are refilled once all of them are gone: the partners' lessons
+    // share the teachers' cells, and what the cells hold in between is of no matter.
+    m_freedTeachers.clear();
     if (const CPlanRules* plan = Rules().PlanOfSlot(*node, part)) {
         for (CCourseInfo* partner : plan->partners) {
             CCourseTable* partnerTable = ClassTableOf(partner);
             if (partnerTable && partnerTable != table)
-                UnsetCourseNode(partnerTable, &partnerTable->GetNode(period), period, part);
+                UnsetLesson(partnerTable, &partnerTable->GetNode(period), period, part);
         }
     }
-    UnsetCourseNode(table, node, period, part);
+    UnsetLesson(table, node, period, part);
+    RefillFreedTeachers(period);
 }
 
 void CTaskHelper::ClearTimetables(int scope, std::vector<std::string> ids)
