@@ -182,7 +182,36 @@ bool CAssistantListPage::ChooseAssistants(const CCourseInfo* plan, const std::st
     return true;
 }
 
+// A chooser left, or an assistant unticked: a resolution made for him is not the page's.
 void CAssistantListPage::Add()
+{
+    AddRow();
+    SettleResolution();
+}
+
+void CAssistantListPage::Edit()
+{
+    EditRow();
+    SettleResolution();
+}
+
+void CAssistantListPage::DeleteSelected()
+{
+    CListBaseDlg::DeleteSelected();
+    SettleResolution();
+}
+
+void CAssistantListPage::SettleResolution()
+{
+    m_resolution.SettleAbandoned([this](const std::string& key) {
+        const std::size_t tab = key.find('\t');
+        const int row = FindPlanRow(key.substr(0, tab));
+        const CCourseAssistant* record = row >= 0 ? RowRecord(row) : nullptr;
+        return record && std::count(record->GetAssistants().begin(), record->GetAssistants().end(), key.substr(tab + 1));
+    });
+}
+
+void CAssistantListPage::AddRow()
 {
     CScheduleTask* task = Task();
     if (!task)
@@ -211,7 +240,7 @@ void CAssistantListPage::Add()
     UpdateButtons();
 }
 
-void CAssistantListPage::Edit()
+void CAssistantListPage::EditRow()
 {
     CScheduleTask* task = Task();
     const int row = GetList()->GetFirstSelected();
@@ -261,25 +290,19 @@ bool CAssistantListPage::CheckAssistants(const std::vector<std::string>& ids, co
                 return false;
             }
             // The assistant has lessons of his own then: the user may move them out of the way.
+            const ResolutionPurpose change{plan->GetId() + "\t" + teacher->GetId(),
+                                           zem::Format("为 %s 添加助教 %s", task->GetCourseDesc(plan).c_str(),
+                                                       teacher->GetName().c_str())};
             CTeacherConflictDlg conflicts(this);
-            conflicts.SetWindowTitle(zem::Format("助教时间冲突 - 为 %s 添加助教 %s", task->GetCourseDesc(plan).c_str(),
-                                                 teacher->GetName().c_str()));
+            conflicts.SetWindowTitle("助教时间冲突 - " + change.text);
             conflicts.AddConflict(plan, teacher, 1);
-            if (!m_resolution)
-                m_resolution = std::make_unique<CConflictResolution>(*task);
-            const bool resolved = m_resolution->Resolve(conflicts);
-            if (!m_resolution->Saved())
-                m_resolution.reset();
+            m_resolution.Resolve(*task, conflicts, change);
             if (noDialog)
                 *noDialog = false;
             reason = 0;
             if (!helper.CheckTeacherChange(plan, teacher, &reason, false)) {
-                // Refused after all though the dialog saved: what was saved for the page's changes
-                // is offered back.
-                if (resolved && m_resolution) {
-                    m_resolution->OfferToPutBack("助教没有添加");
-                    m_resolution.reset();
-                }
+                // Refused after all though the dialog saved: what was saved for it is offered back.
+                m_resolution.SettleAbandoned([&change](const std::string& key) { return key != change.key; });
                 return false;
             }
             again = true;
@@ -295,6 +318,8 @@ bool CAssistantListPage::Save()
     CScheduleTask* task = Task();
     if (!task)
         return false;
+    // Nothing saved for an assistant the page no longer holds goes with the save unsaid.
+    SettleResolution();
     std::vector<CCourseAssistant*> records;
     for (int row = 0; row < GetList()->GetItemCount(); ++row)
         if (CCourseAssistant* record = RowRecord(row))
@@ -357,20 +382,20 @@ bool CAssistantListPage::Save()
     }
     SetModified(false);
     // The assistants the dialog's saves were made for are in the task now.
-    m_resolution.reset();
+    m_resolution.Carried();
     return true;
 }
 
 void CAssistantListPage::OnClose()
 {
     CListBaseDlg::OnClose();
-    OfferBackOnceClosed(*this, m_resolution, "助教没有保存");
+    m_resolution.OfferBackOnceClosed(*this, "助教没有保存");
 }
 
 void CAssistantListPage::OnCancel()
 {
     CListBaseDlg::OnCancel();
-    OfferBackOnceClosed(*this, m_resolution, "助教没有保存");
+    m_resolution.OfferBackOnceClosed(*this, "助教没有保存");
 }
 
 // ---- rows from a workbook

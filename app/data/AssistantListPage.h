@@ -3,12 +3,12 @@
 // The task's list and the assistants' timetables change only when the page is saved.
 #include "app/controls/ListBaseDlg.h"
 #include "app/controls/MultiSelectDlg.h"
+#include "app/timetable/ConflictResolution.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
-class CConflictResolution;
 class CCourseAssistant;
 class CCourseInfo;
 class CScheduleTask;
@@ -22,6 +22,7 @@ public:
 
     void Add() override;
     void Edit() override;
+    void DeleteSelected() override;
     bool Save() override;
     std::string Title() override { return "助教"; }
     void OnRowDoubleClick() override { Edit(); }
@@ -50,12 +51,16 @@ private:
     zem::LRESULT OnAssistantRow(CPageNotify* notify, const CPageRow* cells);
     // Opens the teacher chooser for the plan; the chosen ids on OK.
     bool ChooseAssistants(const CCourseInfo* plan, const std::string& caption, std::vector<std::string>* ids);
+    void AddRow();
+    void EditRow();
+    // A resolution made for an assistant the page no longer gives its plan is offered back now.
+    void SettleResolution();
     int AppendRow(CCourseAssistant* record);
     void ShowRow(int row);
     void SelectOnly(int row);
 
     // The timetables hold changes the timetable file has not been written with yet.
     bool m_outputPending = false;
-    // The task before the first conflict dialog saved for an assistant the page has not saved yet.
-    std::unique_ptr<CConflictResolution> m_resolution;
+    // What the conflict dialog saved for assistants the page has not saved yet.
+    CPendingResolution m_resolution;
 };

@@ -646,8 +646,10 @@ zem::LRESULT CPlanListPage::OnPlanRow(CPageNotify* notify, const CPageRow* cells
     const zem::LRESULT result = CBasicDataPage::OnPageRow(notify, cells);
     notify->rewritten.clear();
     // A changed teacher reaches the combined class's partners now, and the page says which.
-    if (result == 0 && notify->replace)
+    if (result == 0 && notify->replace) {
         CommitRows();
+        SettleResolution();
+    }
     // The import's report names what the row made besides its plan.
     if (result == 0)
         for (int column : created) {
@@ -808,6 +810,30 @@ void CPlanListPage::OpenPlanDialog(bool modify)
         dialog.m_roomIndex = room.empty() ? 0 : 1 + IndexNoCase(dialog.m_roomNames, room);
     }
     dialog.DoModal();
+    // 取消, or the row given another teacher: a resolution made for the change is not the page's.
+    SettleResolution();
+}
+
+void CPlanListPage::DeleteSelected()
+{
+    CBasicDataPage::DeleteSelected();
+    SettleResolution();
+}
+
+std::string CPlanListPage::PageTeacherOf(const std::string& planId) const
+{
+    if (m_shownPlans && m_shownPlans->Find(planId)) {
+        for (int row = 0; row < GetList()->GetItemCount(); ++row)
+            if (GetList()->GetItemText(row, kId) == planId) {
+                const CZemObject* teacher = m_teachers.FindByName(GetList()->GetItemText(row, m_col.teacher));
+                return teacher ? teacher->GetId() : std::string();
+            }
+        return {};
+    }
+    for (const auto& [classId, plans] : m_plans)
+        if (const auto* plan = static_cast<const CCourseInfo*>(plans->Find(planId)))
+            return plan->GetTeacherId();
+    return {};
 }
 
 void CPlanListPage::Add()

@@ -7,6 +7,7 @@
 #include "app/data/BasicDataPage.h"
 #include "app/output/import/PlanReader.h"
 #include "app/shared/PlanSheetColumns.h"
+#include "app/timetable/ConflictResolution.h"
 #include "base/WeekCount.h"
 #include "base/ZemObject.h"
 #include "platform/WindowMessages.h"
@@ -18,7 +19,6 @@
 #include <string>
 #include <vector>
 
-class CConflictResolution;
 class CCourseInfo;
 class CScheduleTask;
 
@@ -82,6 +82,12 @@ public:
                      const std::vector<std::string>& deleted);
     void MoveTeacherLessons(CCourseInfo* plan, const std::string& oldId, const std::string& newId);
     void RefreshTablesFromTask();
+    // The teacher the page now gives the plan: its row's while its class is shown, else its
+    // working copy's; empty when the page no longer has it.
+    std::string PageTeacherOf(const std::string& planId) const;
+    // A resolution made for a teacher change the page no longer holds is offered back now.
+    void SettleResolution();
+    void DeleteSelected() override;
     void SortTeachersByName();
 
     void OnClone();
@@ -195,7 +201,7 @@ private:
     zem::Rect m_planHeading;
     bool m_showing = false;
     bool m_outputPending = false;
-    // The task before the first conflict dialog saved for a change the page has not saved yet.
-    std::unique_ptr<CConflictResolution> m_resolution;
+    // What the conflict dialog saved for teacher changes the page has not saved yet.
+    CPendingResolution m_resolution;
     zem::gui::WindowTimers m_timers;
 };

@@ -139,41 +139,44 @@ bool CPlanListPage::ConfirmTeacherChange(const std::string& planId, const std::s
         return false;
     }
     // The teacher has lessons of his own at those times: the user may move them out of the way.
+    const ResolutionPurpose change{plan->GetId() + "\t" + teacher->GetId(),
+                                   zem::Format("将 %s 的任课教师修改为 %s", task->GetCourseDesc(plan).c_str(),
+                                               teacher->GetName().c_str())};
     CTeacherConflictDlg conflicts(this);
-    conflicts.SetWindowTitle(zem::Format("教师时间冲突 - 将 %s 的任课教师修改为 %s", task->GetCourseDesc(plan).c_str(),
-                                         teacher->GetName().c_str()));
+    conflicts.SetWindowTitle("教师时间冲突 - " + change.text);
     conflicts.AddConflict(plan, teacher, 1);
     if (noDialog)
         *noDialog = false;
-    if (!m_resolution)
-        m_resolution = std::make_unique<CConflictResolution>(*task);
-    const bool resolved = m_resolution->Resolve(conflicts);
-    if (resolved)
+    if (m_resolution.Resolve(*task, conflicts, change))
         RefreshTablesFromTask();
-    if (!m_resolution->Saved())
-        m_resolution.reset();
     reason = 0;
     if (helper.CheckTeacherChange(plan, teacher, &reason))
         return true;
-    // Refused after all though the dialog saved: what was saved for the page's changes is offered back.
-    if (resolved && m_resolution) {
-        if (m_resolution->OfferToPutBack("任课教师没有修改"))
-            RefreshTablesFromTask();
-        m_resolution.reset();
-    }
+    // Refused after all though the dialog saved: what was saved for the change is offered back.
+    if (m_resolution.SettleAbandoned([&change](const std::string& key) { return key != change.key; }))
+        RefreshTablesFromTask();
     return false;
+}
+
+void CPlanListPage::SettleResolution()
+{
+    if (m_resolution.SettleAbandoned([this](const std::string& key) {
+            const std::size_t tab = key.find('\t');
+            return PageTeacherOf(key.substr(0, tab)) == key.substr(tab + 1);
+        }))
+        RefreshTablesFromTask();
 }
 
 void CPlanListPage::OnClose()
 {
     CBasicDataPage::OnClose();
-    OfferBackOnceClosed(*this, m_resolution, m_what + "没有保存");
+    m_resolution.OfferBackOnceClosed(*this, m_what + "没有保存");
 }
 
 void CPlanListPage::OnCancel()
 {
     CBasicDataPage::OnCancel();
-    OfferBackOnceClosed(*this, m_resolution, m_what + "没有保存");
+    m_resolution.OfferBackOnceClosed(*this, m_what + "没有保存");
 }
 
 void CPlanListPage::RefreshTablesFromTask()
@@ -307,6 +310,8 @@ bool CPlanListPage::Save()
     if (!task)
         return false;
     CommitRows();
+    // Nothing saved for a change the page no longer holds goes with the save unsaid.
+    SettleResolution();
     if (!CheckWeeklyBudget())
         return false;
 
@@ -340,6 +345,6 @@ bool CPlanListPage::Save()
     }
     SetModified(false);
     // The changes the dialog's saves were made for are in the task now.
-    m_resolution.reset();
+    m_resolution.Carried();
     return true;
 }

@@ -76,7 +76,13 @@ void CAdjustRoomWizard::ClearRoom()
                          : "请在左侧选择要取消教室的教学计划，再点击下方的执行调整按钮。");
 }
 
-void CAdjustRoomWizard::RefreshStatus()
+void CAdjustRoomWizard::ShowTables()
+{
+    ShowPlans();
+    ShowRoom();
+}
+
+void CAdjustRoomWizard::ShowStatus()
 {
     if (m_plans.empty())
         return;
@@ -89,14 +95,13 @@ void CAdjustRoomWizard::SolveConflicts()
     CRoomInfo* room = NewRoom();
     if (m_plans.empty() || !room)
         return;
+    const std::string change = zem::Format("将 %s 的教室修改为 %s", PlansText().c_str(), room->GetName().c_str());
     CTeacherConflictDlg dialog(this);
-    dialog.SetWindowTitle(
-        zem::Format("教室和场地时间冲突 - 将 %s 的教室修改为 %s", PlansText().c_str(), room->GetName().c_str()));
+    dialog.SetWindowTitle("教室和场地时间冲突 - " + change);
     dialog.AddConflicts(m_plans, room, TABLE_ROOM);
-    if (!ResolveConflicts(dialog))
+    if (!ResolveConflicts(dialog, change))
         return;
-    ShowPlans();
-    ShowRoom();
+    ShowTables();
     RefreshStatus();
 }
 
@@ -168,6 +173,5 @@ void CAdjustRoomWizard::Execute()
     if (!CommitAndSave())
         return;
     m_plansChosen = false;
-    ShowPlans();
-    ShowRoom();
+    ShowTables();
 }

@@ -33,7 +33,14 @@ void CAdjustTeacherWizard::ChooseTarget()
     RefreshStatus();
 }
 
-void CAdjustTeacherWizard::RefreshStatus()
+void CAdjustTeacherWizard::ShowTables()
+{
+    ShowPlans();
+    if (CTeacherInfo* teacher = NewTeacher())
+        ShowTargetTable(&teacher->GetTable(true), TABLE_TEACHER);
+}
+
+void CAdjustTeacherWizard::ShowStatus()
 {
     if (m_plans.empty() || !NewTeacher())
         return;
@@ -45,14 +52,14 @@ void CAdjustTeacherWizard::SolveConflicts()
     CTeacherInfo* teacher = NewTeacher();
     if (m_plans.empty() || !teacher)
         return;
+    const std::string change =
+        zem::Format("将 %s 的任课教师修改为 %s", PlansText().c_str(), teacher->GetName().c_str());
     CTeacherConflictDlg dialog(this);
-    dialog.SetWindowTitle(zem::Format("教师时间冲突 - 将 %s 的任课教师修改为 %s", PlansText().c_str(),
-                                      teacher->GetName().c_str()));
+    dialog.SetWindowTitle("教师时间冲突 - " + change);
     dialog.AddConflicts(m_plans, teacher, TABLE_TEACHER);
-    if (!ResolveConflicts(dialog))
+    if (!ResolveConflicts(dialog, change))
         return;
-    ShowPlans();
-    ShowTargetTable(&teacher->GetTable(true), TABLE_TEACHER);
+    ShowTables();
     RefreshStatus();
 }
 
@@ -124,6 +131,5 @@ void CAdjustTeacherWizard::Execute()
     if (!CommitAndSave())
         return;
     m_plansChosen = false;
-    ShowPlans();
-    ShowTargetTable(&teacher->GetTable(true), TABLE_TEACHER);
+    ShowTables();
 }

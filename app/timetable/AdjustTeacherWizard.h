@@ -22,7 +22,10 @@ public:
     void ChooseTarget() override;
     void SolveConflicts() override;
     void Execute() override;
-    void RefreshStatus() override;
+
+protected:
+    void ShowStatus() override;
+    void ShowTables() override;
 
 private:
     CTeacherInfo* NewTeacher() const;

@@ -290,28 +290,34 @@ std::pair<Rect, Rect> CAdjustWizardBase::LowerPreviews(int height)
     return freed;
 }
 
-bool CAdjustWizardBase::ResolveConflicts(CTeacherConflictDlg& dialog)
+void CAdjustWizardBase::RefreshStatus()
+{
+    SettleResolution();
+    ShowStatus();
+}
+
+std::string CAdjustWizardBase::ChoiceKey() const
+{
+    std::string key = m_target ? m_target->GetId() : std::string();
+    for (const CCourseInfo* plan : m_plans)
+        key += "\t" + plan->GetId();
+    return key;
+}
+
+bool CAdjustWizardBase::ResolveConflicts(CTeacherConflictDlg& dialog, const std::string& change)
 {
     if (!m_task)
         return false;
-    if (!m_resolution) {
-        m_resolution = std::make_unique<CConflictResolution>(*m_task);
+    if (!m_resolution.IsPending())
         m_resolutionEntries = m_entries.size();
-    }
-    if (dialog.DoModal() != zem::IDOK) {
-        if (!m_resolution->Saved())
-            m_resolution.reset();
+    const std::vector<std::string> before = m_resolution.ChangesSince().lines;
+    if (!m_resolution.Resolve(*m_task, dialog, {ChoiceKey(), change}))
         return false;
-    }
-    const CConflictResolution::Changes changes = m_resolution->ChangesSince();
     SetChangedTables(dialog.GetResultIds());
+    const CConflictResolution::Changes changes = m_resolution.ChangesSince();
     // A save that moved nothing is no change of its own.
-    if (changes.lines.empty()) {
-        if (!m_resolution->Saved())
-            m_resolution.reset();
+    if (changes.lines == before)
         return true;
-    }
-    m_resolution->MarkSaved();
     auto entry = std::make_unique<CAdjustmentEntry>();
     entry->title = zem::Format("%s 解决冲突 %s：调动%d节，清除%d节", GetNowString().c_str(), dialog.Caption().c_str(),
                                changes.moved, changes.cleared);
@@ -322,9 +328,19 @@ bool CAdjustWizardBase::ResolveConflicts(CTeacherConflictDlg& dialog)
 
 void CAdjustWizardBase::OfferToPutResolutionBack()
 {
-    const std::unique_ptr<CConflictResolution> resolution = std::move(m_resolution);
-    if (resolution && resolution->OfferToPutBack("没有执行调整"))
+    if (m_resolution.OfferBack("没有执行调整"))
         m_entries.resize(std::min(m_entries.size(), m_resolutionEntries));
+}
+
+bool CAdjustWizardBase::SettleResolution()
+{
+    const std::string key = ChoiceKey();
+    if (!m_resolution.SettleAbandoned([&key](const std::string& madeFor) { return madeFor == key; }))
+        return false;
+    m_entries.resize(std::min(m_entries.size(), m_resolutionEntries));
+    TakeStateBefore();
+    ShowTables();
+    return true;
 }
 
 void CAdjustWizardBase::TakeStateBefore()
@@ -387,7 +403,7 @@ bool CAdjustWizardBase::CommitAndSave()
         return false;
     }
     // The execution took the resolution before it along: it is no longer the user's to abandon.
-    m_resolution.reset();
+    m_resolution.Carried();
     SetStatusText(kSuccess, false);
     EnableItem(zem::IDOK, false);
     EnableItem(IDC_EXPORT, true);

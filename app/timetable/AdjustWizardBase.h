@@ -4,6 +4,7 @@
 // and the entries of what was executed, which go to the adjustment history when the window closes.
 // The plan chooser opens by itself right after the window is shown.
 #include "app/shared/AdjustmentHistory.h"
+#include "app/timetable/ConflictResolution.h"
 #include "base/ChangeCheck.h"
 #include "platform/gui/Dialog.h"
 #include "platform/gui/Timers.h"
@@ -16,7 +17,6 @@
 #include <vector>
 
 class CCourseInfo;
-class CConflictResolution;
 class CCourseTable;
 class CScheduleTask;
 class CTaskHelper;
@@ -53,7 +53,9 @@ public:
     virtual void ChooseTarget() {}
     virtual void SolveConflicts() {}
     virtual void Execute() {}
-    virtual void RefreshStatus() {}
+    // After the choice changed: a resolution made for another change is offered back first, then
+    // the status is shown for the choice.
+    void RefreshStatus();
 
     const std::string& GetTitle() const { return m_title; }
     const std::string& GetStatusText() const { return m_statusText; }
@@ -67,6 +69,14 @@ public:
     CWeekTable& GetRightTable() { return m_right; }
 
 protected:
+    // The status and buttons for the choice as it stands.
+    virtual void ShowStatus() {}
+    // Both previews, refilled from the task.
+    virtual void ShowTables() {}
+    // The change the wizard would execute now, told apart from any other: the chosen plans and
+    // the target; a resolution belongs to the choice it was made for.
+    virtual std::string ChoiceKey() const;
+
     void SetCaptions(const std::string& title, const std::string& step1, const std::string& step2);
     void SetStatusText(const std::string& text, bool conflict);
     // The target's timetable on the right: kind 1 a teacher's, 2 a room's; null clears it.
@@ -96,10 +106,11 @@ protected:
     bool MayExecute();
     // The question before an execution (Yes/No); true on Yes.
     static bool Confirm(const std::string& text, bool noByDefault = false);
-    // Runs the conflict dialog over the task. A save there is a change of its own: it is logged as an
-    // entry, and, when the window closes without an execution after it, named and offered to be put
-    // back. True when the dialog saved.
-    bool ResolveConflicts(CTeacherConflictDlg& dialog);
+    // Runs the conflict dialog over the task for the change `change` names (the dialog's caption
+    // ends with it). A save there is a change of its own: it is logged as an entry, and, when the
+    // window closes or the choice changes without an execution of that change, named and offered
+    // to be put back. True when the dialog saved.
+    bool ResolveConflicts(CTeacherConflictDlg& dialog, const std::string& change);
     // Asks the task's rules over the change made since the wizard started or last changed the task:
     // a rule it broke puts the task back (the plans, the timetables and the change's entries) and
     // is named. Then backs the task up, commits the working timetables and writes input.xml, then
@@ -135,6 +146,9 @@ private:
     void PutChangeBack();
     // A saved resolution that no execution followed: named, and put back on 是.
     void OfferToPutResolutionBack();
+    // A saved resolution made for another choice than the one now made: named, and put back on 是,
+    // its entries with it. True when the task was put back.
+    bool SettleResolution();
 
     CScheduleTask* m_task = nullptr;
     std::string m_title;
@@ -147,7 +161,7 @@ private:
     std::optional<CChangeCheck> m_check;
     std::unique_ptr<CTaskUndo> m_undo;
     std::size_t m_entriesBefore = 0;
-    std::unique_ptr<CConflictResolution> m_resolution;
+    CPendingResolution m_resolution;
     std::size_t m_resolutionEntries = 0;
     CWeekTable m_left;
     CWeekTable m_right;

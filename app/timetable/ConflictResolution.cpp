@@ -5,6 +5,7 @@
 #include "base/SchoolStructure.h"
 #include "platform/Hooks.h"
 #include "platform/Text.h"
+#include "platform/gui/Dialog.h"
 
 #include <algorithm>
 #include <iterator>
@@ -76,19 +77,8 @@ CConflictResolution::Changes CConflictResolution::ChangesSince() const
     return changes;
 }
 
-bool CConflictResolution::Resolve(CTeacherConflictDlg& dialog)
-{
-    if (dialog.DoModal() != zem::IDOK)
-        return false;
-    if (!ChangesSince().lines.empty())
-        MarkSaved();
-    return true;
-}
-
 bool CConflictResolution::OfferToPutBack(const std::string& lead)
 {
-    if (!m_saved)
-        return false;
     const Changes changes = ChangesSince();
     std::string text = lead + "，但解决冲突时已经保存了这些变动：";
     for (const std::string& line : changes.lines)
@@ -107,15 +97,71 @@ bool CConflictResolution::OfferToPutBack(const std::string& lead)
         return false;
     m_undo.Restore();
     CTaskHelper(&m_task).RestoreTempTables();
-    m_saved = false;
     return true;
 }
 
-void OfferBackOnceClosed(const zem::gui::Dialog& page, std::unique_ptr<CConflictResolution>& resolution,
-                         const std::string& lead)
+CPendingResolution::CPendingResolution() = default;
+CPendingResolution::~CPendingResolution() = default;
+
+bool CPendingResolution::Resolve(CScheduleTask& task, CTeacherConflictDlg& dialog, const ResolutionPurpose& purpose)
 {
-    if (!page.IsEnded() || !resolution)
-        return;
-    resolution->OfferToPutBack(lead);
-    resolution.reset();
+    if (!m_record)
+        m_record = std::make_unique<CConflictResolution>(task);
+    const std::vector<std::string> before = m_record->ChangesSince().lines;
+    const bool saved = dialog.DoModal() == zem::IDOK;
+    const bool moved = saved && m_record->ChangesSince().lines != before;
+    const bool known = std::any_of(m_purposes.begin(), m_purposes.end(),
+                                   [&](const ResolutionPurpose& made) { return made.key == purpose.key; });
+    if (moved && !known)
+        m_purposes.push_back(purpose);
+    // A record nothing was saved for is nothing to offer.
+    if (m_purposes.empty())
+        m_record.reset();
+    return saved;
+}
+
+CConflictResolution::Changes CPendingResolution::ChangesSince() const
+{
+    return m_record ? m_record->ChangesSince() : CConflictResolution::Changes{};
+}
+
+bool CPendingResolution::SettleAbandoned(const std::function<bool(const std::string& key)>& meant)
+{
+    std::string lead;
+    for (auto made = m_purposes.begin(); made != m_purposes.end();) {
+        if (meant(made->key)) {
+            ++made;
+            continue;
+        }
+        lead += (lead.empty() ? "没有" : "，也没有") + made->text;
+        made = m_purposes.erase(made);
+    }
+    if (lead.empty())
+        return false;
+    const bool putBack = m_record->OfferToPutBack(lead);
+    // Put back, it was the record of every change; kept, it stays theirs that are still meant.
+    if (putBack || m_purposes.empty())
+        Carried();
+    return putBack;
+}
+
+bool CPendingResolution::OfferBack(const std::string& lead)
+{
+    if (!m_record)
+        return false;
+    const bool putBack = m_record->OfferToPutBack(lead);
+    Carried();
+    return putBack;
+}
+
+void CPendingResolution::OfferBackOnceClosed(const zem::gui::Dialog& window, const std::string& lead)
+{
+    if (window.IsEnded())
+        OfferBack(lead);
+}
+
+void CPendingResolution::Carried()
+{
+    m_record.reset();
+    m_purposes.clear();
 }

@@ -179,7 +179,19 @@ std::string CSwapTeacherWizard::StayingPartnersText() const
     return text;
 }
 
-void CSwapTeacherWizard::RefreshStatus()
+std::string CSwapTeacherWizard::ChoiceKey() const
+{
+    std::string key;
+    for (int side = 0; side < 2; ++side) {
+        key += (m_teachers[side] ? m_teachers[side]->GetId() : std::string()) + "\t";
+        for (const std::string& id : m_ticked[side])
+            key += id + ",";
+        key += "\t";
+    }
+    return key;
+}
+
+void CSwapTeacherWizard::ShowStatus()
 {
     if (!m_teachers[0] || !m_teachers[1])
         return;
@@ -210,10 +222,11 @@ void CSwapTeacherWizard::SolveConflicts()
         zem::ShowMessage("请勾选要交换的教学计划");
         return;
     }
+    const std::string change = PairText("交换 %s的%d门课 和 %s的%d门课");
     CTeacherConflictDlg dialog(this);
-    dialog.SetWindowTitle(PairText("教师时间冲突 - 交换 %s的%d门课 和 %s的%d门课"));
+    dialog.SetWindowTitle("教师时间冲突 - " + change);
     dialog.SetObjectPair(m_teachers[0], m_ticked[0], m_teachers[1], m_ticked[1]);
-    if (!ResolveConflicts(dialog))
+    if (!ResolveConflicts(dialog, change))
         return;
     ShowTables();
     RefreshStatus();

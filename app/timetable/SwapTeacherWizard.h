@@ -25,18 +25,22 @@ public:
     void ChooseTarget() override;
     void SolveConflicts() override;
     void Execute() override;
-    void RefreshStatus() override;
 
     CTeacherInfo* GetTeacher(int side) const { return m_teachers[side]; }
     zem::gui::ItemList* GetList(int side) const { return m_lists[side]; }
     const std::vector<std::string>& GetTickedIds(int side) const { return m_ticked[side]; }
+
+protected:
+    void ShowStatus() override;
+    void ShowTables() override;
+    // The two teachers and the plans ticked on each side.
+    std::string ChoiceKey() const override;
 
 private:
     void ChooseTeacher(int side);
     // Every plan the side's teacher teaches or assists, ticked.
     void FillList(int side);
     void TakeTicked(int side);
-    void ShowTables();
     std::string PairText(const char* format) const;
     std::string StayingPartnersText() const;
 

@@ -120,6 +120,8 @@ bool CTeacherConflictDlg::OnInitDialog()
 
     // Whatever an earlier window left unsaved is not this dialog's to keep.
     helper.RestoreTempTables();
+    if (task)
+        m_rules.emplace(*task, false);
 
     if (m_pairMode) {
         if (m_objectA)
@@ -183,9 +185,25 @@ void CTeacherConflictDlg::CountConflicts(bool takeClassIds)
     m_rightGrid.Refresh();
     if (takeClassIds)
         m_classIds = ids;
-    m_status = m_conflictCount > 0 ? zem::Format("有 %d 个冲突", m_conflictCount) : "冲突已解决。可以保存";
-    EnableItem(IDC_SAVE, m_conflictCount == 0);
+    // The rules are asked once the clashes are gone: only then would the save be.
+    m_ruleText = m_conflictCount == 0 ? FirstBrokenRule() : std::string();
+    if (m_conflictCount > 0)
+        m_status = zem::Format("有 %d 个冲突", m_conflictCount);
+    else
+        m_status = m_ruleText.empty() ? "冲突已解决。可以保存" : "违反排课规则";
+    EnableItem(IDC_SAVE, IsResolved());
     update();
+}
+
+std::string CTeacherConflictDlg::FirstBrokenRule() const
+{
+    if (!m_rules)
+        return {};
+    const ChangeFindings findings = m_rules->FindingsInWorkingTables();
+    if (findings.IsClean())
+        return {};
+    const std::string said = findings.Said(1);
+    return said.substr(0, said.find('\n'));
 }
 
 void CTeacherConflictDlg::ShowClass(const std::string& classId)
@@ -300,7 +318,7 @@ void CTeacherConflictDlg::OnSave()
 {
     CScheduleTask* task = AppServices().GetTask();
     // A sliding swap is made when its slide ends, after the dialog would have ended.
-    if (!task || m_conflictCount > 0 || m_centre.GetGrid().IsMoving())
+    if (!task || !IsResolved() || m_centre.GetGrid().IsMoving())
         return;
     m_resultIds.clear();
     m_centre.GetChangedTables(m_resultIds, true);
@@ -339,7 +357,7 @@ void CTeacherConflictDlg::paintEvent(QPaintEvent*)
             dc.DrawText(*text, rect, zem::gui::DT_CENTER | zem::gui::DT_BOTTOM | zem::gui::DT_SINGLELINE);
 
         if (!m_status.empty()) {
-            const zem::COLORREF colour = m_conflictCount > 0 ? kClashColor : kSolvedColor;
+            const zem::COLORREF colour = IsResolved() ? kSolvedColor : kClashColor;
             const int middle = m_statusRect.top + m_statusRect.Height() / 2;
             dc.SetPenColor(colour);
             dc.MoveTo(m_statusRect.left, middle);
@@ -360,6 +378,11 @@ void CTeacherConflictDlg::paintEvent(QPaintEvent*)
             dc.SetTextColor(kHintColor);
             dc.DrawText("您可以在下方课表上，左键交换冲突节次位置或右键暂时清除冲突节次", m_hintRect,
                         zem::gui::DT_CENTER | zem::gui::DT_VCENTER | zem::gui::DT_SINGLELINE);
+        } else if (!m_ruleText.empty()) {
+            // The rule runs as wide as the status line: it names the lesson, its slot and the rule.
+            const Rect rule(m_statusRect.left, m_hintRect.top, m_statusRect.right, m_hintRect.bottom);
+            dc.SetTextColor(kClashColor);
+            dc.DrawText(m_ruleText, rule, zem::gui::DT_CENTER | zem::gui::DT_VCENTER | zem::gui::DT_SINGLELINE);
         }
         dc.SelectFont(gdi->BoldFont);
         dc.SetTextColor(zem::RGB(255, 255, 255));

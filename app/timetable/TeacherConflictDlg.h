@@ -3,11 +3,14 @@
 // cause: the plans' (or teacher A's) timetable on the left, the new teacher's or room's (or teacher
 // B's) on the right, and a class timetable in the centre where lessons are swapped and cleared.
 // Every change goes to the task's working timetables at once; Save keeps them, anything else
-// restores them.
+// restores them. A change that clears every clash but breaks a rule of the task is not resolved:
+// the dialog judges by the task's own check, as the save does.
 #include "app/timetable/TableContainer.h"
+#include "base/ChangeCheck.h"
 #include "platform/gui/Dialog.h"
 #include "table/WeekTable.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,6 +53,8 @@ public:
 
     int GetConflictCount() const { return m_conflictCount; }
     const std::string& GetStatus() const { return m_status; }
+    // The first rule the dialog's changes broke, as the save would name it; empty while none is.
+    const std::string& GetRuleText() const { return m_ruleText; }
     const std::vector<std::string>& GetClassIds() const { return m_classIds; }
     const std::string& GetCentreTitle() const { return m_centreTitle; }
     const std::string& GetLeftTitle() const { return m_leftTitle; }
@@ -78,6 +83,9 @@ protected:
 private:
     void FillSideGrids();
     void CountConflicts(bool takeClassIds);
+    // The first rule the working tables break that the task kept when the dialog opened.
+    std::string FirstBrokenRule() const;
+    bool IsResolved() const { return m_conflictCount == 0 && m_ruleText.empty(); }
     // Marks the plans of the shown class, or the focus object when none of them is in it.
     void MarkCentre();
     void OnGoto();
@@ -108,6 +116,9 @@ private:
     std::vector<std::string> m_classIds;
     int m_conflictCount = 0;
     std::string m_status;
+    std::string m_ruleText;
+    // The task's rules as the dialog opened over it: what its changes broke is theirs.
+    std::optional<CChangeCheck> m_rules;
     std::vector<std::string> m_resultIds;
 
     // Placed in OnInitDialog from the frames, in client pixels.

@@ -3,6 +3,7 @@
 // save; and a save that wrote input.xml but not output.xml is not taken for a save.
 #include "support/BasicDataTestSupport.h"
 #include "support/DataDialogTestSupport.h"
+#include "support/PickerClicks.h"
 #include "support/TableConsistency.h"
 #include "support/WriteFault.h"
 
@@ -103,6 +104,35 @@ void CheckLiSiAsAssistant(bool passes, bool close, const std::function<void(Dial
                 p.close();
         },
         onDialog);
+}
+
+// input.xml and output.xml as they are when taken, to compare byte for byte later.
+struct FilePair {
+    explicit FilePair(CScheduleTask& task)
+        : inputPath(task.GetTaskInfo().GetInputFilePath()), outputPath(task.GetTaskInfo().GetOutputFilePath()),
+          input(ReadRaw(inputPath)), output(ReadRaw(outputPath))
+    {
+    }
+    bool Unchanged() const { return ReadRaw(inputPath) == input && ReadRaw(outputPath) == output; }
+
+    std::string inputPath, outputPath, input, output;
+};
+
+// Clears 李四's lesson in the centre of a conflict dialog at the slot and saves there; the screen is
+// kept under `screen` when given.
+void ClearAndSave(Dialog& d, const tagTABLE_NODE& at, const char* screen = nullptr)
+{
+    auto* dialog = dynamic_cast<CTeacherConflictDlg*>(&d);
+    ASSERT_NE(dialog, nullptr) << d.Caption();
+    ASSERT_EQ(dialog->GetCentre().GetObjectId(), "c2");
+    MenuScript menus;
+    menus.choices = {"清除"};
+    CManualScheduleTable& grid = dialog->GetCentre().GetGrid();
+    PressAt(&grid, CellCentreOf(grid, at), Qt::RightButton, true);
+    ASSERT_EQ(dialog->GetConflictCount(), 0);
+    if (screen)
+        SaveScreenshot(dialog, screen);
+    dialog->SendCommand(CTeacherConflictDlg::IDC_SAVE);
 }
 
 // Gives the first plan shown the row's teacher and saves, which the page refuses.
@@ -362,9 +392,7 @@ TEST(ScheduledTaskPages, AnAbandonedChangeOffersBackWhatItsResolutionCleared)
         SCOPED_TRACE(c.what);
         ScheduledSchool school;
         CScheduleTask& task = school.Task();
-        const std::string inputPath = task.GetTaskInfo().GetInputFilePath();
-        const std::string outputPath = task.GetTaskInfo().GetOutputFilePath();
-        const std::string input = ReadRaw(inputPath), output = ReadRaw(outputPath);
+        const FilePair files(task);
         Strings said;
         const zem::MessageHook previous = zem::SetMessageHook([&](const zem::MessageRequest& request) {
             said.push_back(request.text);
@@ -372,17 +400,8 @@ TEST(ScheduledTaskPages, AnAbandonedChangeOffersBackWhatItsResolutionCleared)
         });
         bool resolved = false;
         c.act([&](Dialog& d) {
-            auto* dialog = dynamic_cast<CTeacherConflictDlg*>(&d);
-            ASSERT_NE(dialog, nullptr) << d.Caption();
-            ASSERT_EQ(dialog->GetCentre().GetObjectId(), "c2");
-            MenuScript menus;
-            menus.choices = {"清除"};
-            CManualScheduleTable& grid = dialog->GetCentre().GetGrid();
-            PressAt(&grid, CellCentreOf(grid, kMonday), Qt::RightButton, true);
-            ASSERT_EQ(dialog->GetConflictCount(), 0);
-            SaveScreenshot(dialog, "page_conflict_resolved");
-            dialog->SendCommand(CTeacherConflictDlg::IDC_SAVE);
-            resolved = ReadRaw(outputPath) != output;  // the dialog's save is on disk at once
+            ClearAndSave(d, kMonday, "page_conflict_resolved");
+            resolved = !files.Unchanged();  // the dialog's save is on disk at once
         });
         zem::SetMessageHook(previous);
         EXPECT_TRUE(resolved);
@@ -392,12 +411,162 @@ TEST(ScheduledTaskPages, AnAbandonedChangeOffersBackWhatItsResolutionCleared)
                   std::string::npos)
             << question;
         EXPECT_NE(question.find("初一(2)班"), std::string::npos) << question;
-        EXPECT_TRUE(ReadRaw(inputPath) == input);
-        EXPECT_TRUE(ReadRaw(outputPath) == output);
+        EXPECT_TRUE(files.Unchanged());
         EXPECT_EQ(task.FindCourse("k1")->GetTeacherId(), "t1");
         EXPECT_EQ(task.GetAssistant("k1"), nullptr);
         EXPECT_EQ(school.HeldBy("t2", kMonday), "k2");
         EXPECT_TRUE(WorkingTablesMatchCommitted(task));
+        const ScheduleValidation validation = ValidateSchedule(task);
+        EXPECT_TRUE(validation.IsClean()) << validation.Text();
+    }
+}
+
+namespace {
+
+// A row of a plan the page did not have, added before it is saved.
+const CPageRow kNewPlanRow{"初一(1)班", "数学", "王五", "主课", "1", "1", "0", ""};
+
+// The edit dialog of the first plan shown on the page: 李四 chosen, the conflict dialog cleared at
+// `at` and saved, the weekly count refused, then 取消; `abandoned` is called, and the page saved,
+// with `row` added when given.
+template <class Page>
+void CancelledEditThenSave(const tagTABLE_NODE& at, const CPageRow* row, const std::function<void()>& abandoned)
+{
+    Page page;
+    RunPage<Page>(
+        page,
+        [&](Page& p) {
+            SelectRow(p, 0);
+            p.Edit();
+            abandoned();
+            if (row) {
+                ASSERT_EQ(SendRow(p, *row).answer, 0);
+            } else {
+                p.SetModified(true);
+            }
+            EXPECT_TRUE(p.Save());
+        },
+        [&](Dialog& d) {
+            if (auto* edit = dynamic_cast<CAddPlanDlg*>(&d)) {
+                edit->SetDlgItemText(CAddPlanDlg::IDC_WEEK_COUNT, "0");
+                GiveLiSi(*edit);
+                EXPECT_FALSE(edit->IsEnded());
+                edit->SendCommand(zem::IDCANCEL);
+            } else {
+                ClearAndSave(d, at);
+            }
+        });
+}
+
+}  // namespace
+
+// A resolution belongs to the change it was made for: when that change is not what the page keeps
+// (the edit dialog's 取消, the row set back, the assistant unticked), the program says so at that
+// moment and, on 是, puts input.xml and output.xml back byte for byte, and memory; the page's save
+// after it asks nothing more and drops nothing.
+TEST(ScheduledTaskPages, AResolutionWhoseChangeIsNotKeptIsOfferedBackAtOnce)
+{
+    struct Case {
+        const char* what;
+        const char* cleared;  // the plan the resolution clears at its slot
+        tagTABLE_NODE at;
+        // Abandons the change, calls `abandoned` at once, then saves the page.
+        std::function<void(const std::function<void()>& abandoned)> act;
+    };
+    const Case cases[] = {
+        {"plan edit dialog, 取消, a new row, saved", "k2", kMonday,
+         [](const std::function<void()>& abandoned) {
+             CancelledEditThenSave<CPlanListPage>(kMonday, &kNewPlanRow, abandoned);
+         }},
+        {"plan row set back to 张三, saved", "k2", kMonday,
+         [](const std::function<void()>& abandoned) {
+             CPlanListPage page;
+             const char* teacher = "李四";
+             RunPage<CPlanListPage>(
+                 page,
+                 [&](CPlanListPage& p) {
+                     SelectRow(p, 0);
+                     p.Edit();
+                     ASSERT_EQ(p.GetList()->GetItemText(0, 2), "李四");
+                     teacher = "张三";
+                     SelectRow(p, 0);
+                     p.Edit();
+                     ASSERT_EQ(p.GetList()->GetItemText(0, 2), "张三");
+                     abandoned();
+                     ASSERT_EQ(SendRow(p, kNewPlanRow).answer, 0);
+                     EXPECT_TRUE(p.Save());
+                 },
+                 [&](Dialog& d) {
+                     if (auto* edit = dynamic_cast<CAddPlanDlg*>(&d)) {
+                         auto* box = edit->Item<QComboBox>(CAddPlanDlg::IDC_TEACHER);
+                         box->setCurrentIndex(box->findText(teacher));
+                         edit->SendCommand(zem::IDOK);
+                     } else {
+                         ClearAndSave(d, kMonday);
+                     }
+                 });
+         }},
+        {"self-study edit dialog, 取消, saved", "e2", kEvening,
+         [](const std::function<void()>& abandoned) {
+             CancelledEditThenSave<CSelfStudyListPage>(kEvening, nullptr, abandoned);
+         }},
+        {"assistant page, 李四 unticked for 王五, saved", "k2", kMonday,
+         [](const std::function<void()>& abandoned) {
+             CAssistantListPage page;
+             std::vector<std::string> ticks{"李四"};
+             RunPage<CAssistantListPage>(
+                 page,
+                 [&](CAssistantListPage& p) {
+                     p.SendCommand(CListBaseDlg::IDC_ADD);
+                     ASSERT_EQ(p.GetList()->GetItemCount(), 1);
+                     ticks = {"李四", "王五"};  // 李四 was ticked: a click clears him
+                     SelectRow(p, 0);
+                     p.Edit();
+                     ASSERT_EQ(p.GetList()->GetItemText(0, 2), "王五");
+                     abandoned();
+                     EXPECT_TRUE(p.Save());
+                 },
+                 [&](Dialog& d) {
+                     if (auto* picker = dynamic_cast<CCoursePlanPickerDlg*>(&d)) {
+                         zem::gui::ReportList& list = *picker->GetList();
+                         for (int row = 0; row < list.GetItemCount(); ++row)
+                             list.SetSelected(row, list.GetItemPtr<CCourseInfo>(row)->GetId() == "k1");
+                         picker->SendCommand(zem::IDOK);
+                     } else if (dynamic_cast<CMultiSelectDlg*>(&d)) {
+                         ChooseInMultiSelect(d, ticks);
+                     } else {
+                         ClearAndSave(d, kMonday);
+                     }
+                 });
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScheduledSchool school;
+        CScheduleTask& task = school.Task();
+        const FilePair files(task);
+        const char* holder = std::string(c.cleared) == "k2" ? "k2" : "e2";
+        Strings offers;
+        const zem::MessageHook previous = zem::SetMessageHook([&](const zem::MessageRequest& request) {
+            if (request.text.find("要恢复为解决冲突之前的课表吗") != std::string::npos)
+                offers.push_back(request.text);
+            return zem::IDYES;
+        });
+        c.act([&] {
+            ASSERT_EQ(offers.size(), 1u);
+            EXPECT_NE(offers[0].find(task.GetCourseDesc(c.cleared) + " " + task.GetTimeNodeDesc(&c.at) + " 已清除"),
+                      std::string::npos)
+                << offers[0];
+            EXPECT_TRUE(files.Unchanged());
+            EXPECT_EQ(school.HeldBy("t2", c.at), holder);
+            EXPECT_TRUE(WorkingTablesMatchCommitted(task));
+        });
+        zem::SetMessageHook(previous);
+        EXPECT_EQ(offers.size(), 1u);
+        EXPECT_EQ(school.HeldBy("t2", c.at), holder);
+        EXPECT_EQ(task.FindCourse("k1")->GetTeacherId(), "t1");
+        const ScheduleValidation reopened = CompareWithReopened(task, task.GetTaskInfo().GetTaskFile());
+        EXPECT_TRUE(reopened.IsClean()) << reopened.Text();
         const ScheduleValidation validation = ValidateSchedule(task);
         EXPECT_TRUE(validation.IsClean()) << validation.Text();
     }

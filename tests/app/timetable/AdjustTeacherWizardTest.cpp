@@ -428,11 +428,12 @@ protected:
         return {ReadRaw(info.GetInputFilePath()), ReadRaw(info.GetOutputFilePath()), ReadRaw(ConfigFile())};
     }
 
-    // Resolves by clearing k4 at kA and closes the wizard without executing; `answer` is given to
-    // the question of putting the resolution back, the texts asked are kept.
-    void ResolveAndClose(int answer)
+    // Resolves by `change` (clearing k4 at kA unless told otherwise) for 王五 in the conflict
+    // dialog, then `then` goes on in the wizard, which is closed after it; `answer` is given to the
+    // question of putting the resolution back, the texts asked are kept.
+    void Resolve(int answer, const std::function<void(Wizard&)>& then,
+                 const std::function<void(CManualScheduleTable&)>& change = {})
     {
-        names = {"王五"};
         MenuScript menus;
         const zem::MessageHook previous = zem::SetMessageHook([&](const zem::MessageRequest& request) {
             said.push_back(request.text);
@@ -442,9 +443,13 @@ protected:
             auto* dialog = dynamic_cast<CTeacherConflictDlg*>(&shown);
             ASSERT_NE(dialog, nullptr) << shown.Caption();
             ASSERT_EQ(dialog->GetCentre().GetObjectId(), "c2");
-            menus.choices = {"清除"};
             CManualScheduleTable& grid = dialog->GetCentre().GetGrid();
-            PressAt(&grid, CellCentreOf(grid, kA), Qt::RightButton, true);
+            if (change) {
+                change(grid);
+            } else {
+                menus.choices = {"清除"};
+                PressAt(&grid, CellCentreOf(grid, kA), Qt::RightButton, true);
+            }
             ASSERT_EQ(dialog->GetConflictCount(), 0);
             dialog->SendCommand(CTeacherConflictDlg::IDC_SAVE);
         };
@@ -456,8 +461,34 @@ protected:
             SaveScreenshot(&wizard, "adjust_teacher_resolved");
             // Saved: the files hold the resolution before anything is executed.
             EXPECT_FALSE(Saved()->GetClass("c2")->GetTable(false).IsUsed(kA));
+            if (then)
+                then(wizard);
         });
         zem::SetMessageHook(previous);
+    }
+    void ResolveAndClose(int answer)
+    {
+        names = {"王五"};
+        Resolve(answer, {});
+    }
+
+    // The questions of putting a resolution back among what was said.
+    std::vector<std::string> Offers() const
+    {
+        std::vector<std::string> offers;
+        for (const std::string& text : said)
+            if (text.find("要恢复为解决冲突之前的课表吗") != std::string::npos)
+                offers.push_back(text);
+        return offers;
+    }
+
+    void ExpectK4AtA()
+    {
+        for (const bool temp : {false, true}) {
+            EXPECT_EQ(Task().GetClass("c2")->GetTable(temp).GetNode(kA).GetCourseId(1), "k4") << temp;
+            EXPECT_EQ(Task().GetTeacher("t3")->GetTable(temp).GetNode(kA).GetCourseId(1), "k4") << temp;
+        }
+        EXPECT_EQ(Saved()->GetClass("c2")->GetTable(false).GetNode(kA).GetCourseId(1), "k4");
     }
 
     std::vector<std::string> said;
@@ -477,10 +508,7 @@ TEST_F(AbandonedResolution, PutBackLeavesTheTaskAsBeforeTheDialog)
     EXPECT_NE(question.find("初一(2)班"), std::string::npos) << question;
     EXPECT_TRUE(Read() == before);
     EXPECT_TRUE(History().empty());
-    for (const bool temp : {false, true}) {
-        EXPECT_EQ(Task().GetClass("c2")->GetTable(temp).GetNode(kA).GetCourseId(1), "k4") << temp;
-        EXPECT_EQ(Task().GetTeacher("t3")->GetTable(temp).GetNode(kA).GetCourseId(1), "k4") << temp;
-    }
+    ExpectK4AtA();
     EXPECT_EQ(Task().FindCourse("k1")->GetTeacherId(), "t1");
     ExpectValid(Task());
 }
@@ -496,6 +524,49 @@ TEST_F(AbandonedResolution, KeptResolutionIsItsOwnHistoryEntry)
     EXPECT_NE(history[0]->title.find("解决冲突"), std::string::npos) << history[0]->title;
     EXPECT_NE(history[0]->title.find("清除1节"), std::string::npos) << history[0]->title;
     EXPECT_TRUE(std::count(history[0]->ids.begin(), history[0]->ids.end(), "c2")) << history[0]->title;
+}
+
+// A resolution made for 王五 is not one for 李四: choosing him says so at once and, on 是, puts the
+// files back byte for byte before anything is executed; the execution for 李四 then keeps k4 where
+// it was, and the history names only what was executed.
+TEST_F(AbandonedResolution, AnotherTargetOffersItBackAtOnce)
+{
+    const Files before = Read();
+    names = {"王五", "李四"};
+    Resolve(zem::IDYES, [&](Wizard& wizard) {
+        ChooseTeacher(wizard);
+        ASSERT_EQ(Offers().size(), 1u);
+        EXPECT_NE(Offers()[0].find("王五"), std::string::npos) << Offers()[0];
+        EXPECT_TRUE(Read() == before);
+        ExpectK4AtA();
+        ASSERT_EQ(wizard.GetConflictCount(), 0);
+        wizard.SendCommand(zem::IDOK);
+        EXPECT_EQ(wizard.GetStatusText(), Wizard::kSuccess);
+    });
+    EXPECT_EQ(Offers().size(), 1u);
+    EXPECT_EQ(Task().FindCourse("k1")->GetTeacherId(), "t2");
+    ExpectK4AtA();
+    const CAdjustmentEntryList history = History();
+    ASSERT_EQ(history.size(), 1u);
+    EXPECT_EQ(history[0]->title.find("解决冲突"), std::string::npos) << history[0]->title;
+    ExpectValid(Task());
+}
+
+// The offer names where a moved lesson went, not only the slot it left.
+TEST_F(AbandonedResolution, TheOfferNamesWhereAMovedLessonWent)
+{
+    const tagTABLE_NODE free{4, 0, 0};
+    names = {"王五"};
+    Resolve(zem::IDYES, {}, [&](CManualScheduleTable& grid) {
+        grid.SetAnimateMoves(false);
+        PressAt(&grid, CellCentreOf(grid, kA), Qt::LeftButton, true);
+        PressAt(&grid, CellCentreOf(grid, free), Qt::LeftButton, true);
+    });
+    ASSERT_EQ(Offers().size(), 1u);
+    const std::string line = Task().GetCourseDesc("k4") + " " + Task().GetTimeNodeDesc(&kA) + " 调到 " +
+                             Task().GetTimeNodeDesc(&free);
+    EXPECT_NE(Offers()[0].find(line), std::string::npos) << Offers()[0];
+    ExpectK4AtA();
 }
 
 }  // namespace

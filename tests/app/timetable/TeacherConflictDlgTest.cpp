@@ -132,23 +132,35 @@ TEST_F(TeacherConflict, ASwapThatClearsTheClashEnablesSaveWhichWritesTheTables)
 }
 
 // A move that clears the clash may break a rule the grid does not ask: with strict spreading, 初一(1)班's
-// 语文 moved from Monday to Tuesday, where it has its other lesson. The save keeps it and names it.
-TEST_F(TeacherConflict, TheSaveNamesTheRuleAMoveBroke)
+// 语文 moved from Monday to Tuesday, where it has its other lesson. The dialog judges by the rules the
+// save asks: not resolved, the rule named, no save; moved on to a free day it is resolved.
+TEST_F(TeacherConflict, AMoveThatBreaksARuleIsNotResolved)
 {
     Task().GetTaskSetting().SetStrictDistribution(true);
+    const tagTABLE_NODE tuesday{1, 0, 0};
     ScriptedMessages messages;
     const int answer = Run([&](CTeacherConflictDlg& dlg) {
         dlg.SendCommand(CTeacherConflictDlg::ID_GOTO_FIRST + 1);
         ASSERT_EQ(dlg.GetCentreTitle(), "初一(1)班 的课表");
-        Move(dlg, kClash, tagTABLE_NODE{1, 0, 0});
+        Move(dlg, kClash, tuesday);
         ASSERT_EQ(dlg.GetConflictCount(), 0);
+        EXPECT_EQ(dlg.GetStatus(), "违反排课规则");
+        EXPECT_NE(dlg.GetRuleText().find("初一(1)班 语文(张三)第1周周二排了 2 节，每天最多 1 节"), std::string::npos)
+            << dlg.GetRuleText();
+        EXPECT_FALSE(dlg.IsItemEnabled(CTeacherConflictDlg::IDC_SAVE));
+        SaveScreenshot(&dlg, "teacher_conflict_rule_broken");
+        dlg.SendCommand(CTeacherConflictDlg::IDC_SAVE);
+        ASSERT_FALSE(dlg.IsEnded());
+
+        Move(dlg, tuesday, kFree);
+        EXPECT_EQ(dlg.GetStatus(), "冲突已解决。可以保存");
+        EXPECT_EQ(dlg.GetRuleText(), "");
+        EXPECT_TRUE(dlg.IsItemEnabled(CTeacherConflictDlg::IDC_SAVE));
         Click(dlg, CTeacherConflictDlg::IDC_SAVE);
     });
     EXPECT_EQ(answer, zem::IDOK);
-    ASSERT_EQ(messages.Texts().size(), 1u);
-    EXPECT_EQ(messages.Texts()[0].rfind(kTimetablesSavedWithFindings, 0), 0u) << messages.Texts()[0];
-    EXPECT_NE(messages.Texts()[0].find("初一(1)班 语文(张三)第1周周二排了 2 节，每天最多 1 节"), std::string::npos)
-        << messages.Texts()[0];
+    EXPECT_TRUE(messages.Texts().empty()) << testing::PrintToString(messages.Texts());
+    EXPECT_EQ(PlanAt("c1", kFree, false), "k1");
 }
 
 // The right-click "清除" of the centre takes the clashing lesson out for the dialog's time.
