@@ -74,10 +74,10 @@ CChangeCheck::CChangeCheck(CScheduleTask& task, bool temp, Plans plans, const Pl
     : m_task(task),
       m_temp(temp),
       m_plans(plans),
-      m_before(ValidateSchedule(task, temp, kAllTableChecks, standIns)),
-      m_counts(CaptureCounts(task)),
-      m_rules(task, temp)
+      m_counts(CaptureCounts(task))
 {
+    // The rules' print comes from the same reading of the task as the violations.
+    m_before = ValidateAndPrintRules(task, temp, standIns, m_rules);
     if (m_plans == Plans::KeptWhereTheyStay)
         m_subjectHalves = SubjectHalves(task);
 }
@@ -85,8 +85,9 @@ CChangeCheck::CChangeCheck(CScheduleTask& task, bool temp, Plans plans, const Pl
 ChangeFindings CChangeCheck::FindingsOver(bool temp, const PlanStandIns& standIns) const
 {
     ChangeFindings findings;
-    findings.broken = NewViolations(m_before, ValidateSchedule(m_task, temp, kAllTableChecks, standIns),
-                                    CRulePrint(m_task, temp).ChangedRulesSince(m_rules));
+    CRulePrint rules;
+    const ScheduleValidation after = ValidateAndPrintRules(m_task, temp, standIns, rules);
+    findings.broken = NewViolations(m_before, after, rules.ChangedRulesSince(m_rules));
     if (m_plans != Plans::Edited)
         findings.counts = CompareCounts(m_counts, m_task, m_plans == Plans::Kept);
     if (m_plans == Plans::KeptWhereTheyStay)

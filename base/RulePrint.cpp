@@ -3,6 +3,7 @@
 
 #include "base/ScheduleTask.h"
 #include "base/ScheduleValidator.h"
+#include "base/ValidationFacts.h"
 
 namespace {
 
@@ -97,35 +98,32 @@ void Mix(std::uint64_t& hash, std::uint64_t value)
     hash = (hash ^ value) * 1099511628211ull;  // FNV-1a, a word at a time
 }
 
-// Every lesson of every plan's own table: slot, half, plan, room and place.
-std::uint64_t LessonPrint(const CScheduleTask& task, bool temp)
+// Every lesson of every plan's own table: slot, half, plan, room and place, from the cells the
+// check's walk found held.
+std::uint64_t LessonPrint(const validation::ValidationFacts& facts)
 {
     std::uint64_t hash = 14695981039346656037ull;
-    for (const CZemObjectList* list : {&task.GetCourseInfoList(), &task.GetSelfStudyInfoList()})
-        for (CCourseInfo* plan : ObjectsInOrder<CCourseInfo>(*list)) {
-            const CCourseTable& table = static_cast<const CZemTableObject&>(*plan).GetTable(temp);
-            for (int slot = 0; slot < zem::kSlotCount; ++slot) {
-                const CCourseTableNode& cell = table.GetNodeOfSlot(slot);
-                if (cell.IsEmpty())
-                    continue;
-                for (int half = 1; half <= 2; ++half) {
-                    Mix(hash, static_cast<std::uint64_t>(slot) * 4 + static_cast<std::uint64_t>(half));
-                    Mix(hash, cell.GetCourseHandle(half));
-                    Mix(hash, cell.GetRoomHandle(half));
-                    Mix(hash, static_cast<std::uint64_t>(cell.GetRoomIndex(half)));
-                    Mix(hash, cell.GetMoreVector(half).size());
-                }
-            }
+    for (const validation::ValidationFacts::OwnCell& own : facts.ownCells) {
+        const CCourseTableNode& cell = *own.cell;
+        if (cell.IsEmpty())
+            continue;
+        for (int half = 1; half <= 2; ++half) {
+            Mix(hash, static_cast<std::uint64_t>(own.slot) * 4 + static_cast<std::uint64_t>(half));
+            Mix(hash, cell.GetCourseHandle(half));
+            Mix(hash, cell.GetRoomHandle(half));
+            Mix(hash, static_cast<std::uint64_t>(cell.GetRoomIndex(half)));
+            Mix(hash, cell.GetMoreVector(half).size());
         }
+    }
     return hash;
 }
 
 }  // namespace
 
-CRulePrint::CRulePrint(const CScheduleTask& task, bool temp) : m_lessons(LessonPrint(task, temp))
+CRulePrint::CRulePrint(const validation::ValidationFacts& facts) : m_lessons(LessonPrint(facts))
 {
     for (const Family& family : kFamilies)
-        family.print(task, m_families.emplace_back());
+        family.print(facts.task, m_families.emplace_back());
 }
 
 unsigned CRulePrint::ChangedRulesSince(const CRulePrint& before) const

@@ -2,6 +2,7 @@
 // they found.
 #include "base/ScheduleValidator.h"
 
+#include "base/RulePrint.h"
 #include "base/ValidationFacts.h"
 #include "base/ValidationFamilies.h"
 #include "platform/Text.h"
@@ -88,13 +89,36 @@ void ScheduleValidation::SortByCheck()
                      [](const ScheduleViolation& a, const ScheduleViolation& b) { return a.check < b.check; });
 }
 
+namespace {
+
+// The families of rules, each over the facts in turn; a new family is one more entry.
+constexpr void (*kFamilies[])(validation::ValidationFacts&) = {
+    validation::CheckBookings,
+    validation::CheckFixedTimes,
+    validation::CheckPlanCounts,
+    validation::CheckExclusions,
+};
+
+ScheduleValidation CheckFamilies(validation::ValidationFacts& facts)
+{
+    for (const auto check : kFamilies)
+        check(facts);
+    facts.violations.SortByCheck();
+    return std::move(facts.violations);
+}
+
+}  // namespace
+
 ScheduleValidation ValidateSchedule(CScheduleTask& task, bool temp, unsigned checks, const PlanStandIns& standIns)
 {
     validation::ValidationFacts facts(task, temp, checks, standIns);
-    validation::CheckBookings(facts);
-    validation::CheckFixedTimes(facts);
-    validation::CheckPlanCounts(facts);
-    validation::CheckExclusions(facts);
-    facts.violations.SortByCheck();
-    return std::move(facts.violations);
+    return CheckFamilies(facts);
+}
+
+ScheduleValidation ValidateAndPrintRules(CScheduleTask& task, bool temp, const PlanStandIns& standIns,
+                                         CRulePrint& rules)
+{
+    validation::ValidationFacts facts(task, temp, kAllTableChecks, standIns);
+    rules = CRulePrint(facts);
+    return CheckFamilies(facts);
 }

@@ -3,8 +3,9 @@
 
 #include "base/ScheduleTask.h"
 
-#include <algorithm>
+#include <string_view>
 #include <typeinfo>
+#include <unordered_set>
 
 namespace {
 
@@ -62,12 +63,15 @@ const std::vector<ListKind>& Kinds()
 
 void PutListBack(CZemObjectList& list, CopyInto copy, const std::vector<std::unique_ptr<CZemObject>>& kept)
 {
+    // Each object is found by its id, so that putting a school back grows with the school.
+    std::unordered_set<std::string_view> keptIds;
+    keptIds.reserve(kept.size());
+    for (const std::unique_ptr<CZemObject>& object : kept)
+        keptIds.insert(object->GetId());
     std::vector<std::string> added;
     for (const auto& [id, object] : list)
-        added.push_back(id);
-    std::erase_if(added, [&kept](const std::string& id) {
-        return std::any_of(kept.begin(), kept.end(), [&id](const auto& object) { return object->GetId() == id; });
-    });
+        if (!keptIds.count(id))
+            added.push_back(id);
     for (const std::string& id : added)
         list.Remove(id);
     for (const std::unique_ptr<CZemObject>& object : kept) {

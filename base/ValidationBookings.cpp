@@ -153,37 +153,37 @@ void Bookings::CheckHalves(const CCourseTableNode& cell, CTimeTable::Status stat
                        said() + "的课表在" + m_facts.SlotSaid(slot, kEveryWeek) + "的单双周记录有误");
 }
 
-// What each plan's own table holds besides its lessons, and its halves.
+// What each plan's own table holds besides its lessons, and its halves: the cells the facts' walk
+// found held.
 void Bookings::CheckOwnTables()
 {
     if (!m_facts.Wants(kCheckHalves | kCheckConsistency))
         return;
-    for (int p = 0; p < static_cast<int>(m_facts.plans.size()); ++p) {
-        const ValidationFacts::Plan& plan = m_facts.plans[p];
-        ForEachHeldCell(m_facts.TableOf(*plan.course), [&](int slot, const CCourseTableNode& cell,
-                                                           CTimeTable::Status status) {
-            CheckHalves(
-                cell, status, slot, [&] { return m_facts.PlanText(p); }, [&] { return m_facts.PlanSaid(p); });
-            if (!m_facts.Wants(kCheckConsistency))
-                return;
-            const bool split = cell.IsInterleave();
-            for (int half = 1; half <= (split ? 2 : 1); ++half) {
-                const Lesson& data = cell.data(half);
-                if (data.HasCourse() && data.GetCourseHandle() != plan.handle)
-                    m_facts.Report(
-                        kCheckConsistency,
-                        m_facts.PlanText(p) + m_facts.At(slot, WeeksOf(split, half)) + "its own table holds plan " +
-                            data.GetCourseId(),
-                        m_facts.PlanSaid(p) + "的课表在" + m_facts.SlotSaid(slot, WeeksOf(split, half)) + "有别的课");
-            }
-            for (int half = 1; half <= 2; ++half)
-                for (const Lesson& more : cell.GetMoreVector(half))
-                    m_facts.Report(
-                        kCheckConsistency,
-                        m_facts.PlanText(p) + m_facts.At(slot, WeeksOf(split, half)) +
-                            "its own table holds a further lesson of plan " + more.GetCourseId(),
-                        m_facts.PlanSaid(p) + "的课表在" + m_facts.SlotSaid(slot, WeeksOf(split, half)) + "有多余的课");
-        });
+    for (const ValidationFacts::OwnCell& own : m_facts.ownCells) {
+        const int p = own.plan;
+        const int slot = own.slot;
+        const CCourseTableNode& cell = *own.cell;
+        CheckHalves(
+            cell, own.status, slot, [&] { return m_facts.PlanText(p); }, [&] { return m_facts.PlanSaid(p); });
+        if (!m_facts.Wants(kCheckConsistency))
+            continue;
+        const bool split = cell.IsInterleave();
+        for (int half = 1; half <= (split ? 2 : 1); ++half) {
+            const Lesson& data = cell.data(half);
+            if (data.HasCourse() && data.GetCourseHandle() != m_facts.plans[p].handle)
+                m_facts.Report(
+                    kCheckConsistency,
+                    m_facts.PlanText(p) + m_facts.At(slot, WeeksOf(split, half)) + "its own table holds plan " +
+                        data.GetCourseId(),
+                    m_facts.PlanSaid(p) + "的课表在" + m_facts.SlotSaid(slot, WeeksOf(split, half)) + "有别的课");
+        }
+        for (int half = 1; half <= 2; ++half)
+            for (const Lesson& more : cell.GetMoreVector(half))
+                m_facts.Report(
+                    kCheckConsistency,
+                    m_facts.PlanText(p) + m_facts.At(slot, WeeksOf(split, half)) +
+                        "its own table holds a further lesson of plan " + more.GetCourseId(),
+                    m_facts.PlanSaid(p) + "的课表在" + m_facts.SlotSaid(slot, WeeksOf(split, half)) + "有多余的课");
     }
 }
 

@@ -304,8 +304,8 @@ void ValidationFacts::IndexFixedTimes()
             plans[p].courseFixed = plans[Whole(p)].courseFixed;
 }
 
-// Reads every plan's own table: its lessons, each counted in its plan's week and days. What else
-// the table holds is the bookings' to say.
+// Reads every plan's own table, once for every family: its lessons, each counted in its plan's
+// week and days, and every cell held. What else the table holds is the bookings' to say.
 void ValidationFacts::CollectLessons()
 {
     for (int p = 0; p < static_cast<int>(plans.size()); ++p) {
@@ -318,6 +318,7 @@ void ValidationFacts::CollectLessons()
             const CTimeTable::Status status = statuses[slot];
             if (cell.IsEmpty() && (status == CTimeTable::kFree || status == CTimeTable::kInvalid))
                 continue;
+            ownCells.push_back({p, slot, status, &cell});
             const bool split = cell.IsInterleave();
             for (int half = 1; half <= (split ? 2 : 1); ++half) {
                 const Lesson& data = cell.data(half);

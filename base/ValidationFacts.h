@@ -76,6 +76,15 @@ public:
         int room;  // -1 when it names no existing room
     };
 
+    // A cell of a plan's own table that holds something or is marked otherwise than free or
+    // blocked, found in the one walk of the plans' tables.
+    struct OwnCell {
+        int plan;
+        int slot;
+        CTimeTable::Status status;
+        const CCourseTableNode* cell;
+    };
+
     struct Fixed {
         const CFixedTimeOfObject* entry;
         SlotSet slots;
@@ -169,6 +178,7 @@ public:
     std::vector<std::vector<int>> teacherGroupFixed;
 
     std::vector<Placed> lessons;
+    std::vector<OwnCell> ownCells;  // by plan, then slot
     // Per object, slot and week: the first lesson booking it; a later lesson of another group is a
     // conflict.
     std::vector<int> occupancy;

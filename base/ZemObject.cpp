@@ -48,6 +48,16 @@ void CZemTableObject::CopyTableImpl(const CZemTableObject* other)
 
 // ---- CZemObjectList
 
+namespace {
+
+void Remember(std::vector<std::string>& keys, const std::string& key)
+{
+    if (std::find(keys.begin(), keys.end(), key) == keys.end())
+        keys.push_back(key);
+}
+
+}  // namespace
+
 bool CZemObjectList::Add(CZemObject* object)
 {
     if (!object)
@@ -60,6 +70,9 @@ bool CZemObjectList::Add(CZemObject* object)
     }
     m_ids[object->GetId()] = object;
     m_names[object->GetName()] = object;
+    Keys& keys = m_keys[object];
+    Remember(keys.ids, object->GetId());
+    Remember(keys.names, object->GetName());
     return true;
 }
 
@@ -68,6 +81,7 @@ bool CZemObjectList::Modify(CZemObject* object)
     if (!object || Find(object->GetId()) != object)
         return false;
     m_names[object->GetName()] = object;
+    Remember(m_keys[object].names, object->GetName());
     return true;
 }
 
@@ -148,6 +162,7 @@ bool CZemObjectList::RemoveAll()
         owned.insert(object);
     m_ids.clear();
     m_names.clear();
+    m_keys.clear();
     for (CZemObject* object : owned)
         delete object;
     return true;
@@ -155,9 +170,18 @@ bool CZemObjectList::RemoveAll()
 
 void CZemObjectList::Detach(const CZemObject* object)
 {
-    const auto pointsAtObject = [object](const Map::value_type& entry) { return entry.second == object; };
-    std::erase_if(m_ids, pointsAtObject);
-    std::erase_if(m_names, pointsAtObject);
+    const auto keys = m_keys.find(object);
+    if (keys == m_keys.end())
+        return;
+    // A key taken over by another object since leads to that one now and stays.
+    const auto drop = [object](Map& map, const std::vector<std::string>& stored) {
+        for (const std::string& key : stored)
+            if (const auto entry = map.find(key); entry != map.end() && entry->second == object)
+                map.erase(entry);
+    };
+    drop(m_ids, keys->second.ids);
+    drop(m_names, keys->second.names);
+    m_keys.erase(keys);
 }
 
 // ---- CZemPrioritySet

@@ -121,11 +121,19 @@ public:
     Map::const_iterator end() const { return m_ids.end(); }
 
 private:
+    // Every id and name an object was stored under, so that dropping it touches only its own
+    // entries: a walk of both maps per object made deleting many objects grow with the square.
+    struct Keys {
+        std::vector<std::string> ids;
+        std::vector<std::string> names;
+    };
+
     // Drops every entry of both maps that points at the object.
     void Detach(const CZemObject* object);
 
     Map m_ids;
     Map m_names;
+    std::unordered_map<const CZemObject*, Keys> m_keys;
 };
 
 // The objects of a list in display order: by index, then id. The lists are hash maps with no

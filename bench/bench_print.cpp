@@ -1,15 +1,21 @@
 // Printing timetables: the 120 class timetables of L120 (timetables filled) printed into a PDF file
 // by zem-print, one and four a page, and one page of the print preview painted at screen scale,
-// plain and in colour.
+// plain and in colour; the preview opened over L120's teacher timetables, one a page, and a
+// character typed into its title box.
 //   bench_print [--keep DIR]    the preview benchmarks, then the print runs (one JSON line each); the
 //                               PDF files are kept in DIR to be looked at
 #include "app/output/PageLayout.h"
+#include "app/output/PreviewPageWnd.h"
+#include "app/output/PrintPreviewDlg.h"
+#include "app/output/PrintSettingsDlg.h"
 #include "app/output/PrintSheet.h"
 #include "app/shell/AppContext.h"
 #include "app/taskhelper/TaskHelper.h"
 #include "base/ScheduleTask.h"
 #include "platform/Files.h"
 #include "platform/UserFolders.h"
+#include "platform/gui/Dialog.h"
+#include "platform/gui/Timers.h"
 
 #include "FreshProcess.h"
 #include "L120Task.h"
@@ -18,12 +24,14 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPlainTextEdit>
 
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 namespace {
@@ -113,6 +121,56 @@ BENCHMARK(BM_ShortenedOnePageOfOneTable)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShortenedEveryPageOfOneTable)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ShortenedEveryPageOfFourTables)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ShortenedEveryPageOfSixTables)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The preview over L120's teacher timetables, one a page, as the user opens it; `work` works the open
+// preview and gives the milliseconds it measured, else the opening's are taken.
+void RunTeacherPreview(benchmark::State& state, const std::function<double(CPrintPreviewDlg&)>& work)
+{
+    CScheduleTask* task = OpenL120(state);
+    if (!task)
+        return;
+    zem::gui::FakeClock clock;  // a count left to a pause in typing waits for it
+    int pages = 0;
+    for (auto _ : state) {
+        CTaskPrintSheet sheet(nullptr);
+        sheet.AddGroup(MakeTableGroup(*task, TABLE_TEACHER, "教师课表"));
+        double ms = 0;
+        const auto start = std::chrono::steady_clock::now();
+        auto modal = zem::gui::SetModalHook([&](zem::gui::Dialog& dialog) {
+            auto* preview = dynamic_cast<CPrintPreviewDlg*>(&dialog);
+            if (!preview)
+                return;
+            ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            pages = preview->GetPageCount();
+            if (work)
+                ms = work(*preview);
+            preview->EndDialog(zem::IDCANCEL);
+        });
+        sheet.ShowPreview(PREVIEW_PRINT, false);
+        zem::gui::SetModalHook(modal);
+        state.SetIterationTime(ms / 1000);
+    }
+    state.counters["pages"] = pages;
+    WeekPageLayout().SetDefaults();
+}
+
+void BM_PreviewOpens(benchmark::State& state) { RunTeacherPreview(state, {}); }
+
+// A character typed into the title box, the page on screen drawn again with it.
+void BM_PreviewTitleKey(benchmark::State& state)
+{
+    RunTeacherPreview(state, [](CPrintPreviewDlg& preview) {
+        auto* title = preview.GetPageWnd()->GetSettingsDlg()->Item<QPlainTextEdit>(CPrintSettingsDlg::IDC_TITLE);
+        title->moveCursor(QTextCursor::End);
+        QApplication::processEvents();
+        const auto start = std::chrono::steady_clock::now();
+        title->insertPlainText("表");
+        QApplication::processEvents();
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    });
+}
+BENCHMARK(BM_PreviewOpens)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PreviewTitleKey)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // zem-print beside this program, in a process of its own; its JSON line goes to standard output.
 void PrintWithTool(const std::string& folder, int perPage, bool colour)

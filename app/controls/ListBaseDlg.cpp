@@ -339,9 +339,20 @@ void CListBaseDlg::CopyRowsInto(CZemObjectList& list) const
 
 void CListBaseDlg::DeleteSelected()
 {
+    // The rows leave the list at once: one at a time shifted every row after each (a grade of a
+    // large school took the square of the page).
     const std::vector<int> rows = m_list->GetSelectedRows();
-    for (auto it = rows.rbegin(); it != rows.rend(); ++it)
-        DeleteRow(*it);
+    if (rows.empty())
+        return;
+    std::vector<std::string> ids;
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+        ids.push_back(m_list->GetItemText(*it, 0));
+        delete m_list->GetItemPtr<CZemObject>(*it);
+        m_list->SetItemData(*it, 0);
+    }
+    m_list->DeleteItems(rows);
+    m_deletedIds.insert(m_deletedIds.end(), ids.begin(), ids.end());
+    SetModified(true);
 }
 
 void CListBaseDlg::Sort()

@@ -4,6 +4,7 @@
 #include "app/controls/DialogPlacement.h"
 #include "app/controls/GdiResources.h"
 #include "app/output/PreviewPageWnd.h"
+#include "app/output/PrintSettingsDlg.h"
 #include "app/output/PrintSheet.h"
 #include "app/shared/Strings.h"
 #include "platform/Text.h"
@@ -18,6 +19,10 @@ constexpr int kButtonWidth = 79;
 constexpr int kButtonHeight = 24;
 constexpr int kSeparatorWidth = 10;
 constexpr int kToolBarHeight = kButtonHeight + 6;
+// The pause in typing a title after which the pages are counted again: counting a large job takes
+// long enough to stall every key otherwise.
+constexpr int kCountTimer = 1;
+constexpr int kTypingPauseMs = 600;
 
 // The tool bar's commands in order; 0 is a separator.
 constexpr int kToolBarCommands[] = {
@@ -78,7 +83,16 @@ CPrintPreviewDlg::CPrintPreviewDlg(QWidget* parent, CPrintSheet* sheet, int page
       m_onScreen(onScreen),
       m_title(mode == PREVIEW_EXPORT || mode == PREVIEW_SETTINGS ? "周课表导出预览" : "打印预览"),
       m_currentPage(currentPage),
-      m_pageCount(pageCount)
+      m_pageCount(pageCount),
+      m_timers([this](int id) {
+          if (id != kCountTimer)
+              return;
+          m_timers.KillTimer(kCountTimer);
+          if (m_countPending) {
+              CountShortened();
+              UpdateCaption();
+          }
+      })
 {
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                    Qt::WindowCloseButtonHint);
@@ -111,9 +125,12 @@ bool CPrintPreviewDlg::OnInitDialog()
         ShowItem(ID_BANNERS, false);
     }
     BuildToolBar();
+    // The settings page applies its controls when it is made: one count covers both.
+    m_opening = true;
+    m_pageWnd->CreateChildren();
+    m_opening = false;
     CountShortened();
     UpdateCaption();
-    m_pageWnd->CreateChildren();
     return true;
 }
 
@@ -199,11 +216,24 @@ void CPrintPreviewDlg::UpdateCaption()
 
 void CPrintPreviewDlg::CountShortened()
 {
+    m_timers.KillTimer(kCountTimer);
+    m_countPending = false;
     m_shortened = m_sheet ? m_sheet->ShortenedLessonsByPage() : std::vector<int>();
+}
+
+void CPrintPreviewDlg::CountWhenTypingPauses()
+{
+    m_countPending = true;
+    m_timers.SetTimer(kCountTimer, kTypingPauseMs);
 }
 
 void CPrintPreviewDlg::PrintJob()
 {
+    // What is asked about is what prints: a count the typing left pending is taken now.
+    if (m_countPending) {
+        CountShortened();
+        UpdateCaption();
+    }
     const std::string inPart = PagesInPart(m_shortened);
     if (!inPart.empty() &&
         zem::ShowMessage({zem::Format("%s的文字放不下，只会印出一部分（以“…”结尾）。%s。\n\n仍要打印吗？", inPart.c_str(),
@@ -248,11 +278,16 @@ void CPrintPreviewDlg::OnCommand(int id)
     }
 }
 
-zem::LRESULT CPrintPreviewDlg::WindowProc(unsigned message, zem::WPARAM wParam, zem::LPARAM)
+zem::LRESULT CPrintPreviewDlg::WindowProc(unsigned message, zem::WPARAM wParam, zem::LPARAM lParam)
 {
     if (message != WM_PRINT_SETTINGS_CHANGED || !m_pageWnd)
         return 0;
-    CountShortened();
+    if (m_opening)
+        m_countPending = true;  // counted once the opening is done
+    else if (lParam == CPrintSettingsDlg::kTitleTyped)
+        CountWhenTypingPauses();
+    else
+        CountShortened();
     if (wParam != 0) {
         m_pageCount = m_sheet->GetPageCount();
         m_currentPage = 1;

@@ -3,6 +3,7 @@
 // page, its page settings and banner rows changed with the result shown at once, and printed. A
 // tool bar over the page canvas.
 #include "platform/gui/Dialog.h"
+#include "platform/gui/Timers.h"
 
 #include <string>
 #include <vector>
@@ -55,6 +56,9 @@ private:
     void UpdateCaption();
     // Counts again, page by page, the lessons the job prints in part.
     void CountShortened();
+    // A title being typed: the page on screen is drawn at once, the others are counted when the
+    // typing pauses, or before printing, whichever comes first.
+    void CountWhenTypingPauses();
     // 打印, once the user agreed to pages that print lessons in part.
     void PrintJob();
 
@@ -66,6 +70,9 @@ private:
     int m_currentPage;
     int m_pageCount;
     std::vector<int> m_shortened;  // by page: lessons printed in part, ending in "…"
+    bool m_countPending = false;   // m_shortened is older than what the job prints
+    bool m_opening = false;        // the settings page's first word counts with the opening
+    zem::gui::WindowTimers m_timers;
     QWidget* m_toolBar = nullptr;
     CPreviewPageWnd* m_pageWnd = nullptr;
 };

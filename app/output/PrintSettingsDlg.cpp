@@ -251,7 +251,7 @@ void CPrintSettingsDlg::ShowRowHeight()
     SetWidgetRect(layout, rect);
 }
 
-void CPrintSettingsDlg::Apply(bool pagesChanged)
+void CPrintSettingsDlg::Apply(bool pagesChanged, bool titleTyped)
 {
     if (m_loading)
         return;
@@ -279,7 +279,7 @@ void CPrintSettingsDlg::Apply(bool pagesChanged)
     fontPair(IDC_CONTENT_FACE, IDC_CONTENT_SIZE, CPageLayout::FONT_CONTENT);
     fontPair(IDC_CONTENT2_FACE, IDC_CONTENT2_SIZE, CPageLayout::FONT_CONTENT2);
     l.SyncContentFonts();
-    zem::SendMessage(m_notify, WM_PRINT_SETTINGS_CHANGED, pagesChanged ? 1 : 0, 0);
+    zem::SendMessage(m_notify, WM_PRINT_SETTINGS_CHANGED, pagesChanged ? 1 : 0, titleTyped ? kTitleTyped : 0);
 }
 
 void CPrintSettingsDlg::OnTitleChanged()
@@ -299,7 +299,7 @@ void CPrintSettingsDlg::OnTitleChanged()
         cursor.setPosition(std::min<int>(position, static_cast<int>(replaced.size())));
         m_title->setTextCursor(cursor);
     }
-    Apply(false);
+    Apply(false, true);
 }
 
 void CPrintSettingsDlg::OnCommand(int id)

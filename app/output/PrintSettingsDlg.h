@@ -42,9 +42,12 @@ public:
     };
     // The first command of the template menu.
     static constexpr int kFirstTemplateCommand = 1924;
+    // The change is the title being typed: the page on screen shows it at once, a count of the
+    // whole job may wait for a pause.
+    static constexpr zem::LPARAM kTitleTyped = 1;
 
-    // Changes go to `notify` as WM_PRINT_SETTINGS_CHANGED; mode as the preview's; temporary: the
-    // title edits the temporary template.
+    // Changes go to `notify` as WM_PRINT_SETTINGS_CHANGED, lParam kTitleTyped for a key typed into
+    // the title box; mode as the preview's; temporary: the title edits the temporary template.
     CPrintSettingsDlg(QWidget* parent, zem::MessageTarget* notify, int mode, bool temporary);
     ~CPrintSettingsDlg() override;
 
@@ -66,7 +69,7 @@ private:
     QCheckBox* AddCheck(int id, const char* text, const zem::Rect& rect);
     // Stores every control into the layout and tells the preview; `pagesChanged` when the tables
     // per page may have changed.
-    void Apply(bool pagesChanged);
+    void Apply(bool pagesChanged, bool titleTyped = false);
     void OnTitleChanged();
     void ShowTemplateMenu();
     void RestoreDefaults();

@@ -9,6 +9,7 @@
 #include <QItemSelectionModel>
 
 #include <algorithm>
+#include <iterator>
 #include <numeric>
 
 namespace zem::gui {
@@ -294,6 +295,30 @@ bool ReportList::DeleteItem(int row)
     m_model->rows.erase(m_model->rows.begin() + row);
     m_model->endRemoveRows();
     return true;
+}
+
+int ReportList::DeleteItems(const std::vector<int>& rows)
+{
+    // From the last run up, so that the runs below keep their positions; a run leaves in one
+    // erase, where a row at a time shifted the rows after it once per row.
+    int removed = 0;
+    for (auto end = rows.rbegin(); end != rows.rend();) {
+        if (!m_model->ValidRow(*end)) {
+            ++end;
+            continue;
+        }
+        auto first = end;
+        while (std::next(first) != rows.rend() && *std::next(first) == *first - 1)
+            ++first;
+        const int top = *first;
+        const int bottom = *end;
+        m_model->beginRemoveRows({}, top, bottom);
+        m_model->rows.erase(m_model->rows.begin() + top, m_model->rows.begin() + bottom + 1);
+        m_model->endRemoveRows();
+        removed += bottom - top + 1;
+        end = std::next(first);
+    }
+    return removed;
 }
 
 void ReportList::DeleteAllItems()

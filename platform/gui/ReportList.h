@@ -37,6 +37,9 @@ public:
     // Rows. A row position past the end appends; the new row's position is returned (-1 without columns).
     int InsertItem(int row, std::string_view text, std::uintptr_t data = 0);
     bool DeleteItem(int row);
+    // The rows given, in ascending order, each run of neighbours in one removal; positions outside
+    // the list are left out. The count of rows removed.
+    int DeleteItems(const std::vector<int>& rows);
     void DeleteAllItems();
     int GetItemCount() const;
     bool SetItemText(int row, int column, std::string_view text);

@@ -212,6 +212,34 @@ TEST_F(ObjectListTest, ReplaceReKeysOrRePoints)
     EXPECT_TRUE(deleted.empty());
 }
 
+// Removing an object drops every id and name that leads to it, and none that another object took
+// over since: a name taken over, an id given up through Replace and taken by another object.
+TEST_F(ObjectListTest, RemoveDropsEveryEntryOfTheObjectAndNoOther)
+{
+    Probe* a = Make("a", "甲");
+    list.Add(a);
+    a->SetId("a2");  // changed without Replace: under both ids
+    list.Add(a);
+    a->SetName("甲2");
+    list.Modify(a);
+    Probe* b = Make("b", "乙");
+    list.Add(b);
+    list.Replace("b", "b2");
+    Probe* taker = Make("b", "甲");  // the name of a and the id b gave up
+    list.Add(taker);
+
+    list.Remove("a2");
+    EXPECT_EQ(deleted, std::vector<std::string>{"a2"});
+    EXPECT_EQ(list.Find("a"), nullptr);
+    EXPECT_EQ(list.FindByName("甲2"), nullptr);
+    EXPECT_EQ(list.FindByName("甲"), taker);
+
+    list.Remove("b2");
+    EXPECT_EQ(list.Find("b"), taker);
+    EXPECT_EQ(list.FindByName("乙"), nullptr);
+    EXPECT_EQ(list.GetCount(), 1);
+}
+
 TEST_F(ObjectListTest, CombineClonesNewObjectsAndMergesKnownOnes)
 {
     CZemObjectList other;

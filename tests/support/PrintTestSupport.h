@@ -21,6 +21,12 @@ public:
     QWidget* GetOwnerWnd() const override { return nullptr; }
     CScheduleTask* GetTask() const override { return m_task; }
     void AfterPreview(bool done) override { afterPreview.push_back(done); }
+    // Every page drawn as printed: the preview's counts of lessons printed in part, and prints.
+    int DrawPrintedPage(zem::gui::DC& dc, int page) override
+    {
+        ++printedPages;
+        return CPrintSheet::DrawPrintedPage(dc, page);
+    }
 
     // `count` timetables named "表1".. that show the one table.
     void AddCopies(int count, const std::string& id, CCourseTable* table, TABLE_TYPE kind = TABLE_CLASS)
@@ -32,6 +38,7 @@ public:
     }
 
     std::vector<bool> afterPreview;
+    int printedPages = 0;
 
 private:
     CScheduleTask* m_task;

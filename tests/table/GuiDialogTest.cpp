@@ -322,6 +322,25 @@ TEST(GuiReportList, RowsKeepTheirTextsDataChecksAndSelectionThroughSortsAndSwaps
     EXPECT_EQ(list.FindItemData(99), -1);
 }
 
+// Rows removed at once, in runs of neighbours: the others keep their texts, data and selection,
+// and a position outside the list is left out.
+TEST(GuiReportList, DeletingManyRowsKeepsTheOthersWithTheirDataAndSelection)
+{
+    ReportList list;
+    Fill(list, {{"甲", 0}, {"乙", 1}, {"丙", 2}, {"丁", 3}, {"戊", 4}, {"己", 5}, {"庚", 6}});
+    list.SetSelected(4, true);
+    list.SetSelected(6, true);
+    EXPECT_EQ(list.DeleteItems({1, 2, 3, 5, 9}), 4);
+    std::vector<std::uintptr_t> data;
+    for (int row = 0; row < list.GetItemCount(); ++row)
+        data.push_back(list.GetItemData(row));
+    EXPECT_EQ(data, (std::vector<std::uintptr_t>{0, 4, 6}));
+    EXPECT_EQ(list.GetItemText(1, 1), "戊");
+    EXPECT_EQ(list.GetSelectedRows(), (std::vector<int>{1, 2}));
+    EXPECT_EQ(list.DeleteItems({0, 1, 2}), 3);
+    EXPECT_EQ(list.GetItemCount(), 0);
+}
+
 TEST(GuiReportList, PositionsOutOfRangeAreSafe)
 {
     ReportList empty;

@@ -66,6 +66,19 @@ protected:
         sheet.ShowPreview(mode, false);
     }
 
+    // Six a page, a shared room's cell too small for its two lessons: page 1 prints whole, pages 2
+    // and 3 hold six and one copy of the room's table. The warning's words for them.
+    std::string SixAPageWithARoomCutShort()
+    {
+        school.b.Room("r2", "物理实验室", 3);
+        school.Place("q2", HelperSchool::N(0, 0, 0), 0, "r2");
+        school.Place("w2", HelperSchool::N(0, 0, 0), 0, "r2");
+        services.layout.TableLayout = 4;
+        sheet.AddCopies(6, "c1", school.ClassTable("c1"));
+        sheet.AddCopies(7, "r2", &school.task.GetRoom("r2")->GetCombineTable(true), TABLE_ROOM);
+        return "第 2 页（6 节）、第 3 页（1 节）共 7 节课的文字放不下";
+    }
+
     static void Click(Dialog& dialog, int id) { QTest::mouseClick(dialog.GetDlgItem(id), Qt::LeftButton); }
     static S& Settings(P& preview) { return *preview.GetPageWnd()->GetSettingsDlg(); }
     static B& Banners(P& preview) { return *preview.GetPageWnd()->GetBannerDlg(); }
@@ -220,14 +233,7 @@ TEST_F(PreviewTest, FourTablesAPageFromPageThreeOfFiveShowsPageOneOfTwo)
 // that prints lessons in part, whichever page it shows, and 打印 asks first; 否 prints nothing.
 TEST_F(PreviewTest, PrintSaysBeforePrintingWhichPagesPrintLessonsInPart)
 {
-    school.b.Room("r2", "物理实验室", 3);
-    school.Place("q2", HelperSchool::N(0, 0, 0), 0, "r2");
-    school.Place("w2", HelperSchool::N(0, 0, 0), 0, "r2");
-    services.layout.TableLayout = 4;
-    // Page 1 prints whole; pages 2 and 3 hold six and one copy of the room's table.
-    sheet.AddCopies(6, "c1", school.ClassTable("c1"));
-    sheet.AddCopies(7, "r2", &school.task.GetRoom("r2")->GetCombineTable(true), TABLE_ROOM);
-    const std::string inPart = "第 2 页（6 节）、第 3 页（1 节）共 7 节课的文字放不下";
+    const std::string inPart = SixAPageWithARoomCutShort();
     TempFolder folder;
     const std::string pdf = folder.path() + "rooms.pdf";
     int printDialogs = 0;
@@ -272,6 +278,44 @@ TEST_F(PreviewTest, PrintSaysBeforePrintingWhichPagesPrintLessonsInPart)
             << subject;
     }
     RenderPage(pdf, 2, std::string(ZEM_TEST_OUTPUT_DIR) + "/print-preview-in-part-page-2.png", 100);
+}
+
+// The job is counted once when the preview opens, again at once for a setting that changes the
+// pages, and only when typing pauses for keys typed into the title box; 打印 takes a count the
+// typing left pending, so that what it asks about is what prints.
+TEST_F(PreviewTest, TheJobIsCountedOncePerChangeOfWhatItPrints)
+{
+    zem::gui::FakeClock clock;
+    const std::string inPart = SixAPageWithARoomCutShort();
+    RunPreview(0, PREVIEW_PRINT, [&](P& preview) {
+        EXPECT_EQ(sheet.printedPages, 3) << "opening counts the three pages once";
+        S& settings = Settings(preview);
+        auto* title = settings.Item<QPlainTextEdit>(S::IDC_TITLE);
+        title->setFocus();
+        title->moveCursor(QTextCursor::End);
+        TypeText(title, "课表");
+        EXPECT_EQ(services.layout.TitleFormat, "%NAME%课表") << "the page on screen takes the title at once";
+        EXPECT_EQ(sheet.printedPages, 3) << "keys typed count nothing";
+        clock.Advance(10000);
+        EXPECT_EQ(sheet.printedPages, 6) << "a pause counts once";
+        EXPECT_NE(preview.Caption().find(inPart), std::string::npos) << preview.Caption();
+
+        TypeText(title, "表");
+        {
+            ScriptedMessages no({zem::IDNO});
+            Click(preview, P::ID_PRINT);
+            EXPECT_EQ(sheet.printedPages, 9) << "打印 counts what the typing left pending";
+            ASSERT_EQ(no.messages.size(), 1u);
+            EXPECT_EQ(no.messages[0].text.rfind(inPart, 0), 0u) << no.messages[0].text;
+        }
+        clock.Advance(10000);
+        EXPECT_EQ(sheet.printedPages, 9) << "nothing was left to count";
+
+        Choose(settings, S::IDC_TABLES_PER_PAGE, 0);
+        EXPECT_EQ(preview.GetPageCount(), 13);
+        EXPECT_EQ(sheet.printedPages, 9 + 13) << "a setting that changes the pages counts them at once";
+        EXPECT_EQ(preview.Caption(), "Tavelin - 打印预览 ( 第 1 页 共 13 页 )");
+    });
 }
 
 struct DefaultsCase {
