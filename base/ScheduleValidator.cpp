@@ -41,6 +41,8 @@ const char* ScheduleCheckName(ScheduleCheck check)
         return "reopen";
     case kCheckDayMaximum:
         return "day-maximum";
+    case kCheckBlocks:
+        return "blocks";
     }
     return "";
 }
@@ -95,6 +97,7 @@ ScheduleValidation ValidateSchedule(CScheduleTask& task, bool temp, unsigned che
     validation::CheckFixedTimes(facts);
     validation::CheckPlanCounts(facts);
     validation::CheckExclusions(facts);
+    validation::CheckBlocks(facts);
     facts.violations.SortByCheck();
     return std::move(facts.violations);
 }
