@@ -70,6 +70,16 @@ ScheduleValidation NewViolations(const ScheduleValidation& before, const Schedul
     return brought;
 }
 
+ScheduleValidation TakeBroken(ChangeFindings& findings, unsigned checks)
+{
+    ScheduleValidation taken;
+    ScheduleValidation rest;
+    for (const ScheduleViolation& violation : findings.broken.Violations())
+        ((violation.check & checks) != 0 ? taken : rest).Add(violation);
+    findings.broken = std::move(rest);
+    return taken;
+}
+
 CChangeCheck::CChangeCheck(CScheduleTask& task, bool temp, Plans plans, const PlanStandIns& standIns)
     : m_task(task),
       m_temp(temp),

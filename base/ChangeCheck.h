@@ -27,6 +27,13 @@ struct ChangeFindings {
     std::string SaidEvery() const;
 };
 
+// What a change the user asked for may break knowingly where it puts lessons: a block of
+// consecutive lessons split. Such a change goes on and names each; other rules it broke are its
+// own to refuse or ask about.
+constexpr unsigned kChecksAChangeMayKeep = kCheckBlocks;
+// Takes the violations of `checks` out of the findings' broken rules and returns them.
+ScheduleValidation TakeBroken(ChangeFindings& findings, unsigned checks);
+
 // The violations of `after` that `before` did not have. A violation is the same wherever its
 // lessons went (a day swap or a row shift takes a rule the task broke along with its lessons), so
 // violations are compared by what they name without their slot (their key where they have one);

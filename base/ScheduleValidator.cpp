@@ -42,6 +42,8 @@ const char* ScheduleCheckName(ScheduleCheck check)
         return "reopen";
     case kCheckDayMaximum:
         return "day-maximum";
+    case kCheckBlocks:
+        return "blocks";
     }
     return "";
 }
@@ -97,6 +99,7 @@ constexpr void (*kFamilies[])(validation::ValidationFacts&) = {
     validation::CheckFixedTimes,
     validation::CheckPlanCounts,
     validation::CheckExclusions,
+    validation::CheckBlocks,
 };
 
 ScheduleValidation CheckFamilies(validation::ValidationFacts& facts)

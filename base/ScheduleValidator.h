@@ -33,13 +33,14 @@ enum ScheduleCheck : unsigned {
     kCheckCountChanged = 1u << 12,  // a plan whose weekly count a run changed
     kCheckReopen = 1u << 13,        // two tasks whose class, teacher or room tables differ
     kCheckDayMaximum = 1u << 14,    // with strict spreading, a plan with more lessons on a day than its daily maximum
+    kCheckBlocks = 1u << 15,        // a plan's block of consecutive lessons split where the plan has no singles
 };
 
 // Every check of ValidateSchedule.
 constexpr unsigned kAllTableChecks = kCheckDoubleBooking | kCheckRoomCapacity | kCheckFixedTime |
                                      kCheckUnavailable | kCheckPreset | kCheckCombined | kCheckHalves |
                                      kCheckWeekCount | kCheckSegment | kCheckConsistency | kCheckMutexTeacher |
-                                     kCheckMutexSubject | kCheckDayMaximum;
+                                     kCheckMutexSubject | kCheckDayMaximum | kCheckBlocks;
 
 // A short tag such as "double-booking"; empty text for anything but a single check.
 const char* ScheduleCheckName(ScheduleCheck check);

@@ -14,5 +14,7 @@ void CheckFixedTimes(ValidationFacts& facts);
 void CheckPlanCounts(ValidationFacts& facts);
 // Mutually exclusive teachers and subjects.
 void CheckExclusions(ValidationFacts& facts);
+// Blocks of consecutive lessons kept whole, with the fallback to singles a plan allows.
+void CheckBlocks(ValidationFacts& facts);
 
 }  // namespace validation

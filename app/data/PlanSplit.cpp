@@ -275,12 +275,17 @@ CSplitResult SplitPlans(CScheduleTask& task, CPlanKeyIndex& index, const CSplitR
     }
     // Each split is made in the working tables; one that breaks a rule the task kept is undone as a
     // whole, before anything is committed or saved, and named.
-    const ChangeFindings findings = check.FindingsInWorkingTables();
+    ChangeFindings findings = check.FindingsInWorkingTables();
+    // A block the lessons taken leave split is the user's choice of lessons: said, not refused.
+    ChangeFindings kept;
+    kept.broken = TakeBroken(findings, kChecksAChangeMayKeep);
     if (!findings.IsClean()) {
         undo.Put(task, index, entries);
         zem::ShowMessage(RefusedChangeText(findings), "提示", zem::MessageIcon::Warning);
         return {};
     }
+    if (!kept.IsClean())
+        result.kept = KeptChangeText(kept);
     // The tables are committed even when a save fails, so that they agree with the plans in memory.
     CommitTempTables(task);
     // Lessons of a plan that input.xml lacks would be dropped on reading: the timetables only follow

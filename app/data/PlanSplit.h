@@ -40,6 +40,7 @@ struct CSplitResult {
     int splitPlans = 0;   // plans split
     int movedLessons = 0; // placed lessons that changed course
     bool saved = false;   // both data files written
+    std::string kept;     // the rules the split broke that it keeps (blocks it split), for the user
 };
 
 // Backs the task up, then splits every plan of the request that CheckSplit allows and writes the
@@ -47,6 +48,7 @@ struct CSplitResult {
 // changed when the backup fails; a failed save has said why and leaves the split in memory. A
 // split that breaks a rule the task kept (a lesson of the new course on a time closed to it, a
 // limit passed) is undone whole, plans, tables and index as before, and refused with the rules it
-// would break; the result then counts nothing.
+// would break; the result then counts nothing. A block of consecutive lessons it splits is kept and
+// named in the result.
 CSplitResult SplitPlans(CScheduleTask& task, CPlanKeyIndex& index, const CSplitRequest& request,
                         std::mt19937& random, CAdjustmentEntryList& entries);

@@ -255,7 +255,8 @@ void CSplitPlanDlg::OnOK()
     if (result.saved)
         ShowMessage(zem::Format("拆分完成：%d 个教学计划各有 %d 节改为 %s（已排好的课有 %d 节随之修改）",
                                 result.splitPlans, m_count, m_task->GetSubjectName(m_newCourseId).c_str(),
-                                result.movedLessons));
+                                result.movedLessons) +
+                    (result.kept.empty() ? std::string() : "\n\n" + result.kept));
 }
 
 void CSplitPlanDlg::OnCancel()

@@ -5,10 +5,10 @@
 #include "app/taskhelper/LostLessonRepair.h"
 
 #include "app/taskhelper/PlacementRules.h"
-#include "app/taskhelper/PlanBlocks.h"
 #include "app/taskhelper/TaskHelper.h"
 
 #include "base/Log.h"
+#include "base/PlanBlocks.h"
 #include "base/Utility.h"
 #include "core/Core.h"
 
@@ -396,15 +396,18 @@ namespace {
 // blocks.
 int PlaceLessonsOf(Repair& repair, const CPlanRules& plan, int lost, LostLessonRound round, int tries)
 {
-    const PlanBlockRule rule = BlockRuleOf(*plan.plan);
+    const int whole = plan.plan->GetWeekCount().GetWholeCount();
+    const BlockRule rule = BlockRuleOf(*plan.plan, whole);
+    // The single lessons beside the blocks, as the engine counts them.
+    const int extraSingles = rule.mayFallBack ? whole - plan.plan->GetContinuousTimes() * rule.nodes : 0;
     int left = lost;
     while (left > 0) {
-        const int length = rule.extraSingles >= left ? 1 : std::min(rule.length, left);
+        const int length = extraSingles >= left ? 1 : std::min(rule.nodes, left);
         int placed = 0;
         for (int piece = length; piece >= 1 && placed == 0; --piece) {
             if (repair.PlaceLost(plan, piece, round, tries))
                 placed = piece;
-            else if (rule.extraSingles < 1 || repair.OutOfTries())
+            else if (!rule.mayFallBack || repair.OutOfTries())
                 break;
         }
         if (placed == 0)

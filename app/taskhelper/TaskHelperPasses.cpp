@@ -2,11 +2,11 @@
 // out of the way, then relaxed), main courses moved towards the forenoon and a teacher's lessons
 // in different classes brought together. Every change goes through the swap and placement rules.
 #include "app/taskhelper/PlacementRules.h"
-#include "app/taskhelper/PlanBlocks.h"
 #include "app/taskhelper/TaskHelper.h"
 #include "app/taskhelper/TaskHelperSlots.h"
 
 #include "base/Log.h"
+#include "base/PlanBlocks.h"
 #include "base/Segment.h"
 #include "base/Utility.h"
 #include "core/Core.h"
@@ -117,8 +117,9 @@ int CTaskHelper::PlaceCourseLessons(const std::string& planId, int count, bool r
     const std::string room = plan->GetSpecialRoomId();
     // Double periods are completed only when a single lesson is missing, and only where that lesson
     // may stand alone: a single lesson beside the blocks, or the shorter block of an odd count.
-    const PlanBlockRule blocks = BlockRuleOf(*plan);
-    if (blocks.length > 1 && (count > 1 || !(blocks.Loose() || blocks.remainder == 1)))
+    const int whole = plan->GetWeekCount().GetWholeCount();
+    const BlockRule blocks = BlockRuleOf(*plan, whole);
+    if (blocks.nodes > 1 && (count > 1 || !(blocks.mayFallBack || whole % blocks.nodes == 1)))
         return count;
     CCourseTable* table = ClassTableOf(plan);
     if (!table)
@@ -228,7 +229,10 @@ bool CTaskHelper::MoveKeepsBlocks(CCourseTable* table, const tagTABLE_NODE& a, c
         const CCourseTable& moved = *entry.first;
         for (const auto& [from, other] : {std::pair{a, b}, std::pair{b, a}}) {
             const CPlanRules* plan = Rules().PlanOfSlot(moved.GetNode(from), 1);
-            if (!plan || moved.GetNode(from).IsInterleave() || BlockRuleOf(*plan->plan).Loose())
+            if (!plan || moved.GetNode(from).IsInterleave())
+                continue;
+            const BlockRule rule = BlockRuleOf(*plan->plan, plan->plan->GetWeekCount().GetWholeCount());
+            if (rule.nodes < 2 || rule.mayFallBack)
                 continue;
             for (const int section : {from.section - 1, from.section + 1}) {
                 const tagTABLE_NODE next{from.day, from.segment, section};

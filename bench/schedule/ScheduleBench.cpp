@@ -10,9 +10,9 @@
 // compare with the passes as they were before it.
 // --fixed-clock stamps every report with one fixed time, so that runs can be compared byte for byte.
 #include "core/Core.h"
+#include "PlacedLessons.h"
 #include "TaskPaths.h"
 
-#include "app/taskhelper/PlanBlocks.h"
 #include "app/taskhelper/TaskHelperCallback.h"
 #include "base/ScheduleTask.h"
 #include "base/ScheduleValidator.h"
@@ -87,7 +87,6 @@ struct Quality {
     int crowdedPlanDays = 0;     // plan-days with more than one lesson outside blocks
     int consecutiveDayPlans = 0; // plans of 2-3 lessons with two of them on neighbouring days
     int smallPlans = 0;          // plans of 2-3 lessons
-    int splitBlockPlans = 0;     // plans whose lessons lie outside the whole blocks they ask for
     double mainForenoonShare = 0;
 };
 
@@ -102,10 +101,6 @@ Quality Measure(CScheduleTask& task)
     for (const CCourseInfo* course : courses) {
         const CCourseTable& table = course->GetTable(false);
         const bool blocks = course->GetContinuousNodes() > 1;
-        if (SplitBlockLessons(*course, false) > 0) {
-            ++quality.splitBlockPlans;
-            std::fprintf(stderr, "split block: %s\n", task.GetCourseDesc(course).c_str());
-        }
         std::vector<int> dayOrders;
         for (int day = 0; day < zem::kDayCount; ++day) {
             if (!week.IsDayInUse(day))
@@ -253,6 +248,7 @@ bool RunOnce(const Options& options, std::uint64_t seed)
                 std::fprintf(stderr, "seed %llu: [%s] %s\n", static_cast<unsigned long long>(seed),
                              ScheduleCheckName(violation.check), violation.text.c_str());
             const Quality quality = Measure(task);
+            const PlacedLessons placed = CountPlacedLessons(task);
             // A stopped run saves nothing; every other run must have saved both files.
             saved = !stats.saveFailed;
 
@@ -260,12 +256,13 @@ bool RunOnce(const Options& options, std::uint64_t seed)
                         "\"seconds\": %.4f, \"seconds_per_try\": %.5f, \"seconds_check\": %.4f, "
                         "\"seconds_place\": %.4f, \"seconds_callback\": %.4f, \"seconds_repair\": %.4f, \"seconds_save\": %.4f, "
                         "\"crowded_plan_days\": %d, \"consecutive_day_plans\": %d, \"plans_of_2_3\": %d, "
-                        "\"main_forenoon_share\": %.4f, \"blocks_split\": %d, "
-                        "\"violations\": %zu, \"save_failed\": %s, \"folder\": %s, \"report\": %s}\n",
+                        "\"main_forenoon_share\": %.4f, \"lessons\": %g, \"placed\": %g, \"split_blocks\": %d, "
+                        "\"split_plans\": %d, \"violations\": %zu, \"save_failed\": %s, \"folder\": %s, \"report\": %s}\n",
                         static_cast<unsigned long long>(seed), options.callback ? "true" : "false", stats.code, stats.tries, stats.bestTry,
                         Number(stats.lost), seconds, stats.tries > 0 ? seconds / stats.tries : 0.0, stats.secondsCheck,
                         stats.secondsPlace, stats.secondsCallback, stats.secondsRepair, stats.secondsSave, quality.crowdedPlanDays,
-                        quality.consecutiveDayPlans, quality.smallPlans, quality.mainForenoonShare, quality.splitBlockPlans, validation.Count(),
+                        quality.consecutiveDayPlans, quality.smallPlans, quality.mainForenoonShare, placed.lessons, placed.placed,
+                        placed.splitBlocks, placed.splitPlans, validation.Count(),
                         saved ? "false" : "true", Json(folder).c_str(), Json(task.GetLastReportInfo().GetReportInfo()).c_str());
             std::fflush(stdout);
         }

@@ -120,6 +120,23 @@ CCourseInfo* PlacedPlan(CScheduleTask& task, const std::string& presets)
     return plan;
 }
 
+// A plan of the demo with two double periods a week, placed on the first and third days; the
+// demo's own presets are dropped.
+CCourseInfo* BlockPlan(CScheduleTask& task)
+{
+    DropUnplacedPresets(task);
+    CCourseInfo* plan = DemoPlan(task, 4);
+    if (!plan)
+        return nullptr;
+    plan->SetWeekCount(CWeekCount(4, false));
+    plan->SetContinuousNodes(2);
+    plan->SetContinuousTimes(2);
+    for (const tagTABLE_NODE& node : {tagTABLE_NODE{0, 0, 0}, tagTABLE_NODE{0, 0, 1}, tagTABLE_NODE{2, 0, 0},
+                                      tagTABLE_NODE{2, 0, 1}})
+        task.SetCourseNode(plan, plan->GetSpecialRoomId(), false, node, 0);
+    return plan;
+}
+
 }  // namespace
 
 TEST(SplitPlan, CheckSplitRefusesByTheFirstRuleThatHolds)
@@ -484,4 +501,38 @@ TEST(SplitPlan, ASplitThatBreaksARuleIsRefusedAndLeavesTheTaskAsItWas)
     ASSERT_NE(saved, nullptr);
     EXPECT_TRUE(CompareTimetables(task, *saved).IsClean()) << CompareTimetables(task, *saved).Text();
     EXPECT_EQ(saved->FindCourse(plan->GetId())->GetWeekCount(), before);
+}
+
+// Lessons taken at random may leave a block of consecutive lessons split: the user chose the
+// split, so it goes on, and the block is named.
+TEST(SplitPlan, ABlockTheLessonsTakenLeaveSplitIsKeptAndNamed)
+{
+    DemoSchool demo;
+    CCourseInfo* plan = demo.task ? BlockPlan(*demo.task) : nullptr;
+    ASSERT_NE(plan, nullptr);
+    CScheduleTask& task = *demo.task;
+    const std::string newCourse = FreeCourse(task, *plan);
+    ASSERT_TRUE(ValidateSchedule(task).IsClean()) << ValidateSchedule(task).Text();
+    // The first draw that takes one lesson of each block.
+    unsigned seed = 1;
+    for (;; ++seed) {
+        std::mt19937 draw(seed);
+        const std::vector<tagTABLE_NODE> taken = PickSplitLessons(task, *plan, 2, kSplitRandom, draw, newCourse);
+        ASSERT_EQ(taken.size(), 2u);
+        if (taken[0].day != taken[1].day)
+            break;
+    }
+
+    CPlanKeyIndex index = BuildPlanKeyIndex(task);
+    CAdjustmentEntryList entries;
+    std::mt19937 random(seed);
+    ScriptedMessages messages;
+    const CSplitResult result = SplitPlans(task, index, {{plan}, 2, newCourse, kSplitRandom}, random, entries);
+    EXPECT_EQ(result.splitPlans, 1);
+    EXPECT_EQ(result.movedLessons, 2);
+    EXPECT_TRUE(result.saved);
+    EXPECT_TRUE(messages.Texts().empty());
+    EXPECT_NE(result.kept.find(task.GetCourseDesc(plan) + "的 2 节连排被拆开了"), std::string::npos) << result.kept;
+    const ScheduleValidation validation = ValidateSchedule(task);
+    EXPECT_EQ(validation.Checks(), static_cast<unsigned>(kCheckBlocks)) << validation.Text();
 }

@@ -2,10 +2,10 @@
 // the tries: a double period never ends up as two single lessons under "全部排完", a full week's last
 // lesson comes in by a chain of moves, and a combined class's by moving a partner's lesson.
 #include "app/taskhelper/LostLessonRepair.h"
-#include "app/taskhelper/PlanBlocks.h"
 #include "app/taskhelper/TaskHelper.h"
 #include "app/taskhelper/TaskHelperCallback.h"
 
+#include "base/PlanBlocks.h"
 #include "support/EngineRun.h"
 #include "support/MessageRecorder.h"
 #include "support/SchoolBuilder.h"
@@ -17,14 +17,14 @@
 
 namespace {
 
-// Lessons of every plan lying outside the whole blocks the plan asks for.
-int SplitLessons(CScheduleTask& task)
+// Blocks of every plan split against the plan, in the committed timetables.
+int SplitBlocksOfAll(CScheduleTask& task)
 {
     std::vector<CCourseInfo*> courses;
     task.GetFullCourseList(courses);
     int split = 0;
     for (const CCourseInfo* course : courses)
-        split += SplitBlockLessons(*course, false);
+        split += SplitBlocks(task, *course, false);
     return split;
 }
 
@@ -88,7 +88,7 @@ TEST(RunAfterTheTries, ADoublePeriodWithNoPlaceStaysLostAndIsReported)
         CScheduleTask& task = b.Task();
 
         const RunResult run = RunWithPasses(task, seed);
-        EXPECT_EQ(SplitLessons(task), 0);
+        EXPECT_EQ(SplitBlocksOfAll(task), 0);
         EXPECT_EQ(LessonsOf(*math), CWeekCount(0, false));
         EXPECT_EQ(run.stats.lost, CWeekCount(2, false));
         EXPECT_EQ(run.stats.code, 3);
@@ -297,7 +297,7 @@ TEST(RunAfterTheTries, APassNeverSwapsALessonOfAPartnersBlockAway)
     ASSERT_TRUE(ValidateSchedule(task, true).IsClean()) << ValidateSchedule(task, true).Text();
 
     helper.MoveMainCoursesForward(nullptr);
-    EXPECT_EQ(SplitBlockLessons(*block, true), 0) << "物理 at " << ::testing::PrintToString(SlotsOf(*block, true));
+    EXPECT_EQ(SplitBlocks(task, *block, true), 0) << "物理 at " << ::testing::PrintToString(SlotsOf(*block, true));
     EXPECT_EQ(SlotsOf(*block, true), (std::vector<int>{2, 3}));
     EXPECT_TRUE(ValidateSchedule(task, true).IsClean()) << ValidateSchedule(task, true).Text();
 }

@@ -1,0 +1,42 @@
+#pragma once
+// A plan's blocks of consecutive lessons: its lessons per block, in consecutive sections of one
+// segment of one day, as many blocks as its weekly count holds, the last one as long as what is
+// left of the count. A plan whose weekly count is above its blocks (times x lessons per block)
+// has single lessons besides them, and may fall back to single lessons where no block fits; any
+// other keeps every block whole. Lessons on the plan's presets stand where the user put them and
+// take no part; half lessons are single lessons.
+//
+// One rule for the task's check, the engine and the benchmarks.
+#include "base/TableNode.h"
+
+#include <span>
+
+class CCourseInfo;
+class CCourseTable;
+class CScheduleTask;
+
+struct BlockRule {
+    int nodes = 1;             // lessons per block; 1: the plan has no blocks
+    bool mayFallBack = false;  // the plan has single lessons besides its blocks
+};
+
+// The rule of a plan with `wholeCount` whole lessons a week.
+BlockRule BlockRuleOf(const CCourseInfo& plan, int wholeCount);
+
+// How many of the plan's blocks its whole-week lessons at `slots` (ascending, none twice, presets
+// left out) split: runs of consecutive sections beyond the fewest pieces the lessons can make.
+// 0 when every block is whole, or when the plan may fall back to single lessons.
+int SplitBlocks(const BlockRule& rule, std::span<const int> slots);
+
+// The same for the plan's lessons in `table` (a class's table, or the plan's own), with the
+// weekly count and presets the task gives it.
+int SplitBlocks(const CScheduleTask& task, const CCourseInfo& plan, const CCourseTable& table);
+// The plan's lessons in its class's table (the plan's own table when its class is gone): the
+// committed tables (temp false) or the working copies.
+int SplitBlocks(const CScheduleTask& task, const CCourseInfo& plan, bool temp);
+
+// Whether the section after `slot` is the next one of the same segment of the same day.
+inline bool FollowsInSegment(int slot, int next)
+{
+    return next == slot + 1 && next % zem::kSectionCount != 0;
+}
