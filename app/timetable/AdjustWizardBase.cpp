@@ -361,13 +361,17 @@ void CAdjustWizardBase::PutChangeBack()
     m_entries.resize(m_entriesBefore);
 }
 
-bool CAdjustWizardBase::KeepsTheRules()
+bool CAdjustWizardBase::KeepsTheRules(std::string& kept)
 {
     if (!m_check)
         return true;
-    const ChangeFindings findings = m_check->FindingsInWorkingTables();
-    if (findings.IsClean())
+    ChangeFindings findings = m_check->FindingsInWorkingTables();
+    ChangeFindings keptFindings;
+    keptFindings.broken = TakeBroken(findings, kChecksAChangeMayKeep);
+    if (findings.IsClean()) {
+        kept = keptFindings.IsClean() ? std::string() : KeptChangeText(keptFindings);
         return true;
+    }
     PutChangeBack();
     SetStatusText(kNotDone, true);
     zem::ShowMessage(RefusedChangeText(findings), "提示", zem::MessageIcon::Warning);
@@ -391,7 +395,8 @@ bool CAdjustWizardBase::CommitAndSave()
         CAdjustWizardBase* wizard;
         ~Retake() { wizard->TakeStateBefore(); }
     } retake{this};
-    if (!KeepsTheRules() || !BackedUp())
+    std::string kept;
+    if (!KeepsTheRules(kept) || !BackedUp())
         return false;
     CommitTempTables(*m_task);
     // The timetables only follow the plans: a lesson of a plan that input.xml lacks is dropped on
@@ -407,7 +412,10 @@ bool CAdjustWizardBase::CommitAndSave()
     SetStatusText(kSuccess, false);
     EnableItem(zem::IDOK, false);
     EnableItem(IDC_EXPORT, true);
-    zem::ShowMessage(kSuccess);
+    if (kept.empty())
+        zem::ShowMessage(kSuccess);
+    else
+        zem::ShowMessage(std::string(kSuccess) + "\n\n" + kept, "提示", zem::MessageIcon::Warning);
     return true;
 }
 

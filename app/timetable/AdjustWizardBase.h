@@ -141,7 +141,9 @@ private:
     // The state the next change is checked against and put back to: taken when the wizard starts
     // and again after every change it kept.
     void TakeStateBefore();
-    bool KeepsTheRules();
+    // Whether the change may be committed; a block of consecutive lessons the user's own moves
+    // split is kept, and `kept` names it.
+    bool KeepsTheRules(std::string& kept);
     bool BackedUp();
     void PutChangeBack();
     // A saved resolution that no execution followed: named, and put back on 是.

@@ -276,6 +276,48 @@ protected:
     }
 };
 
+// A double period of another plan of the class, which the user's own moves may split.
+class TeacherWizardBesideABlock : public TeacherWizard {
+protected:
+    void Build() override
+    {
+        CCourseInfo* k4 = school.b.Course("k4", "c1", "s2", "t3", "2");
+        k4->SetContinuousNodes(2);
+        k4->SetContinuousTimes(1);
+        Place(k4, "", kBlock);
+        Place(k4, "", kBlockEnd);
+    }
+    static constexpr tagTABLE_NODE kBlock{3, 0, 0}, kBlockEnd{3, 0, 1}, kAway{4, 0, 2};
+};
+
+// A block the user split while solving the change's conflicts is the user's to keep: the change
+// goes on and names it.
+TEST_F(TeacherWizardBesideABlock, KeepsABlockTheUserSplitAndNamesIt)
+{
+    ScriptedMessages messages({zem::IDYES});
+    Run({"k1"}, [&](Wizard& wizard) {
+        ChooseTeacher(wizard);
+        // The second lesson of the block moved away, as a swap the conflict dialog saved would.
+        CScheduleTask& task = Task();
+        CCourseInfo* k4 = task.FindCourse("k4");
+        for (const bool temp : {false, true}) {
+            for (CCourseTable* table : {&k4->GetTable(temp), &task.GetClass("c1")->GetTable(temp),
+                                        &task.GetTeacher("t3")->GetTable(temp)})
+                task.UnsetTableNode(table, kBlockEnd, 0);
+            task.SetCourseNode(k4, "", temp, kAway, 0);
+        }
+        wizard.SendCommand(zem::IDOK);
+        EXPECT_EQ(wizard.GetStatusText(), Wizard::kSuccess);
+    });
+    ASSERT_EQ(messages.Texts().size(), 2u);
+    EXPECT_EQ(messages.Texts()[1].rfind(std::string(Wizard::kSuccess) + "\n\n调整后以下课程违反了排课规则：\n", 0), 0u)
+        << messages.Texts()[1];
+    EXPECT_NE(messages.Texts()[1].find(Task().GetCourseDesc("k4") + "的 2 节连排被拆开了"), std::string::npos)
+        << messages.Texts()[1];
+    EXPECT_EQ(Task().FindCourse("k1")->GetTeacherId(), "t2");
+    EXPECT_EQ(Saved()->FindCourse("k4")->GetTable(false).GetNode(kAway).GetCourseId(1), "k4");
+}
+
 // The count is set aside, as a count that missed the rule would: the check alone refuses.
 struct UncountedWizard : Wizard {
     void SetCountAside()
