@@ -86,8 +86,9 @@ public:
     // lessons clash with: the conflict dialog captioned "`kind` - `change`", then `passes` asks
     // again; refused after a save there, what was saved for the change is offered back at once.
     // Whether the change passes; `changedTask` whether the task's tables changed meanwhile.
-    bool ResolveClash(CScheduleTask& task, QWidget* parent, CCourseInfo& plan, CTeacherInfo& teacher, const std::string& kind,
-                      const std::string& change, const std::function<bool()>& passes, bool* changedTask);
+    bool ResolveClash(CScheduleTask& task, QWidget* parent, CCourseInfo& plan, CTeacherInfo& teacher,
+                      const std::string& kind, const std::string& change, const std::function<bool()>& passes,
+                      bool* changedTask);
 
     // The plan and teacher a page's change is for, from its key.
     struct PlanTeacher {
