@@ -13,8 +13,6 @@
 #include "app/data/TaskFileSave.h"
 #include "app/taskhelper/TaskHelper.h"
 #include "app/taskhelper/TaskHelperSlots.h"
-#include "app/timetable/ConflictResolution.h"
-#include "app/timetable/TeacherConflictDlg.h"
 #include "app/shared/SaveFailure.h"
 #include "base/ScheduleTask.h"
 #include "platform/Hooks.h"
@@ -204,10 +202,10 @@ void CAssistantListPage::DeleteSelected()
 void CAssistantListPage::SettleResolution()
 {
     m_resolution.SettleAbandoned([this](const std::string& key) {
-        const std::size_t tab = key.find('\t');
-        const int row = FindPlanRow(key.substr(0, tab));
+        const CPendingResolution::PlanTeacher change = CPendingResolution::PlanTeacherOf(key);
+        const int row = FindPlanRow(change.planId);
         const CCourseAssistant* record = row >= 0 ? RowRecord(row) : nullptr;
-        return record && std::count(record->GetAssistants().begin(), record->GetAssistants().end(), key.substr(tab + 1));
+        return record && std::count(record->GetAssistants().begin(), record->GetAssistants().end(), change.teacherId);
     });
 }
 
@@ -290,21 +288,13 @@ bool CAssistantListPage::CheckAssistants(const std::vector<std::string>& ids, co
                 return false;
             }
             // The assistant has lessons of his own then: the user may move them out of the way.
-            const ResolutionPurpose change{plan->GetId() + "\t" + teacher->GetId(),
-                                           zem::Format("为 %s 添加助教 %s", task->GetCourseDesc(plan).c_str(),
-                                                       teacher->GetName().c_str())};
-            CTeacherConflictDlg conflicts(this);
-            conflicts.SetWindowTitle("助教时间冲突 - " + change.text);
-            conflicts.AddConflict(plan, teacher, 1);
-            m_resolution.Resolve(*task, conflicts, change);
             if (noDialog)
                 *noDialog = false;
-            reason = 0;
-            if (!helper.CheckTeacherChange(plan, teacher, &reason, false)) {
-                // Refused after all though the dialog saved: what was saved for it is offered back.
-                m_resolution.SettleAbandoned([&change](const std::string& key) { return key != change.key; });
+            if (!m_resolution.ResolveClash(
+                    *task, this, *plan, *teacher, "助教时间冲突",
+                    zem::Format("为 %s 添加助教 %s", task->GetCourseDesc(plan).c_str(), teacher->GetName().c_str()),
+                    [&] { return helper.CheckTeacherChange(plan, teacher, &reason, false); }, nullptr))
                 return false;
-            }
             again = true;
         }
     }

@@ -1,7 +1,6 @@
 #include "app/data/PlanListPage.h"
 
 #include "app/shared/AppServices.h"
-#include "app/timetable/ConflictResolution.h"
 #include "app/controls/DialogLook.h"
 #include "app/controls/GdiResources.h"
 #include "app/controls/HoverButton.h"

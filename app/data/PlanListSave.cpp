@@ -5,8 +5,6 @@
 #include "app/shared/Strings.h"
 #include "app/data/TaskFileSave.h"
 #include "app/taskhelper/TaskHelper.h"
-#include "app/timetable/ConflictResolution.h"
-#include "app/timetable/TeacherConflictDlg.h"
 #include "app/shared/SaveFailure.h"
 #include "base/ChangeCheck.h"
 #include "base/Log.h"
@@ -139,30 +137,23 @@ bool CPlanListPage::ConfirmTeacherChange(const std::string& planId, const std::s
         return false;
     }
     // The teacher has lessons of his own at those times: the user may move them out of the way.
-    const ResolutionPurpose change{plan->GetId() + "\t" + teacher->GetId(),
-                                   zem::Format("将 %s 的任课教师修改为 %s", task->GetCourseDesc(plan).c_str(),
-                                               teacher->GetName().c_str())};
-    CTeacherConflictDlg conflicts(this);
-    conflicts.SetWindowTitle("教师时间冲突 - " + change.text);
-    conflicts.AddConflict(plan, teacher, 1);
     if (noDialog)
         *noDialog = false;
-    if (m_resolution.Resolve(*task, conflicts, change))
+    bool changedTask = false;
+    const bool passes = m_resolution.ResolveClash(
+        *task, this, *plan, *teacher, "教师时间冲突",
+        zem::Format("将 %s 的任课教师修改为 %s", task->GetCourseDesc(plan).c_str(), teacher->GetName().c_str()),
+        [&] { return helper.CheckTeacherChange(plan, teacher, &reason); }, &changedTask);
+    if (changedTask)
         RefreshTablesFromTask();
-    reason = 0;
-    if (helper.CheckTeacherChange(plan, teacher, &reason))
-        return true;
-    // Refused after all though the dialog saved: what was saved for the change is offered back.
-    if (m_resolution.SettleAbandoned([&change](const std::string& key) { return key != change.key; }))
-        RefreshTablesFromTask();
-    return false;
+    return passes;
 }
 
 void CPlanListPage::SettleResolution()
 {
     if (m_resolution.SettleAbandoned([this](const std::string& key) {
-            const std::size_t tab = key.find('\t');
-            return PageTeacherOf(key.substr(0, tab)) == key.substr(tab + 1);
+            const CPendingResolution::PlanTeacher change = CPendingResolution::PlanTeacherOf(key);
+            return PageTeacherOf(change.planId) == change.teacherId;
         }))
         RefreshTablesFromTask();
 }

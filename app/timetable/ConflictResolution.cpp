@@ -160,6 +160,29 @@ void CPendingResolution::OfferBackOnceClosed(const zem::gui::Dialog& window, con
         OfferBack(lead);
 }
 
+bool CPendingResolution::ResolveClash(CScheduleTask& task, QWidget* parent, CCourseInfo& plan, CTeacherInfo& teacher,
+                                      const std::string& kind, const std::string& change,
+                                      const std::function<bool()>& passes, bool* changedTask)
+{
+    const ResolutionPurpose purpose{plan.GetId() + "\t" + teacher.GetId(), change};
+    CTeacherConflictDlg conflicts(parent);
+    conflicts.SetWindowTitle(kind + " - " + change);
+    conflicts.AddConflict(&plan, &teacher, 1);
+    bool changed = Resolve(task, conflicts, purpose);
+    const bool passed = passes();
+    if (!passed)
+        changed = SettleAbandoned([&purpose](const std::string& key) { return key != purpose.key; }) || changed;
+    if (changedTask)
+        *changedTask = changed;
+    return passed;
+}
+
+CPendingResolution::PlanTeacher CPendingResolution::PlanTeacherOf(const std::string& key)
+{
+    const std::size_t tab = key.find('\t');
+    return {key.substr(0, tab), tab == std::string::npos ? std::string() : key.substr(tab + 1)};
+}
+
 void CPendingResolution::Carried()
 {
     m_record.reset();

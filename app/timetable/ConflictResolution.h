@@ -13,7 +13,10 @@
 #include <string>
 #include <vector>
 
+class CCourseInfo;
 class CTeacherConflictDlg;
+class CTeacherInfo;
+class QWidget;
 
 namespace zem::gui {
 class Dialog;
@@ -78,6 +81,20 @@ public:
     void OfferBackOnceClosed(const zem::gui::Dialog& window, const std::string& lead);
     // The changes were saved or executed: the record goes with them.
     void Carried();
+
+    // A page's change of `plan` to `teacher` (its teacher, or an assistant) that the teacher's own
+    // lessons clash with: the conflict dialog captioned "`kind` - `change`", then `passes` asks
+    // again; refused after a save there, what was saved for the change is offered back at once.
+    // Whether the change passes; `changedTask` whether the task's tables changed meanwhile.
+    bool ResolveClash(CScheduleTask& task, QWidget* parent, CCourseInfo& plan, CTeacherInfo& teacher,
+                      const std::string& kind, const std::string& change, const std::function<bool()>& passes,
+                      bool* changedTask);
+
+    // The plan and teacher a page's change is for, from its key.
+    struct PlanTeacher {
+        std::string planId, teacherId;
+    };
+    static PlanTeacher PlanTeacherOf(const std::string& key);
 
 private:
     std::unique_ptr<CConflictResolution> m_record;
