@@ -17,6 +17,7 @@
 #include "platform/gui/Desktop.h"
 #include "platform/gui/PopupMenu.h"
 #include "platform/gui/ReportList.h"
+#include "platform/gui/Timers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -299,6 +300,8 @@ TEST_F(PreviewTest, TheJobIsCountedOncePerChangeOfWhatItPrints)
         clock.Advance(10000);
         EXPECT_EQ(sheet.printedPages, 6) << "a pause counts once";
         EXPECT_NE(preview.Caption().find(inPart), std::string::npos) << preview.Caption();
+        QApplication::processEvents();
+        SaveScreenshotWithCaption(&preview, "print-preview-title-typed");
 
         TypeText(title, "表");
         {
