@@ -146,6 +146,13 @@ TEST(FailedSave, LeavesMemoryAsTheFilesAre)
         {"mutual exclusion page, a subjects' rule deleted", OnPage(Make<CMutexSubjectPage>(), DeleteFirstRow, "")},
         {"preset page, a preset deleted", OnPage(Make<CCoursePresetPage>(), DeleteFirstRow, "")},
         {"plan page, a scheduled plan deleted", OnPage(Make<CPlanListPage>(), DeleteFirstRow, "教学计划")},
+        {"plan page, a plan imported with a new teacher",
+         OnPage(Make<CPlanListPage>(),
+                [](CListBaseDlg& p) {
+                    const CPageRow row{"初一(2)班", "语文", "赵六", "主课", "1", "1", "0", ""};
+                    ASSERT_EQ(SendRow(p, row, 0, true, true).answer, 0);
+                },
+                "教学计划")},
         {"self-study page, a scheduled plan deleted", OnPage(Make<CSelfStudyListPage>(), DeleteFirstRow, "早读和晚自习")},
         {"assistant page, an assistant added",
          OnPage(Make<CAssistantListPage>(),
