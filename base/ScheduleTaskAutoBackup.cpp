@@ -60,7 +60,7 @@ void PruneDayBackups(const std::string& backupFolder, const std::string& keep)
     std::sort(days.begin(), days.end(), std::greater<>());
     for (std::size_t i = kDayBackupsKept; i < days.size(); ++i)
         if (days[i] != keep)
-            zem::RemoveFolder(backupFolder + "/" + days[i]);
+            TaskFolder::RemoveBackup(backupFolder + "/" + days[i]);
 }
 
 // The short text of SyncTaskFiles for a copy that failed.

@@ -5,7 +5,9 @@
 #include "platform/IniFile.h"
 #include "platform/Text.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -221,6 +223,85 @@ void RemoveMarkersBeside(const std::string& parent, const std::vector<zem::Folde
         if (!TaskFolder::HasEntry(parent + made) && zem::RemoveFile(parent + name))
             CLog::inst()->Log("backup", "removed %s%s", parent.c_str(), made.c_str());
     }
+}
+
+// True when the folder held open as `dir` holds an owner marker: a regular file of the marker's
+// form, whoever wrote it.
+bool HoldsOwnerMarker(int dir)
+{
+    const int fd = ::openat(dir, TaskFolder::kOwnerMarker, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    std::string bytes(kMaxMarkerBytes + 1, '\0');
+    struct stat st {};
+    const ssize_t got = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? ::read(fd, bytes.data(), bytes.size()) : -1;
+    ::close(fd);
+    if (got <= 0 || static_cast<std::size_t>(got) > kMaxMarkerBytes)
+        return false;
+    bytes.resize(static_cast<std::size_t>(got));
+    const long long pid = std::strtoll(bytes.c_str(), nullptr, 10);
+    const std::size_t firstLine = bytes.find('\n');
+    return pid > 0 && pid <= INT_MAX && firstLine != std::string::npos &&
+           bytes == OwnerMark(static_cast<int>(pid), bytes.substr(firstLine + 1, bytes.size() - firstLine - 2));
+}
+
+// Moves the entry `name` of the folder held open as `dir` to `to`, never over what has that name;
+// 0 or the errno.
+int RenameHeldNoReplace(int dir, const char* name, const std::string& to)
+{
+    if (::renameat2(dir, name, AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        return errno;
+    if (TaskFolder::HasEntry(to))
+        return EEXIST;
+    return ::renameat(dir, name, AT_FDCWD, to.c_str()) == 0 ? 0 : errno;
+}
+
+// Removes everything in the folder held open as `dir` but the entry `keep`, each entry by its name in
+// that folder and never through a link: a subfolder is opened without following one. 0 or the errno.
+int EmptyHeldFolder(int dir, const char* keep)
+{
+    std::vector<std::string> names;
+    {
+        const int listing = ::dup(dir);
+        DIR* stream = listing >= 0 ? ::fdopendir(listing) : nullptr;
+        if (!stream) {
+            const int e = errno;
+            if (listing >= 0)
+                ::close(listing);
+            return e;
+        }
+        ::rewinddir(stream);
+        while (const dirent* entry = ::readdir(stream)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != ".." && !(keep && name == keep))
+                names.push_back(name);
+        }
+        ::closedir(stream);
+    }
+    for (const std::string& name : names) {
+        struct stat st {};
+        if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno == ENOENT)
+                continue;
+            return errno;
+        }
+        if (S_ISDIR(st.st_mode)) {
+            const int sub = ::openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (sub < 0)
+                return errno;
+            const int e = EmptyHeldFolder(sub, nullptr);
+            ::close(sub);
+            if (e != 0)
+                return e;
+            if (::unlinkat(dir, name.c_str(), AT_REMOVEDIR) != 0 && errno != ENOENT)
+                return errno;
+        } else if (::unlinkat(dir, name.c_str(), 0) != 0 && errno != ENOENT) {
+            return errno;
+        }
+    }
+    return 0;
 }
 
 bool WriteMarker(const std::string& folder, const TaskFolder::BackupMark& mark, std::string* error)
@@ -577,36 +658,74 @@ bool TaskFolder::RemoveOwnFolder(const std::string& path, std::string* error)
     const std::string folder = WithoutSlash(path);
     if (zem::IsLink(folder) || !HasEntry(folder))
         return zem::RemoveFolder(folder, error);
-    std::vector<zem::FolderEntry> entries;
-    if (!zem::ListFolder(folder, entries, error))
+    auto refuse = [&](int e) {
+        if (error)
+            *error = zem::Format("无法删除文件夹：%s\n%s", folder.c_str(), zem::FileErrorReason(e).c_str());
         return false;
-    for (const zem::FolderEntry& entry : entries) {
-        const std::string item = folder + "/" + entry.name;
-        if (entry.name != kOwnerMarker && !(entry.isFolder ? zem::RemoveFolder(item, error) : zem::RemoveFile(item, error)))
-            return false;
+    };
+    // The folder is held open from here on and emptied through that hold: whatever takes its name
+    // meanwhile (another folder, a link) is never reached. Only a folder with the marker is ours.
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (dir < 0)
+        return refuse(errno);
+    const struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } hold{dir};
+    if (!HoldsOwnerMarker(dir)) {
+        if (error)
+            *error = zem::Format("没有删除文件夹，其中没有本程序的标记：%s", folder.c_str());
+        return false;
     }
+    if (IsKilledAt("removal: held"))
+        return false;
+    if (const int e = EmptyHeldFolder(dir, kOwnerMarker); e != 0)
+        return refuse(e);
     // The marker goes last, by way of its place beside the folder, so that what a stop leaves is
     // still proved.
-    const std::string marker = folder + "/" + kOwnerMarker;
     const std::string beside = folder + kOwnerMarker;
     if (IsKilledAt("removal: emptied"))
         return false;
-    if (HasEntry(marker)) {
-        if (const int e = RenameNoReplace(marker, beside); e != 0) {
-            if (error)
-                *error = zem::Format("无法删除文件夹：%s\n%s", folder.c_str(), zem::FileErrorReason(e).c_str());
-            return false;
-        }
-    }
+    if (const int e = RenameHeldNoReplace(dir, kOwnerMarker, beside); e != 0)
+        return refuse(e);
     if (IsKilledAt("removal: marker beside"))
         return false;
-    if (::rmdir(folder.c_str()) != 0) {
-        const int e = errno;
+    // Its name goes only while it still names the folder held.
+    struct stat held {};
+    struct stat named {};
+    if (::fstat(dir, &held) != 0 || ::lstat(folder.c_str(), &named) != 0 || held.st_dev != named.st_dev ||
+        held.st_ino != named.st_ino)
+        return refuse(ESTALE);
+    if (::rmdir(folder.c_str()) != 0)
+        return refuse(errno);
+    return !IsKilledAt("removal: folder gone") && zem::RemoveFile(beside, error);
+}
+
+bool TaskFolder::RemoveBackup(const std::string& path, std::string* error)
+{
+    const std::string folder = WithoutSlash(path);
+    if (zem::IsLink(folder) || !zem::RealFolderExists(folder))
+        return false;
+    const fs::path place(folder);
+    const std::string parent = place.has_parent_path() ? place.parent_path().string() : std::string(".");
+    const std::string leaf = place.filename().string();
+    // Marked first, then moved under a removal name of this run: a stop at any step leaves the
+    // backup whole in its place or a folder the clean-up removes.
+    if (!WriteOwnerMarker(folder, leaf, error, nullptr))
+        return false;
+    if (IsKilledAt("backup removal: marked"))
+        return false;
+    const std::string removing = NewAsideName(parent, leaf, kRemovingTag);
+    Busy working(removing);
+    if (const int e = RenameNoReplace(folder, removing); e != 0) {
+        DropOwnerMarker(folder);
         if (error)
             *error = zem::Format("无法删除文件夹：%s\n%s", folder.c_str(), zem::FileErrorReason(e).c_str());
         return false;
     }
-    return !IsKilledAt("removal: folder gone") && zem::RemoveFile(beside, error);
+    if (IsKilledAt("backup removal: renamed"))
+        return false;
+    return RemoveOwnFolder(removing, error);
 }
 
 void TaskFolder::DropOwnerMarker(const std::string& folder)

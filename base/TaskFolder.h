@@ -121,8 +121,14 @@ public:
     static bool MakeStagingFolder(const std::string& target, std::string& path, std::string* error = nullptr,
                                   int* code = nullptr);
     // Removes a folder with its owner marker, the marker last, so that a stop half-way leaves what
-    // CleanStaging still removes. False with the reason.
+    // CleanStaging still removes. The folder is held open and emptied through that hold, so that
+    // what takes its name meanwhile is never touched; one without the marker is left. False with
+    // the reason.
     static bool RemoveOwnFolder(const std::string& path, std::string* error = nullptr);
+    // Removes a folder the program made and marks no more (an old backup) as the others go: it
+    // gets the owner marker, is moved under a removal name of this run, and goes as RemoveOwnFolder
+    // removes. A stop at any step leaves it whole in its place or what CleanStaging removes.
+    static bool RemoveBackup(const std::string& path, std::string* error = nullptr);
     // Takes the owner marker out of a staging folder that took its place.
     static void DropOwnerMarker(const std::string& folder);
 

@@ -269,8 +269,9 @@ bool WriteTemporary(const std::string& path, const std::function<int(int fd)>& f
 bool PutTemporaryInPlace(const std::string& temp, const std::string& path, std::string* error, int* errorCode)
 {
     SetCode(errorCode, 0);
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
-        const int e = errno;
+    const int fault = InjectedFault(path);
+    if (fault != 0 || ::rename(temp.c_str(), path.c_str()) != 0) {
+        const int e = fault != 0 ? fault : errno;
         ::unlink(temp.c_str());
         return RefuseSave(e, Format("保存失败，无法替换文件：%s\n%s", path.c_str(), FileErrorReason(e).c_str()), error,
                           errorCode);

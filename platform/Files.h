@@ -110,9 +110,10 @@ int RemoveOwnTemporaryFiles(const std::string& folder);
 // True when no process has the id: one of another user, or this one, still runs.
 bool IsProcessGone(int pid);
 
-// For tests: called with the path of every file or folder about to be written or made; a non-zero
-// errno fails that write as the system would (a full disk, a read-only folder). Returns the
-// previous hook; an empty function turns it off.
+// For tests: called with the path of every file or folder about to be written or made, and again
+// with a file's path when its written temporary is about to be renamed over it; a non-zero errno
+// fails that step as the system would (a full disk, a read-only folder). Returns the previous hook;
+// an empty function turns it off.
 using FileWriteFaultHook = std::function<int(const std::string& path)>;
 FileWriteFaultHook SetFileWriteFaultHook(FileWriteFaultHook hook);
 

@@ -270,14 +270,30 @@ void CListBaseDlg::SetModified(bool modified)
 
 void CListBaseDlg::BeginStore(CChangeCheck::Plans plans)
 {
+    BeginStoreUnchecked();
+    if (CScheduleTask* task = AppServices().GetTask())
+        m_storeCheck = std::make_unique<CChangeCheck>(*task, false, plans);
+}
+
+void CListBaseDlg::BeginStoreUnchecked()
+{
     CScheduleTask* task = AppServices().GetTask();
     m_storeCheck.reset();
     m_storeUndo.reset();
     if (!task)
         return;
-    m_storeCheck = std::make_unique<CChangeCheck>(*task, false, plans);
     m_storeUndo = std::make_unique<CTaskUndo>(*task);
     m_storeDeletedIds = m_deletedIds;
+}
+
+void CListBaseDlg::PutStoreBack()
+{
+    const std::unique_ptr<CTaskUndo> undo = std::move(m_storeUndo);
+    if (undo) {
+        undo->Restore();
+        m_deletedIds = m_storeDeletedIds;
+    }
+    SetModified(true);
 }
 
 bool CListBaseDlg::KeepsTaskRules()
@@ -285,19 +301,28 @@ bool CListBaseDlg::KeepsTaskRules()
     if (!m_storeCheck)
         return true;
     const std::unique_ptr<CChangeCheck> check = std::move(m_storeCheck);
-    const std::unique_ptr<CTaskUndo> undo = std::move(m_storeUndo);
     const ChangeFindings findings = check->Findings();
     if (findings.IsClean())
         return true;
     const bool refused = !findings.counts.IsClean() || !findings.limits.empty();
     if (!refused && AskQuestion(KeepBrokenRulesQuestion(findings), zem::MessageButtons::YesNo) == zem::IDYES)
         return true;
-    undo->Restore();
-    m_deletedIds = m_storeDeletedIds;
+    PutStoreBack();
     if (refused)
         zem::ShowMessage("这样保存会违反排课规则，没有保存：\n" + findings.Said(), "提示", zem::MessageIcon::Warning);
-    SetModified(true);
     return false;
+}
+
+bool CListBaseDlg::SaveStored(const std::function<bool()>& save, const std::string& what)
+{
+    if (!SaveSayingWhy(save, NotSavedText(what), kCheckTaskFolderReason)) {
+        // Nothing the user was told is not saved stays in memory for a later save to write.
+        PutStoreBack();
+        return false;
+    }
+    m_storeUndo.reset();
+    SetModified(false);
+    return true;
 }
 
 bool CListBaseDlg::Save()
@@ -305,11 +330,7 @@ bool CListBaseDlg::Save()
     CScheduleTask* task = AppServices().GetTask();
     if (!task || !KeepsTaskRules())
         return false;
-    const bool saved =
-        SaveSayingWhy([task] { return task->SaveInputData(); }, NotSavedText(m_title), kCheckTaskFolderReason);
-    if (saved)
-        SetModified(false);
-    return saved;
+    return SaveStored([task] { return task->SaveInputData(); }, m_title);
 }
 
 void CListBaseDlg::DeleteRow(int row)

@@ -14,6 +14,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -147,8 +148,14 @@ protected:
     // asked as the manual placement asks. Refused or not kept, the task is put back as it was and
     // the page keeps its rows, still modified, for the user to mend.
     void BeginStore(CChangeCheck::Plans plans);
+    // The task's state alone, for a page whose rows the timetables need not hold yet.
+    void BeginStoreUnchecked();
     // True when the page's stored rows may be saved; without a BeginStore, always.
     bool KeepsTaskRules();
+    // Writes the task's files with `save`. When they could not be written, says so ("<what>没有保存
+    // 成功") and puts back what the page stored since BeginStore: memory stays as the files are, and
+    // the page keeps its rows, still modified, to save again or to leave.
+    bool SaveStored(const std::function<bool()>& save, const std::string& what);
 
     bool OnInitDialog() override;
     void OnCommand(int id) override;
@@ -178,6 +185,8 @@ private:
     void Layout();
     void PlaceButtonColumn();
     void DeleteAllRowObjects();
+    // The task as BeginStore found it, and the deleted rows as they were; the page stays modified.
+    void PutStoreBack();
 
     std::unique_ptr<CChangeCheck> m_storeCheck;
     std::unique_ptr<CTaskUndo> m_storeUndo;

@@ -24,6 +24,13 @@ struct CPageNotify {
     // The objects a taken row made besides its own, each as its kind and its name ("教室", "机房2"),
     // for the import's report.
     std::vector<std::pair<std::string, std::string>> made;
+
+    // The cell at `index` for a number: as the sheet holds it, where normalising a name would join
+    // "2 5" into 25; the cell itself for a row no sheet sent.
+    const std::string& NumberCell(const std::vector<std::string>& cells, std::size_t index) const
+    {
+        return typed && typed->size() == cells.size() ? (*typed)[index] : cells[index];
+    }
 };
 
 using CPageRow = std::vector<std::string>;

@@ -365,12 +365,8 @@ bool CAssistantListPage::Save()
         return false;
     if (tablesChanged)
         m_outputPending = true;
-    if (!SaveSayingWhy([&] { return SaveTaskFiles(*task, m_outputPending); }, NotSavedText("助教"),
-                       kCheckTaskFolderReason)) {
-        SetModified(true);
+    if (!SaveStored([&] { return SaveTaskFiles(*task, m_outputPending); }, "助教"))
         return false;
-    }
-    SetModified(false);
     // The assistants the dialog's saves were made for are in the task now.
     m_resolution.Carried();
     return true;

@@ -290,6 +290,7 @@ bool CCoursePresetPage::Save()
         return false;
     // No check of the timetables: a preset is what the next run places, so they need not hold it
     // yet, and the page asked about its conflicts itself.
+    BeginStoreUnchecked();
     CZemObjectList& presets = task->GetCoursePresetList();
     presets.RemoveAll();
     for (int row = 0; row < GetList()->GetItemCount(); ++row) {

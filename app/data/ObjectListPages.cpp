@@ -314,9 +314,11 @@ bool CRoomListPage::Validate(const CPageRow* cells, CPageNotify* notify)
     if (!CObjectListPage::Validate(cells, notify))
         return false;
     // What the room dialog refuses, an imported row may not bring either.
-    if (cells->size() > 2)
-        if (const std::string refusal = RoomCapacityRefusal((*cells)[2], nullptr); !refusal.empty())
+    if (cells->size() > 2) {
+        const std::string& capacity = notify ? notify->NumberCell(*cells, 2) : (*cells)[2];
+        if (const std::string refusal = RoomCapacityRefusal(capacity, nullptr); !refusal.empty())
             return Refuse(notify, refusal, true);
+    }
     return true;
 }
 

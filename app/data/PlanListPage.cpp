@@ -559,7 +559,7 @@ zem::LRESULT CPlanListPage::WindowProc(unsigned message, zem::WPARAM wParam, zem
     return CBasicDataPage::WindowProc(message, wParam, lParam);
 }
 
-std::string CPlanListPage::CheckImportedRow(const CPageRow& cells) const
+std::string CPlanListPage::CheckImportedRow(const CPageRow& cells, const CPageNotify& notify) const
 {
     const std::string& course = cells[static_cast<std::size_t>(m_col.course)];
     const std::string& teacher = cells[static_cast<std::size_t>(m_col.teacher)];
@@ -569,14 +569,14 @@ std::string CPlanListPage::CheckImportedRow(const CPageRow& cells) const
         return "没有填写课程";
     if (teacher.empty())
         return "没有填写教师";
-    // A count that is no number, or none, would be stored as some other count.
+    // A count that is no number, or none, would be stored as some other count; the dialog refuses
+    // a count of 0 of every kind.
     CWeekCount count;
-    const std::string& weekCount = cells[static_cast<std::size_t>(m_col.weekCount)];
-    // Morning reading and self-study keep a count of 0, as typed; a teaching plan of none is no plan.
-    if (!ParseWeekCountText(weekCount, &count) || (!m_selfStudy && count.GetWholeCount() == 0 && !count.HasHalfNode()))
+    const std::string& weekCount = notify.NumberCell(cells, static_cast<std::size_t>(m_col.weekCount));
+    if (!ParseWeekCountText(weekCount, &count) || (count.GetWholeCount() == 0 && !count.HasHalfNode()))
         return zem::Format("周课时数无效: %s", weekCount.c_str());
     for (const auto& [column, name] : {std::pair{m_col.nodes, "连课"}, std::pair{m_col.times, "次数"}}) {
-        const std::string& cell = cells[static_cast<std::size_t>(column)];
+        const std::string& cell = notify.NumberCell(cells, static_cast<std::size_t>(column));
         if (!zem::Trim(cell).empty() && !IsWholeNumber(cell))
             return zem::Format("%s无效: %s", name, cell.c_str());
     }
@@ -588,8 +588,9 @@ std::string CPlanListPage::CheckImportedRow(const CPageRow& cells) const
     if (const std::string refusal = PlanBlocksRefusal(count, number(m_col.nodes, 1), number(m_col.times, 0));
         !refusal.empty())
         return refusal;
-    if (!m_selfStudy && count > CWeekCount(UsablePeriods(), false))
-        return zem::Format("周课时数 %s 超过了一周可用的 %d 节", count.ToString().c_str(), UsablePeriods());
+    const int usable = UsableSlotsOf(cells[static_cast<std::size_t>(m_col.kind)]);
+    if (count > CWeekCount(usable, false))
+        return zem::Format("周课时数 %s 超过了一周可用的 %d 节", count.ToString().c_str(), usable);
     // The shown class is the row's: a plan of the same subject and teacher is there already.
     const std::string key = PlanRowKey(cells[0], course, teacher, RepeatKind(cells[static_cast<std::size_t>(m_col.kind)]));
     for (int row = 0; row < GetList()->GetItemCount(); ++row)
@@ -631,7 +632,7 @@ zem::LRESULT CPlanListPage::OnPlanRow(CPageNotify* notify, const CPageRow* cells
         };
         showClass();
         if (notify->byName) {
-            if (const std::string refusal = CheckImportedRow(*cells); !refusal.empty()) {
+            if (const std::string refusal = CheckImportedRow(*cells, *notify); !refusal.empty()) {
                 Refuse(notify, refusal, true);
                 return -1;
             }

@@ -147,6 +147,8 @@ protected:
     // The count and total shown on a class card, and whether the class is over the week's budget.
     virtual void SetCardTotals(int card, const std::vector<KindCount>& counts);
     virtual int UsablePeriods() const;
+    // The week's slots a plan of the kind (the kind column's text) may take.
+    virtual int UsableSlotsOf(const std::string&) const { return UsablePeriods(); }
     // The save's question about classes over the budget, and its line for one class.
     virtual std::string BudgetLine(const std::string& className, const std::string& note) const;
     virtual std::string BudgetQuestion(const std::string& firstClass, int flagged, const std::string& lines) const;
@@ -159,7 +161,7 @@ protected:
     bool EnsureRowObjects(const CPageRow& cells);
     // Why an imported row is no plan to store (a missing name, a count that is no number, a plan
     // the class has already); empty when it is one. The row's class is the one shown.
-    std::string CheckImportedRow(const CPageRow& cells) const;
+    std::string CheckImportedRow(const CPageRow& cells, const CPageNotify& notify) const;
     // The task's limits on classes, subjects, teachers, rooms and plans after these rows.
     std::string CheckAddedRows(const std::vector<CPageRow>& rows, bool byName, int replacedRow = -1) const override;
 

@@ -329,12 +329,8 @@ bool CPlanListPage::Save()
     // when this attempt fails and the next finds nothing left to change.
     if (!deleted.empty() || !changed.empty())
         m_outputPending = true;
-    if (!SaveSayingWhy([&] { return SaveTaskFiles(*task, m_outputPending); }, NotSavedText(m_what),
-                       kCheckTaskFolderReason)) {
-        SetModified(true);
+    if (!SaveStored([&] { return SaveTaskFiles(*task, m_outputPending); }, m_what))
         return false;
-    }
-    SetModified(false);
     // The changes the dialog's saves were made for are in the task now.
     m_resolution.Carried();
     return true;

@@ -7,6 +7,7 @@
 #include "app/shared/SaveFailure.h"
 #include "base/ChangeCheck.h"
 #include "base/Segment.h"
+#include "base/TaskUndo.h"
 #include "base/WeekCount.h"
 #include "platform/Hooks.h"
 #include "platform/Text.h"
@@ -157,60 +158,25 @@ std::vector<tagTABLE_NODE> PickSplitLessons(const CScheduleTask& task, const CCo
 
 namespace {
 
-// What a split changed besides the timetables, to put back when the check refuses it.
-struct SplitUndo {
-    std::vector<std::pair<CCourseInfo*, CWeekCount>> counts;  // the counts of every plan a split touches
-    std::vector<std::pair<CCourseInfo*, std::string>> created;  // new targets and their keys in the index
-    std::vector<std::unique_ptr<CCoursePreset>> presets;       // copies of the presets of the split plans
-    std::vector<std::string> presetIds;                        // the split plans whose presets go back
-    std::size_t entries = 0;
-
-    void Put(CScheduleTask& task, CPlanKeyIndex& index, CAdjustmentEntryList& list)
-    {
-        CTaskHelper(&task).RestoreTempTables();
-        for (const auto& [plan, count] : counts)
-            plan->SetWeekCount(count);
-        for (const std::string& id : presetIds)
-            task.GetCoursePresetList().Remove(id);
-        for (std::unique_ptr<CCoursePreset>& preset : presets)
-            task.GetCoursePresetList().Add(preset.release());
-        for (const auto& [target, key] : created) {
-            index.erase(key);
-            ListOfKind(task, *target).Remove(target->GetId());
-        }
-        list.resize(entries);
-    }
-};
-
 struct SplitOf {
     CCourseInfo* plan;
     CCourseInfo* target;
     std::string description;
 };
 
-// Targets first: the helper reads the plans once, when it first needs them. What each split will
-// change is noted for the undo.
+// Targets first: the helper reads the plans once, when it first needs them.
 std::vector<SplitOf> PrepareSplits(CScheduleTask& task, CPlanKeyIndex& index, const std::vector<CCourseInfo*>& plans,
-                                   const std::string& newCourseId, SplitUndo& undo)
+                                   const std::string& newCourseId)
 {
     std::vector<SplitOf> splits;
     for (CCourseInfo* plan : plans) {
         CCourseInfo* target = FindTarget(index, *plan, newCourseId);
         if (!target) {
             target = CreateTarget(task, *plan, newCourseId);
-            const std::string key = MakePlanKey(plan->GetClassId(), plan->GetTeacherId(), newCourseId);
-            index.emplace(key, target);
-            undo.created.emplace_back(target, key);
+            index.emplace(MakePlanKey(plan->GetClassId(), plan->GetTeacherId(), newCourseId), target);
         }
-        undo.counts.emplace_back(plan, plan->GetWeekCount());
-        undo.counts.emplace_back(target, target->GetWeekCount());
-        undo.presetIds.push_back(plan->GetId());
-        if (const CZemObject* preset = task.GetCoursePresetList().Find(plan->GetId()))
-            undo.presets.emplace_back(static_cast<const CCoursePreset*>(preset)->Clone());
         splits.push_back({plan, target, task.GetCourseDesc(plan)});
     }
-    // The counts go back in reverse, so that a plan both split and joined ends as it began.
-    std::reverse(undo.counts.begin(), undo.counts.end());
     return splits;
 }
 
@@ -261,12 +227,21 @@ CSplitResult SplitPlans(CScheduleTask& task, CPlanKeyIndex& index, const CSplitR
         zem::ShowMessage("拆分前无法备份当前排课任务，教学计划没有拆分", "提示", zem::MessageIcon::Error);
         return result;
     }
-    // A split edits plans: their counts change, and a new plan may come.
+    // A split edits plans: their counts change, and a new plan may come. Refused or not saved, it is
+    // put back whole: the task (the plans in place, so that the caller's keep living), the index and
+    // the entries.
     const CChangeCheck check(task, false, CChangeCheck::Plans::Edited);
-    SplitUndo undo;
-    undo.entries = entries.size();
+    CTaskUndo undo(task);
+    const CPlanKeyIndex indexBefore = index;
+    const std::size_t entriesBefore = entries.size();
+    auto putBack = [&] {
+        undo.Restore();
+        CTaskHelper(&task).RestoreTempTables();
+        index = indexBefore;
+        entries.resize(entriesBefore);
+    };
 
-    std::vector<SplitOf> splits = PrepareSplits(task, index, allowed, request.newCourseId, undo);
+    std::vector<SplitOf> splits = PrepareSplits(task, index, allowed, request.newCourseId);
     CTaskHelper helper(&task);
     helper.RestoreTempTables();
     for (const SplitOf& split : splits) {
@@ -280,17 +255,21 @@ CSplitResult SplitPlans(CScheduleTask& task, CPlanKeyIndex& index, const CSplitR
     ChangeFindings kept;
     kept.broken = TakeBroken(findings, kChecksAChangeMayKeep);
     if (!findings.IsClean()) {
-        undo.Put(task, index, entries);
+        putBack();
         zem::ShowMessage(RefusedChangeText(findings), "提示", zem::MessageIcon::Warning);
         return {};
     }
     if (!kept.IsClean())
         result.kept = KeptChangeText(kept);
-    // The tables are committed even when a save fails, so that they agree with the plans in memory.
     CommitTempTables(task);
     // Lessons of a plan that input.xml lacks would be dropped on reading: the timetables only follow
     // the plans.
     result.saved = SaveSayingWhy([&task] { return task.SaveInputAndOutput(); }, NotSavedText("拆分后的教学计划"),
                                  kCheckTaskFolderReason);
+    if (!result.saved) {
+        // What the user was told is not saved stays out of memory, for no later save to write.
+        putBack();
+        return {};
+    }
     return result;
 }

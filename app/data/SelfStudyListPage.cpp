@@ -89,6 +89,14 @@ int CSelfStudyListPage::SelfStudySlots() const
     return task ? task->GetSchoolStructure().GetWeekNodeCountOfSelfStudy() : 0;
 }
 
+int CSelfStudyListPage::UsableSlotsOf(const std::string& kind) const
+{
+    // Until the teaching time opens the kind's periods, a count is held to what a week of them could
+    // ever give: plans are often entered before the week is.
+    const int periods = SelfStudyKindOf(kind) == kSelfStudy ? SelfStudySlots() : ReadingSlots();
+    return periods > 0 ? periods : zem::kDayCount / 2 * zem::kSectionCount;
+}
+
 void CSelfStudyListPage::SetCardTotals(int card, const std::vector<KindCount>& counts)
 {
     const KindTotals totals = TotalsOf(counts);

@@ -23,6 +23,7 @@ protected:
     void SetCardTotals(int card, const std::vector<KindCount>& counts) override;
     std::string BudgetLine(const std::string& className, const std::string& note) const override;
     std::string BudgetQuestion(const std::string& firstClass, int flagged, const std::string& lines) const override;
+    int UsableSlotsOf(const std::string& kind) const override;
 
 private:
     int ReadingSlots() const;

@@ -404,6 +404,8 @@ bool CAdjustWizardBase::CommitAndSave()
     CScheduleTask* task = m_task;
     if (!SaveSayingWhy([task] { return task->SaveInputAndOutput(); }, NotSavedText("教学计划调整"),
                        kCheckTaskFolderReason)) {
+        // Not saved is not done: memory goes back to what the files hold.
+        PutChangeBack();
         SetStatusText(kNotSaved, true);
         return false;
     }

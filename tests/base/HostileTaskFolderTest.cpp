@@ -436,6 +436,45 @@ TEST(HostileTaskFolder, NothingIsLostAndNothingOutsideIsTouched)
                          EXPECT_FALSE(Opened(f)->IsPairMismatched());
                      },
                      {"input.xml", "output.xml", "Backup", "backup.ini"}});
+    // A pair put back over a change saved meanwhile (an abandoned resolution), whose last step, input.xml
+    // taking its place, fails: said of input.xml, with what became of each file.
+    for (const bool outputToo : {false, true}) {
+        cases.push_back(
+            {outputToo ? "a pair put back whose input.xml and then output.xml cannot take their places"
+                       : "a pair put back whose input.xml cannot take its place",
+             [](const Folders&) {},
+             [outputToo](const Folders& f, MessageRecorder& recorder) {
+                 auto task = Opened(f);
+                 const CScheduleTask::SavedPair kept = task->KeepPair();
+                 task->GetTeacher("t1")->SetName("王玥");
+                 ASSERT_TRUE(task->SaveInputAndOutput());
+                 const std::string input = ReadRaw(f.input());
+                 const std::string output = ReadRaw(f.output());
+                 // input.xml is written beside its place, then renamed: the second step fails. Then,
+                 // output.xml put back, its return to the changed file fails too.
+                 int inputSteps = 0, outputSteps = 0;
+                 const auto previous = zem::SetFileWriteFaultHook([&](const std::string& path) {
+                     if (path == f.input())
+                         return ++inputSteps == 2 ? EACCES : 0;
+                     if (path == f.output())
+                         return ++outputSteps >= 3 && outputToo ? EACCES : 0;
+                     return 0;
+                 });
+                 EXPECT_FALSE(task->PutPairBack(kept));
+                 zem::SetFileWriteFaultHook(previous);
+                 EXPECT_EQ(inputSteps, 2);
+                 ASSERT_EQ(recorder.messages.size(), 1u);
+                 const std::string said = recorder.messages[0].text;
+                 EXPECT_NE(said.find(f.input()), std::string::npos) << said;
+                 EXPECT_EQ(said.find(f.output()), std::string::npos) << said;
+                 EXPECT_EQ(said.substr(said.rfind("\n") + 1), outputToo
+                                                                 ? "output.xml 已恢复，input.xml 没有恢复，请从备份恢复。"
+                                                                 : "input.xml 和 output.xml 都没有改变。");
+                 EXPECT_EQ(ReadRaw(f.input()), input);
+                 EXPECT_EQ(ReadRaw(f.output()), outputToo ? kept.output : output);
+             },
+             {"input.xml", "output.xml", "Backup", "backup.ini"}});
+    }
     cases.push_back({"a pair save whose input.xml cannot take its place after output.xml did",
                      [](const Folders&) {},
                      [](const Folders& f, MessageRecorder& recorder) {
@@ -1102,8 +1141,9 @@ std::vector<std::string> HiddenIn(const std::string& folder)
     return names;
 }
 
-// A run killed at any step of a backup, a new task or the removal of what another left leaves
-// nothing the next start cannot remove, and the place holds what was there or the whole new copy.
+// A run killed at any step of a backup, a new task, the pruning of a backup or the removal of
+// what another left leaves nothing the next start cannot remove, and the place holds what was there
+// or the whole new copy.
 TEST(HostileTaskFolder, AKillAtAnyStepLeavesNothingTheNextStartCannotRemove)
 {
     const std::string day = "20240102";
@@ -1116,6 +1156,7 @@ TEST(HostileTaskFolder, AKillAtAnyStepLeavesNothingTheNextStartCannotRemove)
         std::function<std::string(const Folders&)> parent;
         bool placeAlwaysTaken;
         bool makesPlace = true;
+        bool removesPlace = false;
     };
     const std::string leftover = "." + day + ".staging-" + std::to_string(gone) + "-0";
     const std::vector<Round> rounds = {
@@ -1143,6 +1184,10 @@ TEST(HostileTaskFolder, AKillAtAnyStepLeavesNothingTheNextStartCannotRemove)
          },
          [](const Folders& f) { TaskFolder::CleanStaging(f.task + "Backup"); },
          [](const Folders& f) { return f.task + "Backup/"; }, false, false},
+        {"the pruning of an old day backup",
+         [&](const Folders& f) { ASSERT_TRUE(TaskFolder(f.task).BackUpTo(f.task + "Backup/" + day, {}).ok); },
+         [&](const Folders& f) { TaskFolder::RemoveBackup(f.task + "Backup/" + day); },
+         [](const Folders& f) { return f.task + "Backup/"; }, false, false, true},
     };
     for (const Round& r : rounds) {
         bool finished = false;
@@ -1161,7 +1206,7 @@ TEST(HostileTaskFolder, AKillAtAnyStepLeavesNothingTheNextStartCannotRemove)
             if (r.placeAlwaysTaken || (finished && r.makesPlace)) {
                 EXPECT_TRUE(TaskFolder::HasEntry(place));
             }
-            if (!r.makesPlace) {
+            if ((!r.makesPlace && !r.removesPlace) || (finished && r.removesPlace)) {
                 EXPECT_FALSE(TaskFolder::HasEntry(place));
             }
             if (TaskFolder::HasEntry(place)) {

@@ -1,4 +1,5 @@
 #include "base/ScheduleTask.h"
+#include "base/TaskFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -142,6 +143,36 @@ TEST_F(AutoBackupTest, SixDayBackupsKept)
     EXPECT_EQ(BackupFolders(), expected);  // the oldest day went with all it held
     EXPECT_EQ(EntriesOfType(CBackupManager::DayBackup), 6);
     EXPECT_EQ(EntriesOfType(CBackupManager::TimedBackup), 1);
+}
+
+// The oldest day backup goes as every removal goes: stopped at any step, it is whole in its place
+// or under a removal name the next start's clean-up removes, never a folder of a marker alone.
+TEST_F(AutoBackupTest, AnOldDayBackupStoppedWhileItGoesIsRemovedByTheNextCleanUp)
+{
+    for (int day = 3; day <= 8; ++day) {
+        clock.Set(2024, 3, day, 10, 0);
+        ASSERT_TRUE(task.AutoBackup(false, "", false)) << day;
+    }
+    for (const char* step : {"backup removal: marked", "backup removal: renamed", "removal: emptied"}) {
+        SCOPED_TRACE(step);
+        bool stopped = false;
+        const TaskFolder::KillHook previous = TaskFolder::SetKillHookForTesting([&](const std::string& at) {
+            stopped = stopped || at == step;
+            return at == step;
+        });
+        clock.Advance(24 * kHour);
+        ASSERT_TRUE(task.AutoBackup(false, "", false));
+        TaskFolder::SetKillHookForTesting(previous);
+        EXPECT_TRUE(stopped);
+        TaskFolder::CleanStaging(folder + "Backup");
+        std::vector<std::string> days = BackupFolders();
+        EXPECT_EQ(days.size(), std::string(step) == "backup removal: marked" ? 7u : 6u) << testing::PrintToString(days);
+        for (const std::string& name : days) {
+            EXPECT_NE(name.front(), '.') << name;
+            EXPECT_TRUE(TaskFolder::IsCompleteBackup(Backup(name))) << name;
+            EXPECT_FALSE(zem::FileExists(Backup(name) + TaskFolder::kOwnerMarker)) << name;
+        }
+    }
 }
 
 TEST_F(AutoBackupTest, KeysAndOncePerKey)

@@ -193,6 +193,22 @@ TEST(ScheduleValidator, EachBreakIsCaughtByItsOwnCheck)
         {"class table missing a lesson",
          [](HandPlacedSchool& s) { s.Task().UnsetTableNode(&s.Task().GetClass("c2")->GetTable(false), {0, 0, 1}, 0); },
          kCheckConsistency, 1, "misses plan k3", "第1周周一上午第2节没有"},
+        // A lesson left where its plan no longer is, in each kind of table.
+        {"class table keeping a lesson its plan left",
+         [](HandPlacedSchool& s) {
+             s.Task().SetTableNode(&s.Task().GetClass("c1")->GetTable(false), "k1", "r", 0, {3, 0, 0}, 0);
+         },
+         kCheckConsistency, 1, "class c1", "第1周周四上午第1节有"},
+        {"teacher table keeping a lesson its plan left",
+         [](HandPlacedSchool& s) {
+             s.Task().SetTableNode(&s.Task().GetTeacher("t1")->GetTable(false), "k1", "r", 0, {3, 0, 0}, 0);
+         },
+         kCheckConsistency, 1, "teacher t1", "第1周周四上午第1节有"},
+        {"room table keeping a lesson its plan left",
+         [](HandPlacedSchool& s) {
+             s.Task().SetTableNode(s.Task().GetRoom("r")->GetComplexTable().Enum(false, 0), "k1", "r", 0, {3, 0, 0}, 0);
+         },
+         kCheckConsistency, 1, "room r", "第1周周四上午第1节有"},
         {"mutually exclusive teachers at once",
          [](HandPlacedSchool& s) { s.MutexTeachers("t1", {"t3"}); },
          kCheckMutexTeacher, 1, "teacher t1", "老师t1和老师t3是互斥教师"},

@@ -296,16 +296,23 @@ TEST(TaskFolder, TheCleanUpMovesOnlyFoldersTheProgramProvesItMade)
     EXPECT_TRUE(fs::is_directory(home + ".高七.staging-" + g + "-12"));
 }
 
+// A staging folder for 高五 in `home` that a run now gone left; its name.
+std::string LeaveStagingFolder(const std::string& home)
+{
+    const int gone = RunInGoneProcess();
+    const std::string leftover = ".高五.staging-" + std::to_string(gone) + "-11";
+    WriteRaw(home + leftover + "/input.xml", "<Input/>");
+    WriteRaw(home + leftover + "/" + TaskFolder::kOwnerMarker, OwnerMark(gone, "高五"));
+    return leftover;
+}
+
 // A folder put under a checked leftover's name before the removal reaches it is somebody's own:
 // it stays whole under its name, whatever the clean-up had checked.
 TEST(TaskFolder, TheCleanUpRemovesOnlyTheFolderItChecked)
 {
     TempFolder dir;
     const std::string home = dir / "home/";
-    const int gone = RunInGoneProcess();
-    const std::string leftover = ".高五.staging-" + std::to_string(gone) + "-11";
-    WriteRaw(home + leftover + "/input.xml", "<Input/>");
-    WriteRaw(home + leftover + "/" + TaskFolder::kOwnerMarker, OwnerMark(gone, "高五"));
+    const std::string leftover = LeaveStagingFolder(home);
     const TaskFolder::KillHook previous = TaskFolder::SetKillHookForTesting([&](const std::string& step) {
         if (step == "removal: checked") {
             fs::rename(home + leftover, dir / "moved");
@@ -316,6 +323,44 @@ TEST(TaskFolder, TheCleanUpRemovesOnlyTheFolderItChecked)
     TaskFolder::CleanStaging(home);
     TaskFolder::SetKillHookForTesting(previous);
     EXPECT_EQ(Snapshot(home), (Tree{{leftover, "folder"}, {leftover + "/mine.txt", "file mine"}}));
+}
+
+// Whatever takes the private removal name while the clean-up empties the folder it checked (a folder
+// of somebody else's, a link to one) stays whole: the removal goes through the folder it holds.
+TEST(TaskFolder, TheRemovalNeverReachesWhatTakesItsNameMeanwhile)
+{
+    for (const bool link : {false, true}) {
+        SCOPED_TRACE(link ? "a link" : "a folder");
+        TempFolder dir;
+        const std::string home = dir / "home/";
+        LeaveStagingFolder(home);
+        WriteRaw(dir / "theirs/input.xml", "theirs");
+        std::string swapped;
+        const TaskFolder::KillHook previous = TaskFolder::SetKillHookForTesting([&](const std::string& step) {
+            if (step != "removal: held")
+                return false;
+            for (const auto& entry : fs::directory_iterator(home))
+                if (entry.path().filename().string().find(".removing-") != std::string::npos)
+                    swapped = entry.path().string();
+            fs::rename(swapped, dir / "held");
+            if (link)
+                fs::create_directory_symlink(dir / "theirs", swapped);
+            else
+                WriteRaw(swapped + "/input.xml", "theirs too");
+            return false;
+        });
+        TaskFolder::CleanStaging(home);
+        TaskFolder::SetKillHookForTesting(previous);
+        ASSERT_FALSE(swapped.empty());
+        EXPECT_EQ(ReadRaw(dir / "theirs/input.xml"), "theirs");
+        if (link) {
+            EXPECT_TRUE(fs::is_symlink(swapped));
+        } else {
+            EXPECT_EQ(ReadRaw(swapped + "/input.xml"), "theirs too");
+        }
+        // The folder held was emptied all the same.
+        EXPECT_FALSE(fs::exists(dir / "held/input.xml"));
+    }
 }
 
 TEST(TaskFolder, OnlyAFolderWithoutAnotherTaskMayBeReplaced)

@@ -15,7 +15,8 @@
 
 namespace {
 
-// Two classes taught 语文 together (k1, k2), 张三 exclusive with 李四, and one entry of every rule.
+// Two classes taught 语文 together (k1, k2), 张三 exclusive with 李四, and one entry of every rule:
+// every list the undo puts back holds something.
 void BuildSchool(SchoolBuilder& b)
 {
     b.Subject("s1", "语文");
@@ -38,6 +39,9 @@ void BuildSchool(SchoolBuilder& b)
     b.Preset("k3", "0,");
     b.FixedTime<CFixedTimeOfTeacher>(b.Task().GetFixedTimeOfTeacherList(), "t2", "100,");
     b.FixedTime<CFixedTimeOfClass>(b.Task().GetFixedTimeOfClassList(), "c2", "200,");
+    b.FixedTime<CFixedTimeOfTeacherGroup>(b.Task().GetFixedTimeOfTeacherGroupList(), "g1", "300,");
+    b.FixedTime<CFixedTimeOfSubject>(b.Task().GetFixedTimeOfSubjectList(), "s2", "400,");
+    b.FixedTime<CFixedTimeOfCourse>(b.Task().GetFixedTimeOfCourseList(), "k2", "10,");
     for (const bool temp : {false, true})
         b.Task().SetCourseNode(k1, "", temp, {0, 0, 1}, 0);
 }
@@ -77,6 +81,22 @@ const Change kChanges[] = {
                                       &t.GetMutexSubjectList(), &t.GetFixedTimeOfTeacherList(),
                                       &t.GetFixedTimeOfClassList(), &t.GetSelfStudyInfoList()})
              list->RemoveAll();
+     }},
+    // Named one by one, not through the undo's own list of them, which is what is tested.
+    {"every object of every list of the task changed in place", [](CScheduleTask& t) {
+         CZemObjectList* const lists[] = {
+             &t.GetSubjectInfoList(), &t.GetTeacherInfoList(), &t.GetTeacherGroupInfoList(),
+             &t.GetClassInfoList(), &t.GetRoomInfoList(), &t.GetCourseInfoList(), &t.GetSelfStudyInfoList(),
+             &t.GetFixedTimeOfTeacherList(), &t.GetFixedTimeOfTeacherGroupList(), &t.GetFixedTimeOfClassList(),
+             &t.GetFixedTimeOfSubjectList(), &t.GetFixedTimeOfCourseList(), &t.GetCoursePresetList(),
+             &t.GetAssistantList(), &t.GetOETeamList(), &t.GetMutexSubjectList(), &t.GetMutexOfTeacherList(),
+             &t.GetCombineCourseList()};
+         static_assert(std::size(lists) == 18);
+         for (CZemObjectList* list : lists) {
+             ASSERT_GT(list->GetCount(), 0);
+             for (const auto& [id, object] : *list)
+                 object->SetIndex(object->GetIndex() + 100);
+         }
      }},
 };
 

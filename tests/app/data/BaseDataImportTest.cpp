@@ -212,7 +212,7 @@ TEST(BaseDataImport, TemplateAndRefusals)
 }
 
 // The room dialog takes digits alone, 1 to 999: a sheet's cell it would refuse is refused at its
-// row with the reason, not read as some other capacity.
+// row with the reason, not read as some other capacity ("2 5" is no 25).
 TEST(BaseDataImport, RoomCapacitiesTheDialogRefusesAreRefusedAtTheirRows)
 {
     SmallSchool school;
@@ -221,13 +221,14 @@ TEST(BaseDataImport, RoomCapacitiesTheDialogRefusesAreRefusedAtTheirRows)
     MessageRecorder messages;
     CRoomListPage page;
     WriteImportSheet(path, {"教室(场地)名称", "简称", "容纳班数"},
-                     {{"操场", "场", "不限"}, {"琴房", "琴", "２"}, {"画室", "画", "2.5"}, {"礼堂", "礼", "5000"}, {"舞蹈室", "舞", "3"}});
+                     {{"操场", "场", "不限"}, {"琴房", "琴", "２"}, {"画室", "画", "2.5"}, {"礼堂", "礼", "5000"}, {"舞蹈室", "舞", "3"},
+                      {"书法室", "书", "2 5"}});
     const auto rows = ImportThroughPage<CRoomListPage>(page, [&](CBaseDataImportDlg& dialog) { StartAndWait(dialog); });
     EXPECT_EQ(rows, (std::vector<std::vector<std::string>>{{"机房", "机房", "2"}, {"舞蹈室", "舞", "3"}}));
     ASSERT_EQ(messages.messages.size(), 1u) << testing::PrintToString(messages.Texts());
-    EXPECT_EQ(messages.messages[0].text, "导入 1 条，未导入 4 条：\n第 2 行：容纳班数必须是整数: 不限\n"
+    EXPECT_EQ(messages.messages[0].text, "导入 1 条，未导入 5 条：\n第 2 行：容纳班数必须是整数: 不限\n"
                                          "第 3 行：容纳班数必须是整数: ２\n第 4 行：容纳班数必须是整数: 2.5\n"
-                                         "第 5 行：容纳班数不能超过999: 5000");
+                                         "第 5 行：容纳班数不能超过999: 5000\n第 7 行：容纳班数必须是整数: 2 5");
 }
 
 // Every numeric column of every import, sent as the imports send their rows: what the page's dialog
@@ -255,6 +256,7 @@ TEST(BaseDataImport, EveryNumericColumnRefusesWhatItsDialogRefuses)
         {Import::Room, 2, "0", "容纳班数必须大于0: 0"},
         {Import::Room, 2, "-", "容纳班数必须是整数: -"},
         {Import::Room, 2, " 999 ", ""},
+        {Import::Room, 2, "2 5", "容纳班数必须是整数: 2 5"},
         {Import::Room, 2, "", ""},
         // 周课时数, 连课 and 次数 of a teaching plan
         {Import::Plan, 4, "不限", "周课时数无效: 不限"},
@@ -262,6 +264,9 @@ TEST(BaseDataImport, EveryNumericColumnRefusesWhatItsDialogRefuses)
         {Import::Plan, 4, "2.7", "周课时数无效: 2.7"},
         {Import::Plan, 4, "5000", "周课时数 5000 超过了一周可用的"},
         {Import::Plan, 4, "2.5", ""},
+        {Import::Plan, 4, "1 2", "周课时数无效: 1 2"},
+        {Import::Plan, 5, "1 2", "连课无效: 1 2"},
+        {Import::Plan, 6, "1 2", "次数无效: 1 2"},
         {Import::Plan, 5, "不限", "连课无效: 不限"},
         {Import::Plan, 5, "２", "连课无效: ２"},
         {Import::Plan, 5, "2.5", "连课无效: 2.5"},
@@ -272,6 +277,10 @@ TEST(BaseDataImport, EveryNumericColumnRefusesWhatItsDialogRefuses)
         // the same columns of morning reading and evening self-study
         {Import::SelfStudy, 4, "不限", "周课时数无效: 不限"},
         {Import::SelfStudy, 4, "２", "周课时数无效: ２"},
+        {Import::SelfStudy, 4, "0", "周课时数无效: 0"},
+        {Import::SelfStudy, 4, "5000", "周课时数 5000 超过了一周可用的"},
+        {Import::SelfStudy, 4, "1 2", "周课时数无效: 1 2"},
+        {Import::SelfStudy, 5, "1 2", "连课无效: 1 2"},
         {Import::SelfStudy, 5, "2.5", "连课无效: 2.5"},
         {Import::SelfStudy, 6, "２", "次数无效: ２"},
         {Import::SelfStudy, 6, "5000", "连课次数与连课节数的乘积不能超过周课时数"},
@@ -292,9 +301,18 @@ TEST(BaseDataImport, EveryNumericColumnRefusesWhatItsDialogRefuses)
         CPageRow row = base[static_cast<int>(c.import)];
         row.at(c.cell) = c.value;
         zem::gui::FakeClock clock;  // the empty plan pages' offer of an import waits
+        // As the sheet reader sends a row: its cells normalised as names are, which joins "1 2", and
+        // the cells as typed beside them.
+        const CPageRow typed = row;
+        for (std::string& cell : row)
+            NormalizeName(cell);
         RunPage<CBasicDataPage>(*page, [&](CBasicDataPage& p) {
             const int before = p.GetList()->GetItemCount();
-            const SentRow sent = SendRow(p, row, 0, true, true);
+            SentRow sent;
+            sent.notify.quiet = true;
+            sent.notify.byName = true;
+            sent.notify.typed = &typed;
+            sent.answer = p.Send(WM_PAGE_ROW, zem::ToWParam(&sent.notify), zem::ToLParam(&row));
             if (!*c.refusal) {
                 EXPECT_EQ(sent.answer, 0) << sent.notify.message;
                 EXPECT_EQ(p.GetList()->GetItemCount(), before + 1);

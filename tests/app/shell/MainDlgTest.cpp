@@ -177,15 +177,15 @@ TEST_F(MainDlgTest, ClosingAfterAFailedSaveAsksBeforeTheTimetablesAreLost)
     }
 }
 
-// A plan split whose save failed stays in memory, its lessons under the new plan. Saving again on
-// closing writes the plans with the timetables: the timetables alone would hold lessons of a plan
-// input.xml lacks, which the reader drops.
-TEST_F(MainDlgTest, SavingAgainOnClosingWritesThePlansWithTheTimetables)
+// A plan split whose save failed is put back at once: saving again on closing writes nothing of
+// what the user was told is not saved, and the lesson stays with its plan in memory and files.
+TEST_F(MainDlgTest, SavingAgainOnClosingWritesNothingOfAFailedSplit)
 {
     WithDemoTask(1);
     std::string taskFile;
     std::string classId;
     std::string splitId;
+    int planCount = 0;
     const tagTABLE_NODE slot{0, 0, 0};
     RunMain([&](CMainDlg& main) {
         CScheduleTask* task = CAppContext::Get()->GetTask();
@@ -199,6 +199,7 @@ TEST_F(MainDlgTest, SavingAgainOnClosingWritesThePlansWithTheTimetables)
         classId = plan->GetClassId();
         task->SetCourseNode(plan, plan->GetSpecialRoomId(), false, slot, 0);
         ASSERT_TRUE(task->SaveInputAndOutput());
+        planCount = task->GetCourseInfoList().GetCount();
         std::string course;
         // A course the class has no plan of with the teacher: the split makes a new plan.
         const CPlanKeyIndex plans = BuildPlanKeyIndex(*task);
@@ -214,18 +215,22 @@ TEST_F(MainDlgTest, SavingAgainOnClosingWritesThePlansWithTheTimetables)
             std::mt19937 random(1);
             CAdjustmentEntryList entries;
             const CSplitResult result = SplitPlans(*task, index, {{plan}, 1, course, kSplitEarliest}, random, entries);
-            ASSERT_EQ(result.movedLessons, 1);
+            ASSERT_EQ(result.movedLessons, 0);
             ASSERT_FALSE(result.saved);
+            EXPECT_TRUE(entries.empty());
+            EXPECT_EQ(index.size(), BuildPlanKeyIndex(*task).size());
         }
-        splitId = task->GetClass(classId)->GetTable(false).GetNode(slot).data(1).GetCourseId();
-        ASSERT_NE(splitId, plan->GetId());
+        splitId = plan->GetId();
+        EXPECT_EQ(task->GetCourseInfoList().GetCount(), planCount);
+        EXPECT_EQ(task->GetClass(classId)->GetTable(false).GetNode(slot).data(1).GetCourseId(), splitId);
+        EXPECT_EQ(task->GetClass(classId)->GetTable(true).GetNode(slot).data(1).GetCourseId(), splitId);
         ScriptedMessages again({zem::IDYES});
         main.close();
         EXPECT_TRUE(main.IsEnded());
     });
     CScheduleTask reopened;
     ASSERT_TRUE(reopened.Open(taskFile, TaskAccess::ReadOnly));
-    EXPECT_NE(reopened.FindCourse(splitId), nullptr);
+    EXPECT_EQ(reopened.GetCourseInfoList().GetCount(), planCount);
     EXPECT_EQ(reopened.GetClass(classId)->GetTable(false).GetNode(slot).data(1).GetCourseId(), splitId);
 }
 

@@ -187,7 +187,8 @@ TEST_F(TeacherWizard, TheNewTeachersFixedTimesAreConflicts)
     EXPECT_EQ(Task().FindCourse("k1")->GetTeacherId(), "t1");
 }
 
-// A failed write of output.xml is never reported as success; the task's own message says why.
+// A failed write of output.xml is never reported as success; the task's own message says why, and
+// memory goes back to what the files hold, so that no later save writes the change.
 TEST_F(TeacherWizard, AFailedSaveIsNotReportedAsSuccess)
 {
     const std::string output = Task().GetTaskInfo().GetOutputFilePath();
@@ -205,6 +206,12 @@ TEST_F(TeacherWizard, AFailedSaveIsNotReportedAsSuccess)
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_NE(texts[1].find(zem::FileErrorReason(EACCES)), std::string::npos) << texts[1];
     EXPECT_EQ(std::count(texts.begin(), texts.end(), "调整成功"), 0);
+    EXPECT_EQ(Task().FindCourse("k1")->GetTeacherId(), "t1");
+    for (const bool temp : {false, true})
+        for (const tagTABLE_NODE& node : {kA, kB}) {
+            EXPECT_EQ(Task().GetTeacher("t1")->GetTable(temp).GetNode(node).GetCourseId(1), "k1");
+            EXPECT_TRUE(Task().GetTeacher("t2")->GetTable(temp).GetNode(node).IsEmpty());
+        }
 }
 
 // Both plans of a combined class chosen: they change once, as one, and the tables stay consistent.
