@@ -34,7 +34,7 @@ namespace zem::import {
 std::string MasterCellText(const zem::workbook::CellValue& value);
 
 // One class of the sheet: its name and one cell per data column, each already joined with the
-// cell under it when the class takes two rows ("odd|even").
+// cell under it when the class takes two rows (CellParts parts them again).
 struct MasterClassRow {
     int row = 0;
     std::string name;
@@ -56,21 +56,14 @@ public:
     bool IsEmpty() const { return m_sheet.IsEmpty(); }
 
     std::string Text(int row, int column) const;
-    // Whether a lesson cell names its teacher on a second line, as the program writes lessons: a
-    // cell of one line is then an activity, unless it names a subject of the task.
-    bool HasTeacherLines() const { return m_teacherLines; }
-    // Whether a lesson cell with a teacher line teaches the subject: a cell of it alone is a lesson.
-    bool TeachesSubject(const std::string& subject) const { return m_subjects.count(subject) > 0; }
     // The class rows from the third row of the layout down; a row with an empty class cell
-    // belongs to the class above it.
+    // belongs to the class above it, joined to its cells by kRowJoin.
     std::vector<MasterClassRow> ClassRows() const;
 
 private:
     zem::workbook::SheetData m_sheet;
     int m_headerRow = 0;
     int m_firstColumn = 0;
-    bool m_teacherLines = false;
-    std::set<std::string> m_subjects;
     // Areas merged over columns, by their top row, ordered by their first column.
     std::map<int, std::vector<zem::workbook::MergedArea>> m_merges;
 };
@@ -111,27 +104,46 @@ std::string MasterPreviewText(const MasterPreview& preview);
 // Reads the workbook's sheet for the reverse import; false with the reason the user reads.
 bool ReadMasterSheet(const std::string& path, std::unique_ptr<CMasterSheet>& sheet, std::string& error);
 
-// What an import of the sheet would add to the task, counted without changing it, and the names
-// of the sheet that look like short names the task lacks.
+// Half lessons as the task writes a weekly count: "3", "2.5".
+std::string HalvesText(int halves);
+
+// The names of what an import makes or made, by kind.
+struct MadeObjects {
+    std::vector<std::string> classes, subjects, teachers, rooms, plans, selfStudy, fixedTimes;
+    bool IsEmpty() const;
+    // A line a kind: its count and names, the first twenty and how many more.
+    std::string Text() const;
+};
+
+// What an import of the sheet would add to the task, counted and named without changing it, the
+// layout its cells were read by, and the names of the sheet that look like short names the task lacks.
 struct MasterAdditions {
     std::size_t classes = 0, subjects = 0, teachers = 0, rooms = 0, plans = 0, selfStudy = 0;
     std::vector<std::string> unknownShortNames;
+    MadeObjects names;
+    std::string layout;
 };
 MasterAdditions CountMasterAdditions(const CScheduleTask& task, const CMasterSheet& sheet);
 // Empty when the task can take what the sheet adds; else the message naming the limit passed.
 std::string CheckMasterLimits(const CScheduleTask& task, const MasterAdditions& added);
+// The preview's lines of what an import would do: the layout its cells are read by, what it would
+// make, and the cells it would leave, each with its class, period and reason. The task unchanged.
+std::string MasterForecastText(CScheduleTask& task, const CMasterSheet& sheet, const MasterAdditions& added);
 // The preview's line about short names the task lacks; empty when there are none.
 std::string ShortNamesText(const MasterAdditions& added);
 
 // The task's subjects, teachers and rooms by name and by short name.
 struct MasterNames;
+// How the sheet writes its lesson cells.
+struct MasterLayout;
 
-// What an import did with the sheet's lessons, and what the task's plans still lack.
+// What an import did with the sheet's lessons, and what the task's plans still lack; lessons as the
+// plans count them, in halves, so that a lesson of odd or even weeks counts half.
 struct ReverseImportTally {
     int placed = 0;    // put in the timetables
     int already = 0;   // found where the sheet puts them
-    int refused = 0;   // not imported, each named in the log
-    int unplaced = 0;  // lessons the task's plans count that have no place after the import
+    int refused = 0;   // cells and week parts not imported, each named in the log
+    int unplaced = 0;  // the plans' weekly lessons that have no place after the import
 };
 
 // Imports class rows into the working timetables of a task. The caller commits them afterwards
@@ -161,6 +173,11 @@ public:
     // Lessons of the sheet not placed: refused by a check, or naming no plan of the task that fits.
     int Conflicts() const { return m_conflicts; }
     int PlacedLessons() const { return m_placed; }
+    // What the import will leave of the sheet, as the log names it: the cells that do not fit its
+    // layout, and those of a class the task plans that fill none of its plans. The task unchanged.
+    std::vector<std::string> LessonsLeft() const;
+    // The classes' no-lesson times the import made for the activities of the sheet, named.
+    const std::vector<std::string>& MadeFixedTimes() const { return m_madeFixedTimes; }
     // The counts of the import so far, with the lessons the plans count and the timetables lack.
     ReverseImportTally Tally() const;
 
@@ -193,7 +210,10 @@ private:
     void Conflict(const std::string& line);
     std::string SharedNameText(const std::vector<std::string>& teacherIds, const tagTABLE_NODE& node) const;
     // The log's line for a cell not imported, and why.
-    void Refuse(const CClassInfo& cls, const tagTABLE_NODE& node, const std::string& why, const std::string& text);
+    void Refuse(const std::string& className, const tagTABLE_NODE& node, const std::string& why, const std::string& text);
+    // Why a cell of the class is not read, or empty.
+    std::string Misfit(const std::string& className, const tagTABLE_NODE& node, const std::string& cell) const;
+    std::string PartnerWithout(const tagTABLE_NODE& node, int half, const CCourseInfo& plan) const;
     void IndexPlans();
     void FindCombinedGroups();
 
@@ -204,7 +224,8 @@ private:
     int m_priority = 0;
     int m_conflicts = 0;
     int m_placed = 0;
-    int m_already = 0;
+    int m_placedHalves = 0;
+    int m_alreadyHalves = 0;
     // The plans by class, subject, teacher, room and kind, in display order.
     std::map<std::string, std::vector<CCourseInfo*>> m_plans;
     // The plans the task held when the import began: their weekly counts stay the user's.
@@ -214,6 +235,12 @@ private:
     std::set<const CRoomInfo*> m_madeRooms;
     std::set<std::string> m_madeTeachers;
     std::unique_ptr<MasterNames> m_names;
+    std::unique_ptr<MasterLayout> m_layout;
+    // The sheet's cells by class name and slot, for a combined class's partners.
+    std::map<std::string, std::string> m_cells;
+    // The classes the import made, by id, and the no-lesson times of classes it made, as named.
+    std::vector<std::string> m_madeClasses;
+    std::vector<std::string> m_madeFixedTimes;
     bool m_selfStudyShown = true;
     // The combined classes the sheet shows, and each of their cells by class and slot.
     std::map<std::string, std::unique_ptr<CombinedGroup>> m_groups;
@@ -227,8 +254,9 @@ constexpr const char* kReverseImportSaveFailed = "保存排课任务失败，反
 
 // The task's rules and lists as they stood before an import, asked after its last row and before
 // its save. Each lesson was placed by the placement's own check, or knowingly without it; what the
-// whole import broke besides is listed with its end. An import that would change a weekly count
-// of the task's own plans or pass a limit is undone whole: the task is as it was, nothing saved.
+// whole import broke besides is listed with its end. An import that leaves a record wrong, changes
+// a weekly count of the task's own plans or passes a limit is undone whole: the task is as it was,
+// nothing saved.
 class CReverseImportCheck {
 public:
     // Taken with the working timetables equal to the committed ones, before the first row.
@@ -236,15 +264,23 @@ public:
 
     // What the import brought; when it is refused, the task has been put back.
     ChangeFindings Finish();
-    static bool Refuses(const ChangeFindings& findings) { return !findings.counts.IsClean() || !findings.limits.empty(); }
+    static bool Refuses(const ChangeFindings& findings) { return findings.Refuses(); }
+    // Puts the task back as it was before the first row: a save that failed leaves memory as the files.
+    void PutBack() { m_undo.Restore(); }
+    // The objects new in the task's lists since the check was taken, by kind, in display order.
+    MadeObjects Made() const;
 
 private:
+    CScheduleTask& m_task;
     CChangeCheck m_check;
     CTaskUndo m_undo;
+    std::vector<std::set<std::string>> m_ids;  // the ids of each list of MadeObjects, before
 };
 
-// "反导入完成", what became of the sheet's lessons, and the rules the import broke when it broke any.
-std::string ReverseImportDoneText(const ReverseImportTally& tally, const ChangeFindings& findings);
+// "反导入完成", what became of the sheet's lessons, what the import made, and the rules it broke
+// when it broke any.
+std::string ReverseImportDoneText(const ReverseImportTally& tally, const ChangeFindings& findings,
+                                  const MadeObjects& made = {});
 
 struct ReverseImportResult {
     int classes = 0;
@@ -252,9 +288,38 @@ struct ReverseImportResult {
     int conflicts = 0;
     ReverseImportTally tally;
     // The limit the sheet would pass or the rule the import would break (nothing changed), or a
-    // failed save.
+    // failed save (nothing changed either).
     std::string error;
     ChangeFindings findings;  // what the saved import broke, kept with the lessons
+    MadeObjects made;         // what the saved import made
+};
+
+// One import of a sheet into the task: started, fed the sheet's class rows one at a time, finished.
+// The dialog drives it a row a step; ImportMasterSheet in one loop.
+class CReverseImportSession {
+public:
+    CReverseImportSession(CScheduleTask& task, const CMasterSheet& sheet, bool checkConflicts,
+                          std::function<void(const std::string& line)> log = {});
+    ~CReverseImportSession();
+
+    // The limits asked before anything changes, then the working timetables taken from the files:
+    // false, with the result's error, when the sheet is refused.
+    bool Start();
+    // The next class row; false once none is left.
+    bool ImportNextRow();
+    // After the last row, or a stop: the rules asked, the task saved or put back whole.
+    ReverseImportResult Finish();
+
+private:
+    CScheduleTask& m_task;
+    const CMasterSheet& m_sheet;
+    bool m_checkConflicts;
+    std::function<void(const std::string& line)> m_log;
+    std::vector<MasterClassRow> m_rows;
+    std::size_t m_next = 0;
+    ReverseImportResult m_result;
+    std::unique_ptr<CReverseImportCheck> m_check;
+    std::unique_ptr<CReverseImporter> m_importer;
 };
 
 // The whole import without a window: the limits checked, every class row of the sheet, then the saves. The working
