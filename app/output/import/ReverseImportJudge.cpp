@@ -1,6 +1,9 @@
 // Judging a sheet against the task before an import: its teaching time, and what it would add to
 // the task within the task's limits.
+#include "app/output/import/ReverseImportJudge.h"
+
 #include "app/output/import/ReverseImportNames.h"
+#include "app/output/import/ReverseImporter.h"
 
 #include "app/output/workbook/MasterTimetableWorkbook.h"
 #include "base/ScheduleTask.h"

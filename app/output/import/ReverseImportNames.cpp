@@ -1,7 +1,6 @@
 // The task's names as a sheet's cells find them: its teachers and the subjects of its activities.
 #include "app/output/import/ReverseImportNames.h"
 
-#include "app/output/import/ReverseImport.h"
 #include "base/CellLayouts.h"
 #include "platform/Text.h"
 

@@ -1,16 +1,63 @@
 #pragma once
-// What the reverse import's files read alike from a cell of the sheet: its lesson's subject, teachers
-// and room, and the periods of the week a class row's cells stand for.
-#include "app/output/import/ReverseImport.h"
+// The reverse import's sheet: a class master timetable laid out across ("横排": a row per class, a
+// column per period of the week), read once and kept; and what the import's files read alike from
+// a cell of it: its week parts, its lesson's subject, teachers and room, and the periods of the week
+// a class row's cells stand for.
+#include "app/output/workbook/WorkbookReader.h"
 #include "base/BasicData.h"
 #include "base/SchoolStructure.h"
 #include "base/Segment.h"
 #include "base/TableNode.h"
 
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace zem::import {
+
+// A cell's text as the reverse import reads it: a text as it stands, a number as NumberCellText
+// gives it, a date as its day; carriage returns taken out and each line's blanks trimmed, a
+// run of them kept as one: a blank parts the teachers of a lesson ("刘强 孙丽").
+std::string MasterCellText(const zem::workbook::CellValue& value);
+
+// One class of the sheet: its name and one cell per data column, each already joined with the
+// cell under it when the class takes two rows (CellParts parts them again).
+struct MasterClassRow {
+    int row = 0;
+    std::string name;
+    std::vector<std::string> cells;
+};
+
+// A class master timetable as read from a sheet. A value merged over several columns of a class
+// row stands in each of them (a double lesson); merges in the header rows are left as they are,
+// so that a day's title counts once.
+class CMasterSheet {
+public:
+    explicit CMasterSheet(zem::workbook::SheetData sheet);
+
+    // The row of the day titles (the period titles are the next), and the column of the class names.
+    int HeaderRow() const { return m_headerRow; }
+    int FirstColumn() const { return m_firstColumn; }
+    int LastRow() const { return m_sheet.LastRow(); }
+    int LastColumn() const { return m_sheet.LastColumn(); }
+    bool IsEmpty() const { return m_sheet.IsEmpty(); }
+
+    std::string Text(int row, int column) const;
+    // The class rows from the third row of the layout down; a row with an empty class cell
+    // belongs to the class above it, joined to its cells by kRowJoin.
+    std::vector<MasterClassRow> ClassRows() const;
+
+private:
+    zem::workbook::SheetData m_sheet;
+    int m_headerRow = 0;
+    int m_firstColumn = 0;
+    // Areas merged over columns, by their top row, ordered by their first column.
+    std::map<int, std::vector<zem::workbook::MergedArea>> m_merges;
+};
+
+// Reads the workbook's sheet for the reverse import; false with the reason the user reads.
+bool ReadMasterSheet(const std::string& path, std::unique_ptr<CMasterSheet>& sheet, std::string& error);
 
 // The cells of a lesson text: subject, then teachers and room.
 struct Lesson {

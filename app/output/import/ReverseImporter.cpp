@@ -1,4 +1,7 @@
 // The reverse import of a class master timetable: the importer that fills the task from the sheet's class rows.
+#include "app/output/import/ReverseImporter.h"
+
+#include "app/output/import/ReverseImportJudge.h"
 #include "app/output/import/ReverseImportNames.h"
 
 #include "app/shared/ObjectLists.h"
