@@ -6,6 +6,7 @@
 
 #include <limits>
 #include <regex>
+#include <set>
 #include <unordered_map>
 
 
@@ -35,18 +36,24 @@ std::map<std::string, int> SubjectHalves(const CScheduleTask& task)
     return halves;
 }
 
-// A class's subject that has more lessons a week than before, whatever plans carry them.
+// A class's subject that has more lessons a week than before, whatever plans carry them: one the
+// class was not taught before has grown from none, unless the class had no plan at all (a class
+// the change made, or one it fills for the first time).
 void AddGrownSubjects(const std::map<std::string, int>& before, const CScheduleTask& task, ScheduleValidation& out)
 {
+    std::set<std::string> planned;
+    for (const auto& [key, halves] : before)
+        planned.insert(key.substr(0, key.find('\t')));
     for (const auto& [key, now] : SubjectHalves(task)) {
-        const auto was = before.find(key);
-        if (was == before.end() || now <= was->second)
-            continue;
         const std::string classId = key.substr(0, key.find('\t'));
+        const auto found = before.find(key);
+        const int was = found != before.end() ? found->second : planned.count(classId) ? 0 : now;
+        if (now <= was)
+            continue;
         const std::string subjectId = key.substr(classId.size() + 1, key.find('\t', classId.size() + 1) - classId.size() - 1);
         const CClassInfo* cls = task.GetClass(classId);
         const std::string name = (cls ? cls->GetName() : classId) + " " + task.GetSubjectName(subjectId);
-        const std::string from = CWeekCount(was->second / 2, was->second % 2 != 0).ToString();
+        const std::string from = CWeekCount(was / 2, was % 2 != 0).ToString();
         const std::string to = CWeekCount(now / 2, now % 2 != 0).ToString();
         out.Add(kCheckCountChanged, name + ": weekly lessons " + from + " before, " + to + " now",
                 name + "的周课时由 " + from + " 变成了 " + to);
@@ -97,7 +104,9 @@ ChangeFindings CChangeCheck::FindingsOver(bool temp, const PlanStandIns& standIn
     ChangeFindings findings;
     CRulePrint rules;
     const ScheduleValidation after = ValidateAndPrintRules(m_task, temp, standIns, rules);
-    findings.broken = NewViolations(m_before, after, rules.ChangedRulesSince(m_rules));
+    const ScheduleValidation brought = NewViolations(m_before, after, rules.ChangedRulesSince(m_rules));
+    for (const ScheduleViolation& violation : brought.Violations())
+        ((violation.check & kRecordChecks) != 0 ? findings.records : findings.broken).Add(violation);
     if (m_plans != Plans::Edited)
         findings.counts = CompareCounts(m_counts, m_task, m_plans == Plans::Kept);
     if (m_plans == Plans::KeptWhereTheyStay)
@@ -111,6 +120,7 @@ std::string ChangeFindings::Said(std::size_t most) const
     std::string text;
     for (const std::string& limit : limits)
         text += limit + "\n";
+    text += records.Said(most);
     text += counts.Said(most);
     text += broken.Said(most);
     return text;

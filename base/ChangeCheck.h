@@ -12,15 +12,24 @@
 
 class CScheduleTask;
 
+// The checks whose findings are records, not rules: a split cell holding one plan twice, class,
+// teacher and room tables that disagree, a combined class placed apart. No Part lets a user keep
+// one: a change that leaves one wrong is refused, whatever it may keep of the rules.
+constexpr unsigned kRecordChecks = kCheckHalves | kCheckConsistency | kCheckCombined;
+
 // What a change brought, found after it.
 struct ChangeFindings {
     ScheduleValidation broken;        // rules broken now that were kept before
+    ScheduleValidation records;       // records wrong now that were right before (kRecordChecks)
     ScheduleValidation counts;        // plans whose weekly count a change that keeps plans changed
     std::vector<std::string> limits;  // limits of base/TaskLimits the task passes now
 
-    bool IsClean() const { return broken.IsClean() && counts.IsClean() && limits.empty(); }
-    // The user's lines: the limits, the changed counts, then the broken rules; the first `most`
-    // rules and a line saying how many more.
+    bool IsClean() const { return broken.IsClean() && records.IsClean() && counts.IsClean() && limits.empty(); }
+    // Whether the change must be put back whatever its Part lets a user keep: a record left wrong, a
+    // count changed that the change keeps, a limit passed.
+    bool Refuses() const { return !records.IsClean() || !counts.IsClean() || !limits.empty(); }
+    // The user's lines: the limits, the records, the changed counts, then the broken rules; the
+    // first `most` of each and a line saying how many more.
     std::string Said(std::size_t most = 10) const;
     // Every line: a change that went on, or that the user is asked to keep, names each rule it
     // broke, however many.

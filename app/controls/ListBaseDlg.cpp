@@ -304,7 +304,7 @@ bool CListBaseDlg::KeepsTaskRules()
     const ChangeFindings findings = check->Findings();
     if (findings.IsClean())
         return true;
-    const bool refused = !findings.counts.IsClean() || !findings.limits.empty();
+    const bool refused = findings.Refuses();
     if (!refused && AskQuestion(KeepBrokenRulesQuestion(findings), zem::MessageButtons::YesNo) == zem::IDYES)
         return true;
     PutStoreBack();

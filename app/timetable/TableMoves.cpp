@@ -68,6 +68,15 @@ bool SavedFiles::PutBack() const
 // files from `before`, and the user is told; false then.
 bool SaveMove(CScheduleTask& task, const SavedFiles& before, CMoveResult& result, const std::function<void()>& undo)
 {
+    // What no change may keep, whatever rules a move may break: a record left wrong, a limit passed,
+    // a weekly count changed. The move is put back before anything is written.
+    if (const ChangeFindings findings = result.check ? result.check->Findings() : ChangeFindings(); findings.Refuses()) {
+        undo();
+        result.refusal = RefusedChangeText(findings);
+        Tell(result.refusal, zem::MessageIcon::Warning);
+        result.movedLessons = 0;
+        return false;
+    }
     // The one message says what became of the files, then why the save failed.
     std::string reason;
     result.saved = SaveHoldingNotices([&task] { return task.SaveInputAndOutput(); }, reason);

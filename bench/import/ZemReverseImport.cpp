@@ -96,7 +96,7 @@ bool CreateTask(CScheduleTask& task, StagedTask& staged, const std::string& fold
 }
 
 // The sheet read and judged against the task's teaching time and limits; false, said, when it is refused.
-bool ReadSheetFor(const CScheduleTask& task, const std::string& workbook,
+bool ReadSheetFor(CScheduleTask& task, const std::string& workbook,
                   std::unique_ptr<zem::import::CMasterSheet>& sheet)
 {
     std::string error;
@@ -113,10 +113,11 @@ bool ReadSheetFor(const CScheduleTask& task, const std::string& workbook,
                          zem::import::MasterDifferenceText(preview, task.GetSchoolStructure()).c_str());
         return false;
     }
-    // A sheet the task could not take is refused before anything is made.
-    if (const std::string refused =
-            zem::import::CheckMasterLimits(task, zem::import::CountMasterAdditions(task, *sheet));
-        !refused.empty()) {
+    // What the import will make and leave, as the preview says it; a sheet the task could not take
+    // is refused before anything is made.
+    const auto added = zem::import::CountMasterAdditions(task, *sheet);
+    std::fprintf(stderr, "%s", zem::import::MasterForecastText(task, *sheet, added).c_str());
+    if (const std::string refused = zem::import::CheckMasterLimits(task, added); !refused.empty()) {
         std::fprintf(stderr, "zem-reverse-import: %s\n", refused.c_str());
         return false;
     }
@@ -133,11 +134,12 @@ void PrintRefusal(const std::string& line)
 // The rules the saved import broke go to the error stream, as the refused lessons do.
 void PrintResult(const zem::import::ReverseImportResult& result, double readSeconds, double importSeconds)
 {
-    if (!result.findings.broken.IsClean())
-        std::fprintf(stderr, "%s", KeptImportText(result.findings).c_str());
+    // The closing text: what was placed, made and broken. The JSON counts lessons in halves, as the
+    // plans count them.
+    std::fprintf(stderr, "%s\n", zem::import::ReverseImportDoneText(result.tally, result.findings, result.made).c_str());
     std::printf("{\"classes\": %d, \"lessons\": %d, \"already\": %d, \"conflicts\": %d, \"broken_rules\": %zu, "
                 "\"read_seconds\": %.4f, \"import_seconds\": %.4f}\n",
-                result.classes, result.lessons, result.tally.already, result.conflicts,
+                result.classes, result.tally.placed, result.tally.already, result.conflicts,
                 result.findings.broken.Count(), readSeconds, importSeconds);
 }
 

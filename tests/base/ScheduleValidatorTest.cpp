@@ -365,11 +365,18 @@ TEST(ChangeCheck, NamesWhatTheChangeBroughtAndNothingElse)
          [](HandPlacedSchool& s) { s.Task().FindCourse("k3")->SetWeekCount(CWeekCount(3, false)); },
          CChangeCheck::Plans::Edited, true, ""},
         // A plan beside the class's own of the subject grows its weekly lessons, which no kept plan's
-        // count shows; a plan of a subject the class did not have grows none.
+        // count shows; so does a plan of a subject the class did not have, from none; a class that had
+        // no plan takes its first ones.
         {"a plan added beside one of the same class and subject",
          [](HandPlacedSchool& s) { s.Course("n1", "c2", "s1", "t2", "1"); }, CChangeCheck::Plans::KeptWhereTheyStay,
          false, "的周课时由 2 变成了 3"},
         {"a plan of a subject the class had not", [](HandPlacedSchool& s) { s.Course("n1", "c2", "s5", "t2", "1"); },
+         CChangeCheck::Plans::KeptWhereTheyStay, false, "高一2班 音乐的周课时由 0 变成了 1"},
+        {"a plan of a class that had none",
+         [](HandPlacedSchool& s) {
+             s.Class("c3", "高一3班");
+             s.Course("n1", "c3", "s5", "t2", "1");
+         },
          CChangeCheck::Plans::KeptWhereTheyStay, true, ""},
         {"rooms over the task's limit",
          [](HandPlacedSchool& s) {
@@ -389,6 +396,47 @@ TEST(ChangeCheck, NamesWhatTheChangeBroughtAndNothingElse)
         EXPECT_NE(findings.Said().find(c.said), std::string::npos) << c.name << "\n" << findings.Said();
         EXPECT_EQ(findings.Said().find("多于周课时"), std::string::npos) << c.name << "\n" << findings.Said();
     }
+}
+
+// A record the change left wrong is refused whatever the change may keep of the rules and of the
+// plans: the tables disagreeing, a split cell holding one plan twice, a combined class placed apart.
+TEST(ChangeCheck, ARecordLeftWrongIsRefusedWhateverTheChangeMayKeep)
+{
+    struct Case {
+        const char* name;
+        std::function<void(HandPlacedSchool&)> change;
+        ScheduleCheck check;
+    };
+    const Case cases[] = {
+        {"a lesson taken out of its teacher's table alone",
+         [](HandPlacedSchool& s) { s.Task().UnsetTableNode(&s.Task().GetTeacher("t1")->GetTable(false), {1, 0, 0}, 0); },
+         kCheckConsistency},
+        {"one plan in both halves of a split cell",
+         [](HandPlacedSchool& s) {
+             s.Course("h", "c2", "s5", "t6", "1");
+             s.Place("h", {4, 0, 3}, 1);
+             s.Place("h", {4, 0, 3}, 2);
+         },
+         kCheckHalves},
+        {"a combined class's partner moved apart",
+         [](HandPlacedSchool& s) {
+             s.Unplace("k7", {3, 1, 0});
+             s.Place("k7", {3, 1, 1});
+         },
+         kCheckCombined},
+    };
+    for (const Case& c : cases)
+        for (const auto plans : {CChangeCheck::Plans::Kept, CChangeCheck::Plans::Edited, CChangeCheck::Plans::KeptWhereTheyStay}) {
+            SCOPED_TRACE(c.name);
+            HandPlacedSchool school;
+            const CChangeCheck check(school.Task(), false, plans);
+            c.change(school);
+            const ChangeFindings findings = check.Findings();
+            EXPECT_TRUE(findings.Refuses()) << findings.Said();
+            EXPECT_NE(findings.records.Checks() & c.check, 0u) << findings.records.Text();
+            EXPECT_EQ(findings.broken.Checks() & kRecordChecks, 0u) << findings.broken.Text();
+            EXPECT_NE(findings.Said(), "");
+        }
 }
 
 // The same violation twice before and three times after is one the change brought.

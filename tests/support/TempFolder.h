@@ -11,11 +11,12 @@
 
 class TempFolder {
 public:
-    TempFolder()
+    // `name` tells apart several folders of one test.
+    explicit TempFolder(std::string_view name = {})
     {
         const auto* test = testing::UnitTest::GetInstance()->current_test_info();
         path_ = std::string(ZEM_TEST_OUTPUT_DIR) + "/" + test->test_suite_name() + "." + test->name() + "." +
-                std::to_string(::getpid()) + "/";
+                std::to_string(::getpid()) + (name.empty() ? "" : "." + std::string(name)) + "/";
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);
     }

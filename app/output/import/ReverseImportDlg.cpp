@@ -309,6 +309,7 @@ void CReverseImportPreviewDlg::FinishPreview()
     // What the sheet would add is counted now, so that a sheet the task cannot take is refused
     // before anything changes.
     const zem::import::MasterAdditions added = zem::import::CountMasterAdditions(*task, *result.sheet);
+    AppendLog(zem::import::MasterForecastText(*task, *result.sheet, added));
     if (const std::string note = zem::import::ShortNamesText(added); !note.empty())
         AppendLog(note);
     if (const std::string refused = zem::import::CheckMasterLimits(*task, added); !refused.empty()) {
@@ -364,15 +365,15 @@ void CReverseImportPreviewDlg::OnOK()
     }
     if (m_log)
         m_log->clear();
-    CTaskHelper(task).RestoreTempTables();
-    m_check = std::make_unique<zem::import::CReverseImportCheck>(*task);
     const QCheckBox* check = Item<QCheckBox>(IDC_CHECK_CONFLICT);
-    m_importer = std::make_unique<zem::import::CReverseImporter>(*task, *m_sheet, check && check->isChecked());
-    m_importer->log = [this](const std::string& line) { AppendLog(line); };
-    m_rows = m_sheet->ClassRows();
-    m_nextRow = 0;
+    m_session = std::make_unique<zem::import::CReverseImportSession>(*task, *m_sheet, check && check->isChecked(),
+                                                                     [this](const std::string& line) { AppendLog(line); });
     m_importing = true;
     m_stopImport = false;
+    if (!m_session->Start()) {
+        FinishImport();
+        return;
+    }
     Post(WM_REVERSE_IMPORT_STEP, 0, 0);
 }
 
@@ -380,12 +381,10 @@ void CReverseImportPreviewDlg::ImportNextClass()
 {
     if (!m_importing)
         return;
-    if (m_stopImport || m_nextRow >= m_rows.size()) {
+    if (m_stopImport || !m_session->ImportNextRow()) {
         FinishImport();
         return;
     }
-    const zem::import::MasterClassRow& row = m_rows[m_nextRow++];
-    m_importer->ImportClassRow(row.name, row.cells);
     Post(WM_REVERSE_IMPORT_STEP, 0, 0);
 }
 
@@ -394,28 +393,24 @@ void CReverseImportPreviewDlg::ImportNextClass()
 void CReverseImportPreviewDlg::FinishImport()
 {
     m_importing = false;
-    m_importer->Finish();
-    m_conflicts = m_importer->ConflictsReported();
-    m_tally = m_importer->Tally();
-    m_importer.reset();
+    const zem::import::ReverseImportResult result = m_session->Finish();
+    m_session.reset();
     // A sheet is imported once; another import starts from another preview.
     m_sheet.reset();
-    const ChangeFindings findings = m_check->Finish();
-    m_check.reset();
-    CScheduleTask* task = OpenTask();
-    std::string error;
-    if (zem::import::CReverseImportCheck::Refuses(findings))
-        error = RefusedImportText(findings);
-    else
-        error = task ? zem::import::SaveReverseImport(*task) : std::string("没有正在使用的排课任务");
+    m_conflicts = result.conflicts > 0;
+    m_tally = result.tally;
+    const std::string& error = result.error;
+    const ChangeFindings& findings = result.findings;
     m_saved = error.empty();
-    if (m_saved && !findings.broken.IsClean())
-        AppendLog(KeptImportText(findings));
+    const std::string done = zem::import::ReverseImportDoneText(m_tally, findings, result.made);
+    if (m_saved)
+        AppendLog(done);
     if (m_closeAfterImport) {
+        // Stopped part-way: what became of the part imported is said before the dialog closes.
         if (!error.empty())
             zem::ShowMessage(error, "提示", zem::MessageIcon::Error);
-        else if (!findings.broken.IsClean())
-            zem::ShowMessage(zem::import::ReverseImportDoneText(m_tally, findings), "提示", zem::MessageIcon::Warning);
+        else
+            zem::ShowMessage(done, "提示", findings.broken.IsClean() ? zem::MessageIcon::Information : zem::MessageIcon::Warning);
         EndDialog(zem::IDCANCEL);
         return;
     }
@@ -423,12 +418,15 @@ void CReverseImportPreviewDlg::FinishImport()
         AppendLog(error);
         zem::ShowMessage(error, "提示", zem::MessageIcon::Error);
         SetDlgItemText(zem::IDOK, "反导入没有完成");
+        // The task is as it was: the sheet or the teaching time may be mended and previewed again.
+        EnableItem(IDC_PREVIEW, true);
+        EnableItem(IDC_SET_TIME, true);
         return;
     }
     if (findings.broken.IsClean())
-        zem::ShowMessage(zem::import::ReverseImportDoneText(m_tally, findings));
+        zem::ShowMessage(done);
     else
-        zem::ShowMessage(zem::import::ReverseImportDoneText(m_tally, findings), "提示", zem::MessageIcon::Warning);
+        zem::ShowMessage(done, "提示", zem::MessageIcon::Warning);
     if (m_conflicts || !findings.broken.IsClean()) {
         SetDlgItemText(zem::IDOK, "反导入完成");
         return;

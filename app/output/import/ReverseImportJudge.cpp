@@ -1,6 +1,9 @@
 // Judging a sheet against the task before an import: its teaching time, and what it would add to
 // the task within the task's limits.
+#include "app/output/import/ReverseImportJudge.h"
+
 #include "app/output/import/ReverseImportNames.h"
+#include "app/output/import/ReverseImporter.h"
 
 #include "app/output/workbook/MasterTimetableWorkbook.h"
 #include "base/ScheduleTask.h"
@@ -213,6 +216,7 @@ MasterAdditions CountMasterAdditions(const CScheduleTask& task, const CMasterShe
 {
     const MasterNames names(task);
     const bool selfStudyShown = MasterShowsSelfStudy(PreviewMasterSheet(sheet), task.GetSchoolStructure());
+    const MasterLayout layout = ReadMasterLayout(sheet, task, names, selfStudyShown);
     std::set<std::string> classes, subjects, teachers, rooms, shortNames;
     // Plans by their names; true once the plan holds a whole lesson, which later cells join. Every
     // plan is counted as new, so that the count is at most one too many for a plan the task has.
@@ -226,37 +230,56 @@ MasterAdditions CountMasterAdditions(const CScheduleTask& task, const CMasterShe
     for (const MasterClassRow& row : sheet.ClassRows()) {
         if (!task.GetClassInfoList().FindByName(row.name))
             classes.insert(row.name);
-        const auto own = planned.find(row.name);
-        ForEachPeriod(task.GetSchoolStructure(), selfStudyShown, row.cells, [&](const tagTABLE_NODE& node, int half, const std::string& text) {
-            const Lesson lesson = SplitLesson(text);
-            if (text.empty() || lesson.subject.empty() ||
-                IsActivity(lesson, half, sheet, task, names.subjects))
+        // A lesson of a class the task plans fills one of its plans or is refused, and a sheet of
+        // teachers alone names no subject to plan: neither makes anything.
+        if (planned.count(row.name) || layout.TeachersFirst())
+            continue;
+        ForEachCell(task.GetSchoolStructure(), selfStudyShown, row.cells, [&](const tagTABLE_NODE& node, const std::string& cell) {
+            if (!CellMisfit(layout, task, names, cell).empty())
                 return;
-            // A lesson of a class the task plans fills one of its plans or is refused: it makes nothing.
-            if (own != planned.end() &&
-                (own->second.count(std::to_string(KindOfSegment(node.segment)) + '\t' + lesson.subject) ||
-                 (!lesson.teacherLine && NamesTeacher(task, names, text))))
-                return;
-            std::string key = row.name + '\t' + lesson.subject + '\t' + lesson.room + '\t' +
-                              std::to_string(KindOfSegment(node.segment));
-            if (!MasterNames::Find(task.GetSubjectInfoList(), names.subjects, lesson.subject))
-                note(subjects, lesson.subject);
-            std::vector<std::string> named = TeacherNames(lesson, task.GetTeacherInfoList(), names.teachers);
-            if (named.empty())
-                named.push_back(row.name + lesson.subject);
-            for (const std::string& teacher : named) {
-                key += '\t' + teacher;
-                if (!MasterNames::Find(task.GetTeacherInfoList(), names.teachers, teacher))
-                    note(teachers, teacher);
+            for (const CellPart& part : CellParts(cell)) {
+                const int half = part.half;
+                const std::string& text = part.text;
+                const Lesson lesson = layout.Read(text);
+                const CZemObject* cls = task.GetClassInfoList().FindByName(row.name);
+                if (layout.IsActivity(task, names, text, half) &&
+                    !(cls && text == task.GetActivityInfo(cls->GetId(), TABLE_CLASS, node)))
+                    added.names.fixedTimes.push_back(row.name + " " + task.GetTimeNodeDesc(&node) + "（" + text + "）");
+                if (text.empty() || lesson.subject.empty() || layout.IsActivity(task, names, text, half))
+                    continue;
+                std::string key = row.name + '\t' + lesson.subject + '\t' + lesson.room + '\t' +
+                                  std::to_string(KindOfSegment(node.segment));
+                if (!MasterNames::Find(task.GetSubjectInfoList(), names.subjects, lesson.subject))
+                    note(subjects, lesson.subject);
+                std::vector<std::string> named = TeacherNames(lesson, task.GetTeacherInfoList(), names.teachers);
+                if (named.empty())
+                    named.push_back(row.name + lesson.subject);
+                for (const std::string& teacher : named) {
+                    key += '\t' + teacher;
+                    if (!MasterNames::Find(task.GetTeacherInfoList(), names.teachers, teacher))
+                        note(teachers, teacher);
+                }
+                if (!lesson.room.empty() && !MasterNames::Find(task.GetRoomInfoList(), names.rooms, lesson.room))
+                    rooms.insert(lesson.room);
+                auto [plan, isNew] = plans.try_emplace(key, half == 0);
+                if (isNew || !plan->second) {
+                    const bool lessons = KindOfSegment(node.segment) == COURSE_TYPE_PLAN;
+                    ++(lessons ? added.plans : added.selfStudy);
+                    std::string teachersShown;
+                    for (const std::string& teacher : named)
+                        teachersShown += (teachersShown.empty() ? "" : " ") + teacher;
+                    (lessons ? added.names.plans : added.names.selfStudy)
+                        .push_back(row.name + " " + lesson.subject + "(" + teachersShown + ")");
+                }
+                plan->second = plan->second || half == 0 || !isNew;
             }
-            if (!lesson.room.empty() && !MasterNames::Find(task.GetRoomInfoList(), names.rooms, lesson.room))
-                rooms.insert(lesson.room);
-            auto [plan, isNew] = plans.try_emplace(key, half == 0);
-            if (isNew || !plan->second)
-                ++(KindOfSegment(node.segment) == COURSE_TYPE_PLAN ? added.plans : added.selfStudy);
-            plan->second = plan->second || half == 0 || !isNew;
         });
     }
+    added.names.classes.assign(classes.begin(), classes.end());
+    added.names.subjects.assign(subjects.begin(), subjects.end());
+    added.names.teachers.assign(teachers.begin(), teachers.end());
+    added.names.rooms.assign(rooms.begin(), rooms.end());
+    added.layout = layout.Name();
     added.classes = classes.size();
     added.subjects = subjects.size();
     added.teachers = teachers.size();
@@ -292,6 +315,20 @@ std::string ShortNamesText(const MasterAdditions& added)
         names += "……";
     return "Excel文件中有像是简称的科目或教师名称（" + names +
            "），当前排课任务中没有这些简称的科目或教师，反导入将按简称新建。如果要用全称，请先导入或录入基本数据";
+}
+
+std::string MasterForecastText(CScheduleTask& task, const CMasterSheet& sheet, const MasterAdditions& added)
+{
+    std::string text = "单元格内容：" + added.layout + "\n";
+    text += added.names.IsEmpty() ? std::string("反导入不会在当前任务中新建班级、课程、教师、教室、教学计划和不排课时间\n")
+                                  : "反导入将在当前任务中新建：\n" + added.names.Text();
+    const std::vector<std::string> left = CReverseImporter(task, sheet, false).LessonsLeft();
+    if (!left.empty()) {
+        text += Format("以下 %zu 处不会导入：\n", left.size());
+        for (const std::string& line : left)
+            text += line + "\n";
+    }
+    return text;
 }
 
 }  // namespace zem::import

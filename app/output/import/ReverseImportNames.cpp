@@ -1,7 +1,10 @@
 // The task's names as a sheet's cells find them: its teachers and the subjects of its activities.
 #include "app/output/import/ReverseImportNames.h"
 
+#include "base/CellLayouts.h"
 #include "platform/Text.h"
+
+#include <charconv>
 
 namespace zem::import {
 
@@ -26,19 +29,194 @@ std::vector<std::string> TeacherNames(const Lesson& lesson, const CZemObjectList
     return parts;
 }
 
-bool IsActivity(const Lesson& lesson, int half, const CMasterSheet& sheet, const CScheduleTask& task,
-                const NameIndex& subjects)
+// ---- the sheet's layout ----
+
+namespace {
+
+constexpr int kSubjectTeachersRoom = 0;  // "课程 + 教师教室"
+constexpr int kSubjectTeachers = 1;      // "课程 + 教师"
+constexpr int kSubjectRoom = 2;          // "课程 + 教室"
+constexpr int kSubjectOnly = 3;          // "只显示课程"
+constexpr int kTeachersRoom = 4;         // "只显示教师教室"
+constexpr int kTeachersOnly = 5;         // "只显示教师"
+
+bool TwoLines(const std::string& text)
 {
-    return sheet.HasTeacherLines() && half == 0 && !lesson.teacherLine && !lesson.subject.empty() &&
-           !sheet.TeachesSubject(lesson.subject) && !MasterNames::Find(task.GetSubjectInfoList(), subjects, lesson.subject);
+    return text.find('\n') != std::string::npos;
 }
 
-bool NamesTeacher(const CScheduleTask& task, const MasterNames& names, const std::string& line)
+std::string FirstLine(const std::string& text)
 {
-    const std::vector<std::string> teachers = SplitLesson("\n" + line).teachers;
-    return std::any_of(teachers.begin(), teachers.end(), [&](const std::string& name) {
+    return WithoutBlanks(text.substr(0, text.find('\n')));
+}
+
+std::string SecondLine(const std::string& text)
+{
+    const std::size_t lineFeed = text.find('\n');
+    return lineFeed == std::string::npos ? std::string() : text.substr(lineFeed + 1);
+}
+
+bool HasRoomInParentheses(const std::string& line)
+{
+    return SplitLesson("\n" + line).room.size() > 0;
+}
+
+bool IsSubject(const CScheduleTask& task, const MasterNames& names, const std::string& name)
+{
+    return MasterNames::Find(task.GetSubjectInfoList(), names.subjects, name) != nullptr;
+}
+
+bool IsRoom(const CScheduleTask& task, const MasterNames& names, const std::string& name)
+{
+    return MasterNames::Find(task.GetRoomInfoList(), names.rooms, WithoutSeat(WithoutBlanks(name))) != nullptr;
+}
+
+// Every teacher a line names is the task's.
+bool AllTeachers(const CScheduleTask& task, const MasterNames& names, const std::string& line)
+{
+    const Lesson lesson = SplitLesson("\n" + line);
+    const std::vector<std::string> teachers = TeacherNames(lesson, task.GetTeacherInfoList(), names.teachers);
+    return !teachers.empty() && std::all_of(teachers.begin(), teachers.end(), [&](const std::string& name) {
         return MasterNames::Find(task.GetTeacherInfoList(), names.teachers, name) != nullptr;
     });
+}
+
+// A number where a name stands ("1e308", "12"): a cell the spreadsheet took for a number.
+bool IsNumber(const std::string& name)
+{
+    if (name.empty() || !std::any_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    double value = 0;
+    const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), value);
+    return end == name.data() + name.size() && error != std::errc::invalid_argument;
+}
+
+}  // namespace
+
+std::string MasterLayout::Name() const
+{
+    if (const zem::CellLayout* layout = zem::FindCellLayout(0, cells))
+        return layout->name;
+    return "课程、换行、教师（教室）";
+}
+
+bool MasterLayout::TeachersFirst() const
+{
+    return cells == kTeachersRoom || cells == kTeachersOnly;
+}
+
+bool MasterLayout::ActivitiesOnOneLine() const
+{
+    return cells == kSubjectTeachersRoom || cells == kSubjectTeachers;
+}
+
+Lesson MasterLayout::Read(const std::string& text) const
+{
+    if (TeachersFirst()) {
+        return SplitLesson("\n" + text);
+    }
+    if (cells == kSubjectRoom) {
+        Lesson lesson;
+        lesson.subject = FirstLine(text);
+        lesson.room = WithoutSeat(WithoutBlanks(SecondLine(text)));
+        return lesson;
+    }
+    return SplitLesson(text);
+}
+
+bool MasterLayout::IsActivity(const CScheduleTask& task, const MasterNames& names, const std::string& text, int half) const
+{
+    const std::string line = FirstLine(text);
+    return ActivitiesOnOneLine() && half == 0 && !TwoLines(text) && !line.empty() && !subjects.count(line) &&
+           !IsSubject(task, names, line);
+}
+
+std::string MasterLayout::Misfit(const CScheduleTask& task, const MasterNames& names, const std::string& text) const
+{
+    if (text.empty())
+        return {};
+    if (text.find('|') != std::string::npos)
+        return "名称中有“|”";
+    const bool oneLine = cells == kSubjectOnly || TeachersFirst();
+    if (oneLine && TwoLines(text))
+        return "单元格有两行，这份总课表的单元格只有一行";
+    const Lesson lesson = Read(text);
+    if (!lesson.subject.empty() && IsNumber(lesson.subject))
+        return "“" + lesson.subject + "”是数字，不是课程名称";
+    for (const std::string& teacher : lesson.teachers)
+        if (IsNumber(teacher))
+            return "“" + teacher + "”是数字，不是教师名称";
+    if (TeachersFirst()) {
+        const std::string line = WithoutBlanks(text);
+        if (IsSubject(task, names, line) && !AllTeachers(task, names, text))
+            return "“" + line + "”是课程，这份总课表的单元格写的是教师";
+        return {};
+    }
+    // The subject comes first: a teacher's name there is a cell written the other way round.
+    if (!IsSubject(task, names, lesson.subject) && !subjects.count(lesson.subject) &&
+        AllTeachers(task, names, lesson.subject))
+        return "“" + lesson.subject + "”是教师，这份总课表的单元格先写课程";
+    return {};
+}
+
+MasterLayout ReadMasterLayout(const CMasterSheet& sheet, const CScheduleTask& task, const MasterNames& names,
+                              bool selfStudyShown)
+{
+    MasterLayout layout;
+    std::vector<std::string> parts;
+    for (const MasterClassRow& row : sheet.ClassRows())
+        ForEachPeriod(task.GetSchoolStructure(), selfStudyShown, row.cells, [&](const tagTABLE_NODE&, int, const std::string& text) {
+            if (text.empty())
+                return;
+            parts.push_back(text);
+            // The subjects the lessons of two lines name (a teacher's name written first is none).
+            if (TwoLines(text) && (IsSubject(task, names, FirstLine(text)) || !AllTeachers(task, names, FirstLine(text))))
+                layout.subjects.insert(FirstLine(text));
+        });
+    // The week parts by their lines and what of the task's they name. A line alone that names a
+    // subject of the sheet's lessons of two lines is one of them without its teacher.
+    std::size_t twoLines = 0, oneLine = 0, sheetSubjects = 0, subjectsAlone = 0, teachersAlone = 0, roomsSecond = 0;
+    bool roomInParentheses = false, teacherRoom = false;
+    for (const std::string& text : parts) {
+        if (TwoLines(text)) {
+            ++twoLines;
+            const std::string second = SecondLine(text);
+            roomInParentheses = roomInParentheses || HasRoomInParentheses(second);
+            roomsSecond += IsRoom(task, names, second) && !AllTeachers(task, names, second);
+            continue;
+        }
+        ++oneLine;
+        const std::string line = WithoutBlanks(text);
+        sheetSubjects += layout.subjects.count(line);
+        if (IsSubject(task, names, line))
+            ++subjectsAlone;
+        else if (AllTeachers(task, names, text)) {
+            ++teachersAlone;
+            teacherRoom = teacherRoom || HasRoomInParentheses(text);
+        }
+    }
+    if (twoLines + sheetSubjects > oneLine - sheetSubjects) {
+        // Most cells name a subject and, on their second line, its teachers (and room) or its room.
+        layout.cells = roomsSecond * 2 > twoLines ? kSubjectRoom : roomInParentheses ? kSubjectTeachersRoom : kSubjectTeachers;
+        return layout;
+    }
+    // Most cells have one line: the task's teachers, or its subjects (with a room under some).
+    if (teachersAlone > subjectsAlone && teachersAlone * 2 >= oneLine)
+        layout.cells = teacherRoom ? kTeachersRoom : kTeachersOnly;
+    else if (subjectsAlone * 2 >= oneLine && oneLine > 0)
+        layout.cells = roomsSecond > 0 ? kSubjectRoom : kSubjectOnly;
+    if (layout.cells != kSubjectRoom && layout.cells != MasterLayout::kGrammar)
+        layout.subjects.clear();
+    return layout;
+}
+
+std::string CellMisfit(const MasterLayout& layout, const CScheduleTask& task, const MasterNames& names,
+                       const std::string& cell)
+{
+    for (const CellPart& part : CellParts(cell))
+        if (std::string why = layout.Misfit(task, names, part.text); !why.empty())
+            return why;
+    return {};
 }
 
 }  // namespace zem::import

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -65,11 +66,33 @@ bool IsOneCharacter(const std::string& name);
 // The teachers of a lesson: a blank parts them, but a name written with blanks ("张 三", padded
 // to line up with longer names) stays one unless its pieces are the task's teachers.
 std::vector<std::string> TeacherNames(const Lesson& lesson, const CZemObjectList& teachers, const NameIndex& shortNames);
-// Whether a cell is an activity of the class rather than a lesson: one line that names no subject
-// of the task nor of the sheet's lessons, in a sheet whose lessons name their teachers.
-bool IsActivity(const Lesson& lesson, int half, const CMasterSheet& sheet, const CScheduleTask& task,
-                const NameIndex& subjects);
-// Whether a line of teachers (and room) names a teacher of the task.
-bool NamesTeacher(const CScheduleTask& task, const MasterNames& names, const std::string& line);
+
+// How the sheet writes its lesson cells, decided once for the whole sheet from what most of them
+// show: one of the program's class cell layouts, recognised by the cells' lines and the task's
+// names they match, or the grammar of a sheet of no other shape (the subject, a line feed, the
+// teachers and the room in parentheses; a line alone a subject).
+struct MasterLayout {
+    static constexpr int kGrammar = -1;
+    int cells = kGrammar;  // the class cell layout (base/CellLayouts.h), or kGrammar
+    // The subjects the sheet's lessons of two lines name: a line alone of one of them is a lesson.
+    std::set<std::string> subjects;
+
+    // What the preview says it read: the layout's name, or the grammar.
+    std::string Name() const;
+    bool TeachersFirst() const;
+    // Lessons on two lines, activities on one: a line alone that names no subject is an activity.
+    bool ActivitiesOnOneLine() const;
+    // What a week part of a cell names, read by the layout.
+    Lesson Read(const std::string& text) const;
+    // Empty when the week part fits the layout; else why it is not imported.
+    std::string Misfit(const CScheduleTask& task, const MasterNames& names, const std::string& text) const;
+    // Whether the week part is an activity of the class rather than a lesson.
+    bool IsActivity(const CScheduleTask& task, const MasterNames& names, const std::string& text, int half) const;
+};
+MasterLayout ReadMasterLayout(const CMasterSheet& sheet, const CScheduleTask& task, const MasterNames& names,
+                              bool selfStudyShown);
+// A cell's misfit: the first of its week parts that does not fit, or empty.
+std::string CellMisfit(const MasterLayout& layout, const CScheduleTask& task, const MasterNames& names,
+                       const std::string& cell);
 
 }  // namespace zem::import

@@ -37,7 +37,6 @@ Lesson SplitLesson(const std::string& text)
         lesson.subject = WithoutBlanks(text);
         return lesson;
     }
-    lesson.teacherLine = true;
     lesson.subject = WithoutBlanks(text.substr(0, lineFeed));
     std::string rest = ReplaceAll(ReplaceAll(text.substr(lineFeed + 1), "（", "("), "）", ")");
     const std::size_t open = rest.find('(');
@@ -79,7 +78,8 @@ std::string MasterCellText(const CellValue& value)
     }
     std::string kept;
     for (const char c : text) {
-        if (c == '\r')
+        // A control character is no part of a name; the sheet's join of two rows is one.
+        if (c == '\r' || (c != '\n' && static_cast<unsigned char>(c) < 0x20))
             continue;
         const bool blankAfterBreak = c == ' ' && (kept.empty() || kept.back() == ' ' || kept.back() == '\n');
         if (c == '\n' && !kept.empty() && kept.back() == ' ')
@@ -112,15 +112,6 @@ CMasterSheet::CMasterSheet(SheetData sheet) : m_sheet(std::move(sheet))
     m_sheet.ForEachCell([&](int row, int column, const CellValue& value) {
         if (row >= m_headerRow && !MasterCellText(value).empty())
             ++columns[column];
-    });
-    m_sheet.ForEachCell([&](int row, int column, const CellValue& value) {
-        if (row < m_headerRow + 2 || column <= m_firstColumn || value.type != CellValue::Type::Text)
-            return;
-        const Lesson lesson = SplitLesson(MasterCellText(value));
-        if (lesson.teacherLine) {
-            m_teacherLines = true;
-            m_subjects.insert(lesson.subject);
-        }
     });
     m_firstColumn = m_sheet.FirstColumn();
     for (const auto& [column, count] : columns)
@@ -156,6 +147,26 @@ std::string CMasterSheet::Text(int row, int column) const
     return MasterCellText(m_sheet.Value(area.firstRow, area.firstColumn));
 }
 
+std::string CellShown(const std::string& cell)
+{
+    std::string shown = ReplaceAll(cell, "\n", " ");
+    std::replace(shown.begin(), shown.end(), kRowJoin, '|');
+    return shown;
+}
+
+std::vector<CellPart> CellParts(const std::string& cell)
+{
+    std::size_t join = cell.find(kRowJoin);
+    if (join == std::string::npos)
+        join = cell.find('|');
+    if (join == std::string::npos)
+        return {{0, cell}};
+    std::string odd = cell.substr(0, join), even = cell.substr(join + 1);
+    if (odd == even)
+        return {{0, std::move(odd)}};
+    return {{1, std::move(odd)}, {2, std::move(even)}};
+}
+
 std::vector<MasterClassRow> CMasterSheet::ClassRows() const
 {
     std::vector<MasterClassRow> rows;
@@ -175,7 +186,7 @@ std::vector<MasterClassRow> CMasterSheet::ClassRows() const
             if (paired) {
                 const std::string lower = Text(row + 1, column);
                 if (!lower.empty())
-                    cell += "|" + lower;
+                    cell += kRowJoin + lower;
             }
             classRow.cells.push_back(std::move(cell));
         }

@@ -1,23 +1,69 @@
 #pragma once
-// What the reverse import's files read alike from a cell of the sheet: its lesson's subject, teachers
-// and room, and the periods of the week a class row's cells stand for.
-#include "app/output/import/ReverseImport.h"
+// The reverse import's sheet: a class master timetable laid out across ("横排": a row per class, a
+// column per period of the week), read once and kept; and what the import's files read alike from
+// a cell of it: its week parts, its lesson's subject, teachers and room, and the periods of the week
+// a class row's cells stand for.
+#include "app/output/workbook/WorkbookReader.h"
 #include "base/BasicData.h"
 #include "base/SchoolStructure.h"
 #include "base/Segment.h"
 #include "base/TableNode.h"
 
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace zem::import {
+
+// A cell's text as the reverse import reads it: a text as it stands, a number as NumberCellText
+// gives it, a date as its day; carriage returns taken out and each line's blanks trimmed, a
+// run of them kept as one: a blank parts the teachers of a lesson ("刘强 孙丽").
+std::string MasterCellText(const zem::workbook::CellValue& value);
+
+// One class of the sheet: its name and one cell per data column, each already joined with the
+// cell under it when the class takes two rows (CellParts parts them again).
+struct MasterClassRow {
+    int row = 0;
+    std::string name;
+    std::vector<std::string> cells;
+};
+
+// A class master timetable as read from a sheet. A value merged over several columns of a class
+// row stands in each of them (a double lesson); merges in the header rows are left as they are,
+// so that a day's title counts once.
+class CMasterSheet {
+public:
+    explicit CMasterSheet(zem::workbook::SheetData sheet);
+
+    // The row of the day titles (the period titles are the next), and the column of the class names.
+    int HeaderRow() const { return m_headerRow; }
+    int FirstColumn() const { return m_firstColumn; }
+    int LastRow() const { return m_sheet.LastRow(); }
+    int LastColumn() const { return m_sheet.LastColumn(); }
+    bool IsEmpty() const { return m_sheet.IsEmpty(); }
+
+    std::string Text(int row, int column) const;
+    // The class rows from the third row of the layout down; a row with an empty class cell
+    // belongs to the class above it, joined to its cells by kRowJoin.
+    std::vector<MasterClassRow> ClassRows() const;
+
+private:
+    zem::workbook::SheetData m_sheet;
+    int m_headerRow = 0;
+    int m_firstColumn = 0;
+    // Areas merged over columns, by their top row, ordered by their first column.
+    std::map<int, std::vector<zem::workbook::MergedArea>> m_merges;
+};
+
+// Reads the workbook's sheet for the reverse import; false with the reason the user reads.
+bool ReadMasterSheet(const std::string& path, std::unique_ptr<CMasterSheet>& sheet, std::string& error);
 
 // The cells of a lesson text: subject, then teachers and room.
 struct Lesson {
     std::string subject;
     std::vector<std::string> teachers;  // as the cell writes them, blanks between
     std::string room;
-    bool teacherLine = false;  // the text names its teachers on a line of their own
 };
 
 std::string WithoutBlanks(std::string text);
@@ -27,10 +73,27 @@ Lesson SplitLesson(const std::string& text);
 bool HasText(const CMasterSheet& sheet, int row, int column);
 _CourseType KindOfSegment(int segment);
 
+// Joins a class's odd-week row and its even-week row in one cell of its class row: the sheet's own
+// join, which no text of a cell holds (MasterCellText takes control characters out).
+inline constexpr char kRowJoin = '\x1f';
+
+// A cell as the log names it: its lines on one, its two rows as "odd|even".
+std::string CellShown(const std::string& cell);
+
+// One week part of a cell: half 0 every week, 1 odd, 2 even weeks.
+struct CellPart {
+    int half;
+    std::string text;
+};
+// A cell's week parts: the sheet's odd and even rows, else "odd|even" parted at its first bar; a
+// side may be empty, so "|数学" is a lesson of the even weeks alone. Halves that hold the same
+// lesson are one lesson of every week (a cell unmerged and filled down).
+std::vector<CellPart> CellParts(const std::string& cell);
+
 // Visits the cells of a class row with their periods, in day order and, within a day, morning
-// reading, forenoon, afternoon, night and evening self-study; "odd|even" cells once for each half.
+// reading, forenoon, afternoon, night and evening self-study.
 template <class Visit>
-void ForEachPeriod(const CSchoolStructure& week, bool selfStudyShown, const std::vector<std::string>& cells, Visit visit)
+void ForEachCell(const CSchoolStructure& week, bool selfStudyShown, const std::vector<std::string>& cells, Visit visit)
 {
     std::size_t next = 0;
     for (int day = 0; day < zem::kDayCount; ++day) {
@@ -43,18 +106,20 @@ void ForEachPeriod(const CSchoolStructure& week, bool selfStudyShown, const std:
                 // A short row (only ever a damaged sheet) leaves the rest of the week empty.
                 if (next >= cells.size())
                     return;
-                const std::string& cell = cells[next++];
-                const std::size_t bar = cell.find('|');
-                // "odd|even"; a side may be empty, so "|数学" is a lesson of the even weeks alone.
-                if (bar != std::string::npos) {
-                    visit(tagTABLE_NODE{day, segment, section}, 1, cell.substr(0, bar));
-                    visit(tagTABLE_NODE{day, segment, section}, 2, cell.substr(bar + 1));
-                } else {
-                    visit(tagTABLE_NODE{day, segment, section}, 0, cell);
-                }
+                visit(tagTABLE_NODE{day, segment, section}, cells[next++]);
             }
         }
     }
+}
+
+// The same, each week part of a cell once.
+template <class Visit>
+void ForEachPeriod(const CSchoolStructure& week, bool selfStudyShown, const std::vector<std::string>& cells, Visit visit)
+{
+    ForEachCell(week, selfStudyShown, cells, [&](const tagTABLE_NODE& node, const std::string& cell) {
+        for (const CellPart& part : CellParts(cell))
+            visit(node, part.half, part.text);
+    });
 }
 
 }  // namespace zem::import

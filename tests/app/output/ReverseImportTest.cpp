@@ -12,6 +12,7 @@
 #include "support/MessageRecorder.h"
 #include "support/ScreenTestSupport.h"
 #include "support/KillAt.h"
+#include "support/HandMadeMasterSchool.h"
 #include "support/ModalScope.h"
 #include "support/SchoolBuilder.h"
 #include "support/ShellTestSupport.h"
@@ -32,8 +33,10 @@
 #include "base/TaskLimits.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
+#include "platform/WindowMessages.h"
 #include "platform/gui/FileDialogs.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QTest>
@@ -175,11 +178,12 @@ TEST(ReverseImportPreview, SaysWhatTheSheetLeavesOutAndTheEndCountsIt)
     for (const auto& row : again.ClassRows())
         importer.ImportClassRow(row.name, row.cells);
     const zem::import::ReverseImportTally tally = importer.Tally();
-    EXPECT_EQ(tally.placed, 2);
+    // In halves, as the plans count lessons.
+    EXPECT_EQ(tally.placed, 4);
     EXPECT_EQ(tally.refused, 2) << testing::PrintToString(log);
-    EXPECT_EQ(tally.unplaced, 3);
+    EXPECT_EQ(tally.unplaced, 6);
     EXPECT_EQ(zem::import::ReverseImportDoneText(tally, {}),
-              "反导入完成\n\n放入课表 2 节课，没有导入 2 节课（原因见反导入日志）；教学计划中还有 3 节课没有排入课表");
+              "反导入完成\n\n放入课表 2 节课，没有导入 2 处（原因见反导入日志）；教学计划中还有 3 节课没有排入课表");
 }
 
 TEST(ReverseImportPreview, ATitleRowAboveAndAnEmptyColumnBesideAreSkipped)
@@ -419,6 +423,28 @@ TEST(ReverseImport, ATeacherBusyElsewhereIsAConflictWhenChecked)
     }
 }
 
+// An activity of a class (a line alone in a sheet of lessons on two lines) over a slot where the class
+// has a lesson is refused, named, and makes no no-lesson time.
+TEST(ReverseImport, AnActivityOverALessonIsRefused)
+{
+    const auto task = WeekTask();
+    const CMasterSheet first(Across(5, 8, {{"高一1班", {"语文\n张三"}}, {"高一2班", {"数学\n李四"}}}));
+    zem::import::CReverseImporter made(*task, first, true);
+    for (const auto& row : first.ClassRows())
+        made.ImportClassRow(row.name, row.cells);
+    const CMasterSheet again(Across(5, 8, {{"高一1班", {"班会"}}, {"高一2班", {"数学\n李四"}}, {"高一3班", {"英语\n王五"}}}));
+    zem::import::CReverseImporter importer(*task, again, true);
+    std::vector<std::string> log;
+    importer.log = [&](const std::string& line) { log.push_back(line); };
+    for (const auto& row : again.ClassRows())
+        importer.ImportClassRow(row.name, row.cells);
+    EXPECT_EQ(importer.Conflicts(), 1);
+    EXPECT_NE(std::find(log.begin(), log.end(), "高一1班 " + task->GetTimeNodeDesc(0, 0, 0) + " 已经有课，没有导入：班会"),
+              log.end())
+        << testing::PrintToString(log);
+    EXPECT_TRUE(task->GetFixedTimeOfClassList().IsEmpty());
+}
+
 TEST(ReverseImport, ALessonTheCheckRefusesMakesNothing)
 {
     const auto task = WeekTask();
@@ -458,24 +484,31 @@ TEST(ReverseImport, ASheetOverTheTasksLimitsIsRefusedBeforeAnythingChanges)
     EXPECT_TRUE(task->GetClassInfoList().IsEmpty());
 }
 
-// A limit passed only by the import itself (a new room grown to hold the classes the sheet puts in it
-// at once) is found after it: the import is refused and the task is as it was.
-TEST(ReverseImport, ALimitPassedOnTheWayIsRefusedNotKept)
+// Rooms whose places come to one below the task's limit of room places.
+void FillRoomPlacesToOneBelowTheLimit(CScheduleTask& task)
 {
-    const auto task = WeekTask();
     const std::size_t max = GetTaskLimit(TaskObjectKind::RoomPlace).max;
     for (std::size_t n = 0; n * 100 + 100 < max; ++n) {
         auto* room = new CRoomInfo;
         room->SetId("r" + std::to_string(n));
         room->SetName("操场" + std::to_string(n));
         room->SetCapacity(100);
-        task->GetRoomInfoList().Add(room);
+        task.GetRoomInfoList().Add(room);
     }
     auto* last = new CRoomInfo;
     last->SetId("last");
     last->SetName("礼堂");
     last->SetCapacity(99);
-    task->GetRoomInfoList().Add(last);
+    task.GetRoomInfoList().Add(last);
+}
+
+// A limit passed only by the import itself (a new room grown to hold the classes the sheet puts in it
+// at once) is found after it: the import is refused and the task is as it was.
+TEST(ReverseImport, ALimitPassedOnTheWayIsRefusedNotKept)
+{
+    const auto task = WeekTask();
+    const std::size_t max = GetTaskLimit(TaskObjectKind::RoomPlace).max;
+    FillRoomPlacesToOneBelowTheLimit(*task);
     ASSERT_EQ(CountTaskObjects(*task, TaskObjectKind::RoomPlace), max - 1);
     const CMasterSheet sheet(Across(5, 8, {{"高一1班", {"体育\n张三(新场地)"}}, {"高一2班", {"体育\n李四(新场地)"}}}));
     ASSERT_EQ(zem::import::CheckMasterLimits(*task, zem::import::CountMasterAdditions(*task, sheet)), "");
@@ -639,100 +672,6 @@ TEST(ReverseImportRoundTrip, TheDemonstrationSchoolsMasterTimetableGivesItsClass
     EXPECT_EQ(fresh->GetCombineCourseList().GetCount(), demo.task->GetCombineCourseList().GetCount());
     EXPECT_TRUE(ScheduleIsValid(*fresh));
 }
-
-// A small school made by hand with what a class master timetable shows: short subject names, a
-// teacher known by a short name, a combined class, an assisted lesson, an activity of a class, a
-// slot the whole school keeps for an activity, morning reading, evening self-study and an odd/even
-// pair; its lessons placed and committed in its folder.
-class HandMadeSchool {
-public:
-    HandMadeSchool()
-    {
-        CSchoolStructure& week = task.GetSchoolStructure();
-        week.SetSectionNodeMaxCount(3, 1, true);
-        week.SetSectionNodeMaxCount(4, 1, true);
-        week.SetValue(kClosed, CTimeTable::kInvalid);
-        week.RefreshData();
-        task.GetActivities().AddActivity(kClosed, "班会");
-        b.Subject("s1", "语文", "语");
-        b.Subject("s2", "数学", "数");
-        b.Subject("s3", "英语", "英");
-        b.Subject("s4", "体育", "体");
-        b.Subject("s5", "音乐", "音");
-        b.Subject("s6", "美术", "美");
-        b.Teacher("t1", "刘强");
-        b.Teacher("t2", "孙丽");
-        b.Teacher("t3", "赵琝");
-        b.Teacher("t4", "高原");
-        b.Teacher("t5", "马明", "马");
-        b.Teacher("t6", "王芳");
-        b.Class("c1", "初一(1)班");
-        b.Class("c2", "初一(2)班");
-        b.Class("c3", "初一(3)班");
-        b.Room("r1", "实验室");
-        b.Course("p1", "c1", "s1", "t6", "3");
-        b.Course("p2", "c1", "s2", "t5", "2");
-        b.Course("p3", "c1", "s4", "t1", "2");
-        b.Course("q1", "c2", "s4", "t2", "2");
-        b.Course("q2", "c2", "s2", "t5", "2", "r1");
-        b.Course("w1", "c3", "s3", "t3", "2");
-        b.Course("w2", "c3", "s5", "t2", "0.5");
-        b.Course("w3", "c3", "s6", "t1", "0.5");
-        b.SelfStudy("m1", "c1", "s3", "t3", COURSE_TYPE_MORNING_READING, "2");
-        b.SelfStudy("m2", "c2", "s2", "t5", COURSE_TYPE_SELF_STUDY, "1");
-        b.Combined("cc", {"p3", "q1"});
-        b.Assistant("w1", {"t4"});
-        b.FixedTime<CFixedTimeOfClass>(task.GetFixedTimeOfClassList(), "c1", "212,")
-            ->GetActivities()
-            .AddActivity(kLabour, "劳动");
-
-        CTaskInfo& info = task.GetTaskInfo();
-        info.SetTaskFolder(folder / "");
-        info.SetTaskName("手工学校");
-        EXPECT_TRUE(info.WriteToFile());
-        EXPECT_TRUE(task.SaveInputData());
-        task.ReadTempTables();
-        CTaskHelper helper(&task);
-        auto place = [&](const char* plan, std::initializer_list<tagTABLE_NODE> nodes, int half = 0,
-                         const std::string& room = {}) {
-            CCourseInfo* course = task.FindCourse(plan);
-            for (const tagTABLE_NODE& node : nodes)
-                EXPECT_TRUE(helper.PlaceCourseWithPartners(&task.GetClass(course->GetClassId())->GetTable(true), course,
-                                                           room, node, half))
-                    << plan << helper.GetText();
-        };
-        place("p1", {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}});
-        place("p2", {{0, 0, 1}, {3, 1, 0}});
-        place("p3", {{1, 1, 0}, {3, 1, 1}});
-        place("q2", {{0, 0, 0}, {2, 0, 1}}, 0, "r1");
-        place("w1", {{0, 0, 2}, {4, 0, 0}});
-        place("w2", {{2, 1, 1}}, 1);
-        place("w3", {{2, 1, 1}}, 2);
-        place("m1", {{0, 3, 0}, {1, 3, 0}});
-        place("m2", {{2, 4, 0}});
-        EXPECT_TRUE(helper.SaveTempTables());
-    }
-
-    // The class master timetable as the whole-school window exports it: across, short names,
-    // morning reading and self-study shown unless `showSS` is false, the program's default.
-    std::string Export(bool showSS = true)
-    {
-        FakeAppServices services;
-        services.task = &task;
-        CTablePageLayout layout;
-        layout.Style = 0;
-        layout.ShowSS = showSS;
-        const std::string path = folder / "总课表.xlsx";
-        EXPECT_TRUE(ExportMasterTimetable(&task, layout, TABLE_CLASS, path));
-        return path;
-    }
-
-    static constexpr tagTABLE_NODE kClosed{4, 1, 2};
-    static constexpr tagTABLE_NODE kLabour{2, 1, 2};
-    TempFolder folder;
-    SchoolBuilder b;
-    CScheduleTask& task = b.Task();
-};
 
 // A task's plans of a list by short names, with their kinds: what a sheet of short names carries.
 std::vector<std::string> ShortPlanLines(CScheduleTask& task, CZemObjectList& list)
@@ -1067,7 +1006,14 @@ TEST(ReverseImportPreviewDlg, ImportsTheSheetTheMatchingPreviewRead)
         d.SendCommand(zem::IDOK);
         EXPECT_TRUE(QTest::qWaitFor([&] { return d.IsEnded(); }, 20000));
     });
-    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"反导入完成\n\n放入课表 4 节课，没有导入 0 节课；教学计划中还有 0 节课没有排入课表"});
+    // What was placed, and each object made, by name; a line alone in a sheet of lessons on two lines
+    // is an activity of its class.
+    EXPECT_EQ(messages.Texts(),
+              std::vector<std::string>{"反导入完成\n\n放入课表 4 节课，没有导入 0 处；教学计划中还有 0 节课没有排入课表\n\n"
+                                       "反导入新建了：\n班级 3 个：高一1班、高一2班、高一3班\n课程 2 个：语文、数学\n"
+                                       "教师 2 个：张三、李四\n"
+                                       "教学计划 4 个：高一1班 语文(张三)、高一1班 数学(李四)、高一2班 数学(李四)、高一2班 语文(张三)\n"
+                                       "班级不排课时间 1 个：高一3班 第1周周一上午第1节（英语）\n"});
     EXPECT_EQ(fixture.SavedClasses(), (std::vector<std::string>{"高一1班", "高一2班", "高一3班"}));
     EXPECT_TRUE(ScheduleIsValid(*fixture.task));
 }
@@ -1110,13 +1056,78 @@ TEST(ReverseImportPreviewDlg, ClosingDuringTheImportStopsAndSavesWhatWasImported
         d.SendCommand(zem::IDCANCEL);
         EXPECT_TRUE(QTest::qWaitFor([&] { return d.IsEnded(); }, 20000));
     });
-    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"正在导入数据中, 要立即退出吗?"});
+    // What the stopped import saved is said before the dialog closes.
+    ASSERT_EQ(messages.Texts().size(), 2u) << testing::PrintToString(messages.Texts());
+    EXPECT_EQ(messages.Texts()[0], "正在导入数据中, 要立即退出吗?");
+    EXPECT_EQ(messages.Texts()[1].rfind("反导入完成", 0), 0u) << messages.Texts()[1];
     std::vector<std::string> held;
     for (const auto& [id, object] : fixture.task->GetClassInfoList())
         held.push_back(object->GetName());
     std::sort(held.begin(), held.end());
     EXPECT_LT(held.size(), 3u);
     EXPECT_EQ(fixture.SavedClasses(), held);
+}
+
+// An import the task's check refuses after its last row (a limit passed on the way) is said, the
+// dialog stays open, and the task in memory and in its files is as it was.
+TEST(ReverseImportPreviewDlg, ARefusedImportIsSaidAndPutsTheTaskBack)
+{
+    PreviewFixture fixture;
+    CScheduleTask& task = *fixture.task;
+    FillRoomPlacesToOneBelowTheLimit(task);
+    ASSERT_TRUE(task.SaveInputData());
+    WriteSheet(Across(5, 8, {{"高一1班", {"体育\n张三(新场地)"}}, {"高一2班", {"体育\n李四(新场地)"}}}), fixture.path);
+    MessageRecorder messages;
+    CReverseImportPreviewDlg dialog(nullptr, fixture.path);
+    RunModal<CReverseImportPreviewDlg>(dialog, [&](CReverseImportPreviewDlg& d) {
+        ASSERT_TRUE(WaitForPreview(d));
+        ASSERT_TRUE(d.IsItemEnabled(zem::IDOK)) << d.LogText();
+        d.SendCommand(zem::IDOK);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !d.IsImporting(); }, 20000));
+        EXPECT_FALSE(d.IsEnded());
+        EXPECT_EQ(d.GetDlgItemText(zem::IDOK), "反导入没有完成");
+        EXPECT_NE(d.LogText().find("已撤销导入"), std::string::npos) << d.LogText();
+        EXPECT_TRUE(d.IsItemEnabled(CReverseImportPreviewDlg::IDC_PREVIEW));
+        SaveScreenshot(&d, "ReverseImportRefused");
+    });
+    ASSERT_EQ(messages.Texts().size(), 1u) << testing::PrintToString(messages.Texts());
+    EXPECT_EQ(messages.Texts()[0].rfind("这样导入会违反排课规则，已撤销导入：", 0), 0u) << messages.Texts()[0];
+    EXPECT_NE(messages.Texts()[0].find(GetTaskLimit(TaskObjectKind::RoomPlace).name), std::string::npos);
+    EXPECT_FALSE(dialog.IsSaved());
+    EXPECT_TRUE(task.GetClassInfoList().IsEmpty());
+    EXPECT_EQ(task.GetRoomInfoList().FindByName("新场地"), nullptr);
+    EXPECT_EQ(fixture.SavedClasses(), std::vector<std::string>{});
+}
+
+// Stopped part-way, the import saves the rows it imported and, before the dialog closes, says what
+// became of them: here a teacher the unchecked import put in two classes at once.
+TEST(ReverseImportPreviewDlg, StoppedPartWayItSaysWhatTheImportedRowsBrokeBeforeClosing)
+{
+    PreviewFixture fixture;
+    WriteSheet(Across(5, 8, {{"高一1班", {"语文\n张三"}}, {"高一2班", {"书法\n张三"}}, {"高一3班", {"英语\n李四"}}}),
+               fixture.path);
+    MessageRecorder messages(zem::IDYES);
+    CReverseImportPreviewDlg dialog(nullptr, fixture.path);
+    RunModal<CReverseImportPreviewDlg>(dialog, [&](CReverseImportPreviewDlg& d) {
+        ASSERT_TRUE(WaitForPreview(d));
+        auto* check = d.findChild<QCheckBox*>();
+        ASSERT_NE(check, nullptr);
+        check->setChecked(false);
+        d.SendCommand(zem::IDOK);
+        // Two rows, step by step as the dialog's own steps take them; then the user closes it.
+        zem::SendMessage(&d, WM_REVERSE_IMPORT_STEP);
+        zem::SendMessage(&d, WM_REVERSE_IMPORT_STEP);
+        ASSERT_TRUE(d.IsImporting());
+        d.SendCommand(zem::IDCANCEL);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return d.IsEnded(); }, 20000));
+    });
+    const std::vector<std::string> texts = messages.Texts();
+    ASSERT_EQ(texts.size(), 2u) << testing::PrintToString(texts);
+    EXPECT_EQ(texts[0], "正在导入数据中, 要立即退出吗?");
+    EXPECT_EQ(texts[1].rfind("反导入完成", 0), 0u) << texts[1];
+    EXPECT_NE(texts[1].find("导入后以下课程违反了排课规则"), std::string::npos) << texts[1];
+    EXPECT_NE(texts[1].find("张三"), std::string::npos) << texts[1];
+    EXPECT_EQ(fixture.SavedClasses(), (std::vector<std::string>{"高一1班", "高一2班"}));
 }
 
 TEST(ReverseImportDlg, ATaskWithPlansAsksWhereTheImportGoesThenPreviewsTheChosenFile)
@@ -1168,17 +1179,16 @@ TEST(ReverseImportPreviewDlg, AFailedSaveOrBackupIsSaidAndNothingLooksDone)
         std::function<bool(const std::string&)> fails;
         int extraPlans;
         const char* said;
-        bool imported;
         const char* file;  // the file a failed save names
     };
     const Case cases[] = {
         {"input.xml cannot be written", [](const std::string& path) { return path.ends_with("/input.xml"); }, 0,
-         zem::import::kReverseImportSaveFailed, true, "input.xml"},
+         zem::import::kReverseImportSaveFailed, "input.xml"},
         {"output.xml cannot be written", [](const std::string& path) { return path.ends_with("/output.xml"); }, 0,
-         zem::import::kReverseImportSaveFailed, true, "output.xml"},
+         zem::import::kReverseImportSaveFailed, "output.xml"},
         {"the backup of a task with many plans fails and the user stops",
          [](const std::string& path) { return path.find("/Backup") != std::string::npos; }, 31,
-         "反导入前无法备份当前排课任务，是否继续反导入？", false, nullptr},
+         "反导入前无法备份当前排课任务，是否继续反导入？", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1208,7 +1218,9 @@ TEST(ReverseImportPreviewDlg, AFailedSaveOrBackupIsSaidAndNothingLooksDone)
         } else {
             EXPECT_NE(std::find(texts.begin(), texts.end(), c.said), texts.end()) << testing::PrintToString(texts);
         }
-        EXPECT_EQ(fixture.task->GetClassInfoList().GetCount(), c.imported ? 3 : 0);
+        // Memory is what the files hold: nothing the user was told was not saved stays for a later save.
+        EXPECT_EQ(fixture.task->GetClassInfoList().GetCount(), 0);
+        EXPECT_EQ(fixture.SavedClasses(), std::vector<std::string>{});
     }
 }
 

@@ -518,15 +518,16 @@ void CombineThroughPicker(OperationRun& run)
     });
 }
 
-// The combined class stands as asked, its lessons where they were, after the question.
+// A combined class whose lessons stand apart is a record the check calls wrong, which no save keeps:
+// the page's save is refused, naming the lessons apart, and the plans stay apart.
 void CompareCombined(const OperationRun& run, CScheduleTask& after)
 {
     const std::vector<std::string> pair = UncombinedPair(run.before);
     ASSERT_EQ(pair.size(), 2u);
-    const CCombineClass* group = after.GetCC(pair[0]);
-    ASSERT_TRUE(group);
-    EXPECT_EQ(group, after.GetCC(pair[1]));
-    EXPECT_TRUE(Mentions(run.said, "保存后以下课程违反了排课规则")) << testing::PrintToString(run.said);
+    EXPECT_EQ(after.GetCC(pair[0]), nullptr);
+    EXPECT_EQ(after.GetCC(pair[1]), nullptr);
+    EXPECT_TRUE(Mentions(run.said, "这样保存会违反排课规则，没有保存")) << testing::PrintToString(run.said);
+    EXPECT_TRUE(Mentions(run.said, "没有一起上课")) << testing::PrintToString(run.said);
 }
 
 // The target plan's teacher and a teacher who teaches at one of its times, neither's name within

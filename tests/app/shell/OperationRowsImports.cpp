@@ -600,8 +600,8 @@ const Operation kImportOperations[] = {
              run, [&](CCombineClassListPage&) { return Export(run.task, kCombinedClassExport, true, Folder(run) + "合班.xlsx"); });
      },
      NothingAdded},
-    // The save asks before it keeps a combined class whose lessons stand apart; answered 是, it
-    // keeps it and the question named what it breaks.
+    // A combined class whose lessons stand apart is a record the check calls wrong: the save is
+    // refused, naming the lessons apart, and the plans stay apart.
     {"combined class import of two plans taught apart", false,
      [](OperationRun& run) {
          const auto [x, y] = PlansTaughtApart(run.task);
@@ -618,10 +618,10 @@ const Operation kImportOperations[] = {
          if (!x)
              return;
          EXPECT_EQ(Taken(run), 1) << testing::PrintToString(run.said);
-         const CCombineClass* combined = after.GetCC(x->GetId());
-         ASSERT_NE(combined, nullptr) << testing::PrintToString(run.said);
-         EXPECT_TRUE(combined->HasCourse(y->GetId()));
-         EXPECT_TRUE(Mentions(run.said, "保存后以下课程违反了排课规则")) << testing::PrintToString(run.said);
+         EXPECT_EQ(after.GetCC(x->GetId()), nullptr) << testing::PrintToString(run.said);
+         EXPECT_EQ(after.GetCC(y->GetId()), nullptr) << testing::PrintToString(run.said);
+         EXPECT_TRUE(Mentions(run.said, "这样保存会违反排课规则，没有保存")) << testing::PrintToString(run.said);
+         EXPECT_TRUE(Mentions(run.said, "没有一起上课")) << testing::PrintToString(run.said);
      }},
     // Seven rooms of 999 places pass the task's 5,000: the rows that would pass it are refused as
     // they are modified, and the save keeps the limit.

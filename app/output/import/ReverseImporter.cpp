@@ -1,4 +1,7 @@
 // The reverse import of a class master timetable: the importer that fills the task from the sheet's class rows.
+#include "app/output/import/ReverseImporter.h"
+
+#include "app/output/import/ReverseImportJudge.h"
 #include "app/output/import/ReverseImportNames.h"
 
 #include "app/shared/ObjectLists.h"
@@ -56,6 +59,7 @@ CReverseImporter::CReverseImporter(CScheduleTask& task, const CMasterSheet& shee
 {
     m_priority = m_helper->GetPriorityIndex();
     m_selfStudyShown = MasterShowsSelfStudy(PreviewMasterSheet(sheet), task.GetSchoolStructure());
+    m_layout = std::make_unique<MasterLayout>(ReadMasterLayout(sheet, task, *m_names, m_selfStudyShown));
     IndexPlans();
     FindCombinedGroups();
 }
@@ -69,21 +73,35 @@ void CReverseImporter::Conflict(const std::string& line)
         log(line);
 }
 
-void CReverseImporter::Refuse(const CClassInfo& cls, const tagTABLE_NODE& node, const std::string& why,
+void CReverseImporter::Refuse(const std::string& className, const tagTABLE_NODE& node, const std::string& why,
                               const std::string& text)
 {
-    Conflict(Format("%s %s %s，没有导入：%s", cls.GetName().c_str(), m_task.GetTimeNodeDesc(&node).c_str(), why.c_str(),
-                    ReplaceAll(text, "\n", " ").c_str()));
+    Conflict(Format("%s %s %s，没有导入：%s", className.c_str(), m_task.GetTimeNodeDesc(&node).c_str(), why.c_str(),
+                    CellShown(text).c_str()));
 }
 
 void CReverseImporter::ImportClassRow(const std::string& className, const std::vector<std::string>& cells)
 {
     if (log)
         log("正在导入 " + className);
-    ForEachPeriod(m_task.GetSchoolStructure(), m_selfStudyShown, cells, [&](const tagTABLE_NODE& node, int half, const std::string& text) {
-        ImportCell(className, node.day, node.segment, node.section, half, text);
+    ForEachCell(m_task.GetSchoolStructure(), m_selfStudyShown, cells, [&](const tagTABLE_NODE& node, const std::string& cell) {
+        // A cell that does not fit the sheet's layout is not read some other way: it is left, named.
+        if (const std::string why = Misfit(className, node, cell); !why.empty())
+            return Refuse(className, node, why, cell);
+        for (const CellPart& part : CellParts(cell))
+            ImportCell(className, node.day, node.segment, node.section, part.half, part.text);
     });
 }
+
+std::string CReverseImporter::Misfit(const std::string& className, const tagTABLE_NODE& node, const std::string& cell) const
+{
+    // What the task shows there already (a school's or the class's activity) is no lesson to read.
+    if (const CZemObject* cls = m_task.GetClassInfoList().FindByName(className);
+        cls && cell == m_task.GetActivityInfo(cls->GetId(), TABLE_CLASS, node))
+        return {};
+    return CellMisfit(*m_layout, m_task, *m_names, cell);
+}
+
 
 namespace {
 
@@ -128,6 +146,10 @@ std::size_t OwnTeachers(const std::vector<std::string>& names, const std::set<st
 
 void CReverseImporter::FindCombinedGroups()
 {
+    for (const MasterClassRow& row : m_sheet.ClassRows())
+        ForEachCell(m_task.GetSchoolStructure(), m_selfStudyShown, row.cells, [&](const tagTABLE_NODE& node, const std::string& cell) {
+            m_cells.emplace(row.name + '\t' + SlotKey(node, 0), cell);
+        });
     struct Cell {
         std::string className;
         std::vector<std::string> names;
@@ -135,20 +157,26 @@ void CReverseImporter::FindCombinedGroups()
     // The lessons of each slot by what they teach: subject, room, kind and teachers in any order.
     std::map<std::string, std::vector<Cell>> lessons;
     for (const MasterClassRow& row : m_sheet.ClassRows())
-        ForEachPeriod(m_task.GetSchoolStructure(), m_selfStudyShown, row.cells, [&](const tagTABLE_NODE& node, int half, const std::string& text) {
-            const Lesson lesson = SplitLesson(text);
-            if (text.empty() || lesson.subject.empty() || IsActivity(lesson, half, m_sheet, m_task, m_names->subjects))
+        ForEachCell(m_task.GetSchoolStructure(), m_selfStudyShown, row.cells, [&](const tagTABLE_NODE& node, const std::string& cell) {
+            if (!Misfit(row.name, node, cell).empty())
                 return;
-            std::vector<std::string> names = TeacherNames(lesson, m_task.GetTeacherInfoList(), m_names->teachers);
-            if (names.empty())
-                return;
-            std::vector<std::string> sorted = names;
-            std::sort(sorted.begin(), sorted.end());
-            std::string key = SlotKey(node, half) + '\t' + lesson.subject + '\t' + lesson.room + '\t' +
-                              std::to_string(KindOfSegment(node.segment));
-            for (const std::string& name : sorted)
-                key += '\t' + name;
-            lessons[key].push_back({row.name, std::move(names)});
+            for (const CellPart& part : CellParts(cell)) {
+                const int half = part.half;
+                const std::string& text = part.text;
+                const Lesson lesson = m_layout->Read(text);
+                if (text.empty() || lesson.subject.empty() || m_layout->IsActivity(m_task, *m_names, text, half))
+                    continue;
+                std::vector<std::string> names = TeacherNames(lesson, m_task.GetTeacherInfoList(), m_names->teachers);
+                if (names.empty())
+                    continue;
+                std::vector<std::string> sorted = names;
+                std::sort(sorted.begin(), sorted.end());
+                std::string key = SlotKey(node, half) + '\t' + lesson.subject + '\t' + lesson.room + '\t' +
+                                  std::to_string(KindOfSegment(node.segment));
+                for (const std::string& name : sorted)
+                    key += '\t' + name;
+                lessons[key].push_back({row.name, std::move(names)});
+            }
         });
     for (const auto& [key, cells] : lessons) {
         std::set<std::string> classes, firsts;
@@ -226,6 +254,15 @@ void CReverseImporter::RecordDoublePeriods()
 void CReverseImporter::Finish()
 {
     RecordDoublePeriods();
+    // A class made for a row whose every cell was refused is no class of the school.
+    for (const std::string& id : m_madeClasses) {
+        const bool planned = std::any_of(m_plans.begin(), m_plans.end(), [&](const auto& entry) {
+            return std::any_of(entry.second.begin(), entry.second.end(),
+                               [&](const CCourseInfo* plan) { return plan->GetClassId() == id; });
+        });
+        if (!planned && !m_task.GetFixedTimeOfClassList().Find(id))
+            m_task.GetClassInfoList().Remove(id);
+    }
     CCombineClassList& list = m_task.GetCombineCourseList();
     for (auto& [key, group] : m_groups) {
         const auto* combined = static_cast<const CCombineClass*>(group->id.empty() ? nullptr : list.Find(group->id));
@@ -331,7 +368,7 @@ CReverseImporter::OwnPlanMatch CReverseImporter::MatchOwnPlan(const CClassInfo& 
         if ((teachers.empty() || ShowsTeachers(m_task, *plan, teachers)) && roomOf(*plan, room, roomId))
             fits.emplace_back(plan, roomId);
     };
-    const Lesson lesson = SplitLesson(text);
+    const Lesson lesson = m_layout->Read(text);
     const _CourseType kind = KindOfSegment(node.segment);
     std::vector<CCourseInfo*> plans, ofSubject;
     for (CCourseInfo* plan : own->second)
@@ -340,23 +377,23 @@ CReverseImporter::OwnPlanMatch CReverseImporter::MatchOwnPlan(const CClassInfo& 
             if (NamesObject(m_task.GetSubject(plan->GetSubjectId()), lesson.subject))
                 ofSubject.push_back(plan);
         }
-    if (!ofSubject.empty()) {
+    match.kind = OwnPlanMatch::Kind::Unmatched;
+    if (m_layout->TeachersFirst()) {
+        // The teachers (and room) alone.
+        for (CCourseInfo* plan : plans)
+            if (!lesson.teachers.empty())
+                tryPlan(plan, lesson.teachers, lesson.room);
+    } else if (ofSubject.empty()) {
+        // A subject the class is not taught is no lesson of the class's plans, nor a plan to add beside them.
+        match.why = "班级没有这门课程的教学计划";
+        return match;
+    } else {
         for (CCourseInfo* plan : ofSubject)
             tryPlan(plan, lesson.teachers, lesson.room);
-        // A second line of one name may be the room alone ("课程 + 教室").
-        if (fits.empty() && lesson.room.empty() && lesson.teachers.size() == 1)
+        // A sheet of no layout of the program's: a second line of one name may be the room alone.
+        if (m_layout->cells == MasterLayout::kGrammar && fits.empty() && lesson.room.empty() && lesson.teachers.size() == 1)
             for (CCourseInfo* plan : ofSubject)
                 tryPlan(plan, {}, WithoutSeat(lesson.teachers.front()));
-    } else if (!lesson.teacherLine) {
-        // One line naming no subject of the class: its teachers and room alone.
-        const Lesson shown = SplitLesson("\n" + text);
-        for (CCourseInfo* plan : plans)
-            if (!shown.teachers.empty())
-                tryPlan(plan, shown.teachers, shown.room);
-        if (fits.empty() && !NamesTeacher(m_task, *m_names, text))
-            return match;
-    } else {
-        return match;
     }
     if (fits.size() == 1) {
         match.kind = OwnPlanMatch::Kind::Found;
@@ -364,7 +401,6 @@ CReverseImporter::OwnPlanMatch CReverseImporter::MatchOwnPlan(const CClassInfo& 
         match.roomId = fits.front().second;
         return match;
     }
-    match.kind = OwnPlanMatch::Kind::Unmatched;
     if (fits.empty()) {
         match.why = "没有与之相符的教学计划";
         return match;
@@ -381,13 +417,13 @@ void CReverseImporter::PlaceOwnLesson(CClassInfo& cls, const tagTABLE_NODE& node
                                       const OwnPlanMatch& match, const std::string& text)
 {
     const std::string shown = ReplaceAll(text, "\n", " ");
-    auto refuse = [&](const char* why) { Refuse(cls, node, why, text); };
+    auto refuse = [&](const std::string& why) { Refuse(cls.GetName(), node, why, text); };
     CCourseTable& table = cls.GetTempTable();
     if (IsSlotTaken(table, node, half)) {
         // The timetable holds the lesson there already: a sheet read back into its own task.
         const CCourseTableNode& cell = table.GetNode(node);
         if (cell.IsInterleave() == (half != 0) && cell.data(half == 0 ? 1 : half).GetCourseId() == match.plan->GetId()) {
-            ++m_already;
+            m_alreadyHalves += half == 0 ? 2 : 1;
             return;
         }
         return refuse("已经有课");
@@ -397,10 +433,39 @@ void CReverseImporter::PlaceOwnLesson(CClassInfo& cls, const tagTABLE_NODE& node
     const CWeekCount lesson = half == 0 ? CWeekCount(1, false) : CWeekCount(0, true);
     if (m_helper->CountCourseNodes(match.plan->GetId(), &table, 0) + lesson > match.plan->GetWeekCount())
         return refuse("教学计划的周课时已经排满");
+    // A combined class's lesson is one lesson of all its classes: every one's row holds it there alike.
+    if (const std::string partner = PartnerWithout(node, half, *match.plan); !partner.empty())
+        return refuse("合班上课的" + partner + "在这里没有这节课");
     if (m_checkConflicts && !m_helper->CanPlaceCourse(&table, node, half, match.plan, match.roomId))
         return Conflict(cls.GetName() + " " + shown + "：" + m_helper->GetText());
     m_helper->SetCourseNode(&table, match.plan, match.roomId, node, half);
     ++m_placed;
+    m_placedHalves += half == 0 ? 2 : 1;
+}
+
+// The first class of the plan's combined class whose cell at the slot does not hold the lesson for
+// the same week part, by its name; empty when every one does.
+std::string CReverseImporter::PartnerWithout(const tagTABLE_NODE& node, int half, const CCourseInfo& plan) const
+{
+    const CCombineClass* combined = m_task.GetCombineCourseList().FindByCourse(plan.GetId());
+    if (!combined)
+        return {};
+    for (const std::string& id : combined->GetCombineCourse()) {
+        const CCourseInfo* partner = m_task.FindCourse(id);
+        const CClassInfo* cls = partner ? m_task.GetClass(partner->GetClassId()) : nullptr;
+        if (!cls || id == plan.GetId())
+            continue;
+        const auto cell = m_cells.find(cls->GetName() + '\t' + SlotKey(node, 0));
+        bool holds = false;
+        if (cell != m_cells.end() && Misfit(cls->GetName(), node, cell->second).empty())
+            for (const CellPart& part : CellParts(cell->second)) {
+                const OwnPlanMatch match = MatchOwnPlan(*cls, node, part.text);
+                holds = holds || (part.half == half && match.kind == OwnPlanMatch::Kind::Found && match.plan == partner);
+            }
+        if (!holds)
+            return cls->GetName();
+    }
+    return {};
 }
 
 CCourseInfo* CReverseImporter::PlanFor(CClassInfo& cls, const std::string& subjectId,
@@ -525,7 +590,7 @@ void CReverseImporter::Undo(Made& made)
 
 void CReverseImporter::ImportActivity(CClassInfo& cls, const tagTABLE_NODE& node, const std::string& text)
 {
-    auto refuse = [&](const char* why) { Refuse(cls, node, why, text); };
+    auto refuse = [&](const char* why) { Refuse(cls.GetName(), node, why, text); };
     if (IsSlotTaken(cls.GetTempTable(), node, 0))
         return refuse("已经有课");
     if (m_task.GetSchoolStructure().IsInvalid(node))
@@ -543,6 +608,7 @@ void CReverseImporter::ImportActivity(CClassInfo& cls, const tagTABLE_NODE& node
     slot.ReadFixedTimeFromString(std::to_string(node.day * 100 + node.segment * 10 + node.section) + ",");
     slot.GetActivities().AddActivity(node, text);
     fixed->Combine(&slot);
+    m_madeFixedTimes.push_back(cls.GetName() + " " + m_task.GetTimeNodeDesc(&node) + "（" + text + "）");
 }
 
 CClassInfo& CReverseImporter::ClassNamed(const std::string& name)
@@ -552,7 +618,9 @@ CClassInfo& CReverseImporter::ClassNamed(const std::string& name)
         return *found;
     auto* cls = new CClassInfo;
     cls->SetStudentCount(50);
-    return *Register(classes, cls, name, m_priority);
+    Register(classes, cls, name, m_priority);
+    m_madeClasses.push_back(cls->GetId());
+    return *cls;
 }
 
 void CReverseImporter::ImportCell(const std::string& className, int day, int segment, int section, int half,
@@ -565,18 +633,20 @@ void CReverseImporter::ImportCell(const std::string& className, int day, int seg
     // What the task already shows there (a school's or the class's activity) is nothing to add.
     if (half == 0 && text == m_task.GetActivityInfo(cls.GetId(), TABLE_CLASS, node))
         return;
-    const Lesson lesson = SplitLesson(text);
-    if (IsActivity(lesson, half, m_sheet, m_task, m_names->subjects))
+    if (m_layout->IsActivity(m_task, *m_names, text, half))
         return ImportActivity(cls, node, text);
-    if (lesson.subject.empty())
+    if (m_layout->Read(text).subject.empty() && !m_layout->TeachersFirst())
         return;
     // Into a task that plans the class, the cell fills one of its plans or nothing.
     const OwnPlanMatch match = MatchOwnPlan(cls, node, text);
     if (match.kind == OwnPlanMatch::Kind::Found)
         return PlaceOwnLesson(cls, node, half, match, text);
-    auto refuse = [&](const std::string& why) { Refuse(cls, node, why, text); };
+    auto refuse = [&](const std::string& why) { Refuse(cls.GetName(), node, why, text); };
     if (match.kind == OwnPlanMatch::Kind::Unmatched)
         return refuse(match.why);
+    // A sheet of teachers alone names no subject to plan.
+    if (m_layout->TeachersFirst())
+        return refuse("单元格中没有课程名称，无法新建教学计划");
     // Whatever the conflict check: a class named on two rows, or a half given twice, never
     // overwrites a lesson placed before, and no lesson goes where the school's week has none.
     // Nothing is made for a refused cell.
@@ -659,7 +729,7 @@ void CReverseImporter::PreferPlannedTeachers(const CClassInfo& cls, const std::s
 // found or made, and the lesson placed; when the check refuses it, everything made goes again.
 void CReverseImporter::ImportLesson(CClassInfo& cls, const tagTABLE_NODE& node, int half, const std::string& text)
 {
-    const Lesson lesson = SplitLesson(text);
+    const Lesson lesson = m_layout->Read(text);
     Made made;
     CZemObject* subject = Named(m_task.GetSubjectInfoList(), lesson.subject, made);
     std::vector<std::string> names = TeacherNames(lesson, m_task.GetTeacherInfoList(), m_names->teachers);
@@ -689,6 +759,7 @@ void CReverseImporter::ImportLesson(CClassInfo& cls, const tagTABLE_NODE& node, 
     }
     m_helper->SetCourseNode(&table, plan, roomId, node, half);
     ++m_placed;
+    m_placedHalves += half == 0 ? 2 : 1;
 }
 
 // A teacher the sheet named who teaches elsewhere at the same time is, in a sheet of the program's,
@@ -704,9 +775,37 @@ std::string CReverseImporter::SharedNameText(const std::vector<std::string>& tea
     return {};
 }
 
+std::vector<std::string> CReverseImporter::LessonsLeft() const
+{
+    std::vector<std::string> left;
+    auto leave = [&](const std::string& className, const tagTABLE_NODE& node, const std::string& why, const std::string& text) {
+        left.push_back(Format("%s %s %s：%s", className.c_str(), m_task.GetTimeNodeDesc(&node).c_str(), why.c_str(),
+                              CellShown(text).c_str()));
+    };
+    for (const MasterClassRow& row : m_sheet.ClassRows()) {
+        const auto* cls = static_cast<const CClassInfo*>(m_task.GetClassInfoList().FindByName(row.name));
+        const bool planned = cls && m_ownPlansOfClass.count(cls->GetId());
+        ForEachCell(m_task.GetSchoolStructure(), m_selfStudyShown, row.cells, [&](const tagTABLE_NODE& node, const std::string& cell) {
+            if (const std::string why = Misfit(row.name, node, cell); !why.empty())
+                return leave(row.name, node, why, cell);
+            for (const CellPart& part : CellParts(cell)) {
+                if (part.text.empty() || m_layout->IsActivity(m_task, *m_names, part.text, part.half) ||
+                    (cls && part.half == 0 && part.text == m_task.GetActivityInfo(cls->GetId(), TABLE_CLASS, node)))
+                    continue;
+                if (!planned && m_layout->TeachersFirst())
+                    leave(row.name, node, "单元格中没有课程名称，无法新建教学计划", part.text);
+                else if (planned)
+                    if (const OwnPlanMatch match = MatchOwnPlan(*cls, node, part.text); match.kind == OwnPlanMatch::Kind::Unmatched)
+                        leave(row.name, node, match.why, part.text);
+            }
+        });
+    }
+    return left;
+}
+
 ReverseImportTally CReverseImporter::Tally() const
 {
-    ReverseImportTally tally{m_placed, m_already, m_conflicts, 0};
+    ReverseImportTally tally{m_placedHalves, m_alreadyHalves, m_conflicts, 0};
     for (CZemObjectList* list : {&m_task.GetCourseInfoList(), &m_task.GetSelfStudyInfoList()})
         for (CCourseInfo* plan : ObjectsInOrder<CCourseInfo>(*list)) {
             const CClassInfo* cls = m_task.GetClass(plan->GetClassId());
@@ -715,8 +814,7 @@ ReverseImportTally CReverseImporter::Tally() const
             auto halves = [](const CWeekCount& count) { return count.GetWholeCount() * 2 + (count.HasHalfNode() ? 1 : 0); };
             const int missing = halves(plan->GetWeekCount()) -
                                 halves(m_helper->CountCourseNodes(plan->GetId(), &cls->GetTempTable(), 0));
-            // Half a lesson missing is a lesson of the odd or the even weeks.
-            tally.unplaced += missing > 0 ? (missing + 1) / 2 : 0;
+            tally.unplaced += std::max(missing, 0);
         }
     return tally;
 }

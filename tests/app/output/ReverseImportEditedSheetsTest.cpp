@@ -1,0 +1,338 @@
+// The reverse import of master timetables edited in a spreadsheet as offices edit them: the
+// hand-made school's own master in each cell layout with one edit, and another school's master in
+// every layout, into the school with its timetables, cleared, and into a new task. Whatever the
+// sheet, no record the check calls wrong is saved, nothing is made that the preview and the
+// closing text do not name, an edited cell changes nothing but its own lesson, and the counts are
+// the plans' own.
+// Before any Qt header, whose "slots" it would meet.
+#include "support/EngineRun.h"
+
+#include "app/output/import/ReverseImport.h"
+#include "app/output/import/ReverseImportSheet.h"
+#include "app/output/workbook/WorkbookReader.h"
+#include "app/taskhelper/TaskHelper.h"
+#include "base/CellLayouts.h"
+#include "base/ChangeCheck.h"
+#include "base/ScheduleTask.h"
+#include "base/ScheduleValidator.h"
+#include "base/Segment.h"
+#include "base/TaskUndo.h"
+#include "support/HandMadeMasterSchool.h"
+#include "support/MessageRecorder.h"
+#include "support/OperationTable.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using zem::import::CMasterSheet;
+using zem::workbook::CellValue;
+using zem::workbook::SheetData;
+
+// The sheet a user has open: the school's export, its cells found by class and period.
+struct Sheet {
+    SheetData data;
+    const CScheduleTask& task;
+
+    int Row(const std::string& className) const
+    {
+        for (int row = 3; row <= data.LastRow(); ++row)
+            if (data.Value(row, 1).text == className)
+                return row;
+        ADD_FAILURE() << "no row of " << className;
+        return 0;
+    }
+    // The column of a period: the week's periods in order, morning reading and self-study shown.
+    int Column(const tagTABLE_NODE& slot) const
+    {
+        int column = 2;
+        const CSchoolStructure& week = task.GetSchoolStructure();
+        for (int day = 0; day < zem::kDayCount; ++day) {
+            if (!week.IsDayInUse(day))
+                continue;
+            for (const int segment : zem::kSegmentsInDayOrder)
+                for (int section = 0; section < week.GetSectionNodeMaxCount(segment); ++section, ++column)
+                    if (day == slot.day && segment == slot.segment && section == slot.section)
+                        return column;
+        }
+        ADD_FAILURE() << "no column";
+        return 0;
+    }
+    std::string Text(int row, int column) const { return CMasterSheet(data).Text(row, column); }
+    void Write(int row, int column, const std::string& text)
+    {
+        data.Set(row, column, text.empty() ? CellValue{} : CellValue{CellValue::Type::Text, text, 0});
+    }
+    void Write(const std::string& className, const tagTABLE_NODE& slot, const std::string& text)
+    {
+        Write(Row(className), Column(slot), text);
+    }
+    // A class on two rows: every cell of the upper row unmerged and copied into the one below.
+    void FillDown(const std::string& className, const std::vector<tagTABLE_NODE>& periods = {})
+    {
+        const int row = Row(className);
+        std::vector<int> columns;
+        for (const tagTABLE_NODE& period : periods)
+            columns.push_back(Column(period));
+        if (periods.empty())
+            for (int column = 2; column <= data.LastColumn(); ++column)
+                columns.push_back(column);
+        const CMasterSheet read(data);
+        for (const int column : columns)
+            if (read.Text(row + 1, column).empty() && !read.Text(row, column).empty())
+                Write(row + 1, column, read.Text(row, column));
+    }
+};
+
+constexpr tagTABLE_NODE kMonday1{0, 0, 0};
+constexpr tagTABLE_NODE kMonday3{0, 0, 2};
+constexpr tagTABLE_NODE kTuesdayAfternoon1{1, 1, 0};
+
+struct EditedSheet {
+    const char* what;
+    int cells;  // the class cell layout of the export
+    std::function<void(Sheet&)> edit;
+    // What the log or the closing text says of the edited cell, into the school cleared.
+    const char* said;
+    bool otherSchool = false;
+};
+
+const EditedSheet kEditedSheets[] = {
+    {"a cell given a second line in a sheet of teachers", 5,
+     [](Sheet& sheet) { sheet.Write("初一(1)班", kMonday1, "王芳\n新老师"); }, "单元格有两行"},
+    {"a typed-in new teacher in a sheet of teachers", 5,
+     [](Sheet& sheet) { sheet.Write("初一(1)班", kMonday1, "新老师"); }, "没有与之相符的教学计划"},
+    {"a subject renamed in one class", 1, [](Sheet& sheet) { sheet.Write("初一(1)班", kMonday1, "国文\n王芳"); },
+     "班级没有这门课程的教学计划"},
+    {"a class renamed", 1, [](Sheet& sheet) { sheet.data.Set(sheet.Row("初一(2)班"), 1, {CellValue::Type::Text, "初一(9)班", 0}); },
+     "初一(9)班"},
+    {"a class's week-row of 自习 in a sheet of subjects", 3,
+     [](Sheet& sheet) {
+         const int row = sheet.Row("初一(2)班");
+         for (int column = 2; column <= sheet.data.LastColumn(); ++column)
+             sheet.Write(row, column, "自习");
+     },
+     "班级没有这门课程的教学计划"},
+    {"a cell written teacher first", 1, [](Sheet& sheet) { sheet.Write("初一(1)班", kMonday1, "王芳\n语"); }, "是教师"},
+    {"a bar inside a name", 1,
+     [](Sheet& sheet) { sheet.Write(sheet.Row("初一(3)班"), sheet.Column({2, 1, 1}), "音\n孙丽|高原"); }, "名称中有“|”"},
+    {"a number where a subject stands", 3,
+     [](Sheet& sheet) {
+         sheet.data.Set(sheet.Row("初一(1)班"), sheet.Column(kMonday1), {CellValue::Type::Number, {}, 1e308});
+     },
+     "是数字"},
+    {"an unmerged cell filled down", 1, [](Sheet& sheet) { sheet.FillDown("初一(3)班", {kMonday3}); }, ""},
+    {"a whole class filled down", 0, [](Sheet& sheet) { sheet.FillDown("初一(3)班"); }, ""},
+    {"a combined lesson in one partner's row only", 1,
+     [](Sheet& sheet) { sheet.Write("初一(2)班", kTuesdayAfternoon1, ""); }, "合班上课的初一(2)班在这里没有这节课"},
+    {"a class's row deleted", 1,
+     [](Sheet& sheet) {
+         const int row = sheet.Row("初一(2)班");
+         for (int column = 1; column <= sheet.data.LastColumn(); ++column)
+             sheet.Write(row, column, "");
+     },
+     "合班上课的初一(2)班在这里没有这节课"},
+    {"another school's master, subject and teacher and room", 0, {}, "", true},
+    {"another school's master, subject and teacher", 1, {}, "", true},
+    {"another school's master, subject and room", 2, {}, "", true},
+    {"another school's master, subjects alone", 3, {}, "", true},
+    {"another school's master, teacher and room", 4, {}, "", true},
+    {"another school's master, teachers alone", 5, {}, "", true},
+};
+
+enum class Target { Cleared, WithTimetables, NewTask };
+const char* TargetName(Target target)
+{
+    return target == Target::Cleared ? "into the school cleared"
+           : target == Target::WithTimetables ? "into the school with its timetables"
+                                              : "into a new task";
+}
+
+// The records the check finds wrong: split cells, tables that disagree, combined classes apart.
+ScheduleValidation Records(CScheduleTask& task)
+{
+    ScheduleValidation records;
+    const ScheduleValidation all = ValidateSchedule(task);
+    for (const ScheduleViolation& violation : all.Violations())
+        if ((violation.check & kRecordChecks) != 0)
+            records.Add(violation);
+    return records;
+}
+
+// What the closing note gives of a task.
+struct Figures {
+    int plans = 0, teachers = 0, subjects = 0, fixedTimes = 0, records = 0;
+};
+Figures FiguresOf(CScheduleTask& task)
+{
+    Figures figures;
+    figures.plans = task.GetCourseInfoList().GetCount() + task.GetSelfStudyInfoList().GetCount();
+    figures.teachers = task.GetTeacherInfoList().GetCount();
+    figures.subjects = task.GetSubjectInfoList().GetCount();
+    for (const auto& [id, object] : task.GetFixedTimeOfClassList())
+        figures.fixedTimes += static_cast<int>(static_cast<const CFixedTimeOfObject*>(object)->GetNodeList().size());
+    figures.records = static_cast<int>(Records(task).Count());
+    return figures;
+}
+
+int WeeklyHalves(const CScheduleTask& task)
+{
+    int halves = 0;
+    for (const CZemObjectList* list : {&task.GetCourseInfoList(), &task.GetSelfStudyInfoList()})
+        for (const auto& [id, object] : *list) {
+            const CWeekCount& count = static_cast<const CCourseInfo*>(object)->GetWeekCount();
+            halves += count.GetWholeCount() * 2 + (count.HasHalfNode() ? 1 : 0);
+        }
+    return halves;
+}
+
+// A new task of the school's week in its own folder.
+std::unique_ptr<CScheduleTask> NewTaskLike(const CScheduleTask& school, const TempFolder& folder)
+{
+    auto fresh = std::make_unique<CScheduleTask>();
+    fresh->GetSchoolStructure() = school.GetSchoolStructure();
+    fresh->GetActivities() = school.GetActivities();
+    CTaskInfo& info = fresh->GetTaskInfo();
+    info.SetTaskFolder(folder / "");
+    info.SetTaskName("反导入");
+    EXPECT_TRUE(info.WriteToFile());
+    EXPECT_TRUE(fresh->SaveInputData());
+    return fresh;
+}
+
+void ImportEditedSheet(const EditedSheet& row, Target target)
+{
+    SCOPED_TRACE(std::string(row.what) + " in " + zem::kCellLayouts[TABLE_CLASS][row.cells].name + ", " +
+                 TargetName(target));
+    MessageRecorder quiet;
+    HandMadeSchool school;
+    const std::unique_ptr<HandMadeSchool> other = row.otherSchool ? std::make_unique<HandMadeSchool>(true) : nullptr;
+    HandMadeSchool& written = other ? *other : school;
+    Sheet sheet{{}, written.task};
+    std::string reason;
+    ASSERT_TRUE(zem::workbook::ReadWorkbookSheet(written.Export(true, row.cells), sheet.data, reason)) << reason;
+    if (row.edit)
+        row.edit(sheet);
+    const CMasterSheet master(sheet.data);
+
+    const TempFolder newFolder("new");
+    std::unique_ptr<CScheduleTask> fresh;
+    CScheduleTask* task = &school.task;
+    if (target == Target::NewTask) {
+        fresh = NewTaskLike(school.task, newFolder);
+        task = fresh.get();
+    } else if (target == Target::Cleared) {
+        CTaskHelper helper(task);
+        helper.ClearTimetables(CTaskHelper::kClearAll, {});
+        ASSERT_TRUE(helper.SaveTempTables());
+    }
+    const Figures before = FiguresOf(*task);
+    const ScheduleValidation recordsBefore = Records(*task);
+    const PlanCountSnapshot counts = CaptureCounts(*task);
+    const int countsBefore[] = {task->GetClassInfoList().GetCount(),  task->GetSubjectInfoList().GetCount(),
+                                task->GetTeacherInfoList().GetCount(), task->GetRoomInfoList().GetCount(),
+                                task->GetCourseInfoList().GetCount(),  task->GetSelfStudyInfoList().GetCount()};
+
+    const zem::import::MasterAdditions added = zem::import::CountMasterAdditions(*task, master);
+    const std::string preview = zem::import::MasterForecastText(*task, master, added);
+    std::vector<std::string> said;
+    const auto result = zem::import::ImportMasterSheet(*task, master, true, [&](const std::string& line) { said.push_back(line); });
+    said.push_back(result.error.empty() ? zem::import::ReverseImportDoneText(result.tally, result.findings, result.made)
+                                        : result.error);
+
+    // An edited cell is left, named; the rest of the sheet goes in.
+    EXPECT_EQ(result.error, "");
+    CScheduleTask after;
+    ASSERT_TRUE(after.Open(task->GetTaskInfo().GetTaskFile(), TaskAccess::ReadOnly))
+        << task->GetTaskInfo().GetTaskFile() << testing::PrintToString(quiet.Texts());
+    // No record the check calls wrong is saved, whatever the sheet.
+    const ScheduleValidation records = NewViolations(recordsBefore, Records(after));
+    EXPECT_TRUE(records.IsClean()) << records.Text() << testing::PrintToString(said);
+    // Memory is what was saved.
+    EXPECT_TRUE(CompareTimetables(*task, after).IsClean());
+    // Every plan the task had keeps its count.
+    const ScheduleValidation changed = CompareCounts(counts, after, false);
+    EXPECT_TRUE(changed.IsClean()) << changed.Text();
+
+    // What was made is named after, and what the preview named before.
+    const zem::import::MadeObjects& made = result.made;
+    const std::pair<const CZemObjectList*, const std::vector<std::string>*> lists[] = {
+        {&after.GetClassInfoList(), &made.classes},     {&after.GetSubjectInfoList(), &made.subjects},
+        {&after.GetTeacherInfoList(), &made.teachers},  {&after.GetRoomInfoList(), &made.rooms},
+        {&after.GetCourseInfoList(), &made.plans},      {&after.GetSelfStudyInfoList(), &made.selfStudy}};
+    for (std::size_t i = 0; i < std::size(lists); ++i)
+        EXPECT_EQ(lists[i].first->GetCount(), countsBefore[i] + static_cast<int>(lists[i].second->size())) << made.Text();
+    // Nothing is kept that was made for nothing: each class made has a plan or a no-lesson time.
+    for (const std::string& name : made.classes) {
+        const CZemObject* cls = after.GetClassInfoList().FindByName(name);
+        ASSERT_NE(cls, nullptr) << name;
+        bool planned = after.GetFixedTimeOfClassList().Find(cls->GetId()) != nullptr;
+        for (const CZemObjectList* list : {&after.GetCourseInfoList(), &after.GetSelfStudyInfoList()})
+            for (const auto& [id, plan] : *list)
+                planned = planned || static_cast<const CCourseInfo*>(plan)->GetClassId() == cls->GetId();
+        EXPECT_TRUE(planned) << name << " made for nothing";
+    }
+    for (const auto* names : {&made.classes, &made.subjects, &made.teachers, &made.rooms})
+        for (std::size_t i = 0; i < names->size() && i < 20; ++i) {
+            EXPECT_NE(preview.find((*names)[i]), std::string::npos) << (*names)[i] << " made, not named before:\n" << preview;
+            EXPECT_TRUE(Mentions(said, (*names)[i])) << (*names)[i] << " made, not named after";
+        }
+    // Into the school itself nothing is made but for a class the sheet renamed.
+    if (target != Target::NewTask && !row.otherSchool && std::string(row.said) != "初一(9)班") {
+        EXPECT_TRUE(made.IsEmpty()) << made.Text();
+    }
+    // Another school's teachers are not the school's: into it, nothing of theirs is made.
+    if (row.otherSchool && target != Target::NewTask) {
+        EXPECT_EQ(made.teachers, std::vector<std::string>{}) << made.Text();
+        EXPECT_EQ(made.subjects, std::vector<std::string>{}) << made.Text();
+    }
+    // Counts as the plans count: into a school without lessons, what was placed and what is left are its week.
+    if (target != Target::WithTimetables && result.error.empty()) {
+        EXPECT_EQ(result.tally.placed + result.tally.unplaced, WeeklyHalves(after)) << said.back();
+    }
+    if (target == Target::Cleared && *row.said) {
+        EXPECT_TRUE(Mentions(said, row.said)) << testing::PrintToString(said);
+    }
+    // An edited cell changes nothing but its own lesson: every lesson of the other classes comes back.
+    if (target == Target::Cleared && !row.otherSchool && std::string(row.what).find("class") == std::string::npos) {
+        EXPECT_EQ(ClassLessonsOnDay(after, 3), ClassLessonsOnDay(school.task, 3));
+    }
+
+    const Figures now = FiguresOf(after);
+    std::printf("[figures] %s, %s, %s: plans %d→%d, teachers %d→%d, subjects %d→%d, fixed times %d→%d, records %d→%d\n",
+                row.what, zem::kCellLayouts[TABLE_CLASS][row.cells].name, TargetName(target), before.plans, now.plans,
+                before.teachers, now.teachers, before.subjects, now.subjects, before.fixedTimes, now.fixedTimes,
+                before.records, now.records);
+}
+
+class EditedSheetImport : public testing::TestWithParam<const EditedSheet*> {};
+
+TEST_P(EditedSheetImport, SavesNoWrongRecordAndNamesWhatItMakes)
+{
+    for (const Target target : {Target::Cleared, Target::WithTimetables, Target::NewTask})
+        ImportEditedSheet(*GetParam(), target);
+}
+
+std::vector<const EditedSheet*> EditedSheets()
+{
+    std::vector<const EditedSheet*> rows;
+    for (const EditedSheet& row : kEditedSheets)
+        rows.push_back(&row);
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, EditedSheetImport, testing::ValuesIn(EditedSheets()),
+                         [](const testing::TestParamInfo<const EditedSheet*>& info) {
+                             std::string name = std::to_string(info.index);
+                             for (const char c : std::string(info.param->what))
+                                 name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             return name;
+                         });
+
+}  // namespace
