@@ -199,7 +199,9 @@ std::string CTeacherConflictDlg::FirstBrokenRule() const
 {
     if (!m_rules)
         return {};
-    const ChangeFindings findings = m_rules->FindingsInWorkingTables();
+    ChangeFindings findings = m_rules->FindingsInWorkingTables();
+    // A block the move splits is the user's to keep: the wizard names it after the save.
+    TakeBroken(findings, kChecksAChangeMayKeep);
     if (findings.IsClean())
         return {};
     const std::string said = findings.Said(1);
