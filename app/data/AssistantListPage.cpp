@@ -293,7 +293,11 @@ bool CAssistantListPage::CheckAssistants(const std::vector<std::string>& ids, co
             if (!m_resolution.ResolveClash(
                     *task, this, *plan, *teacher, "助教时间冲突",
                     zem::Format("为 %s 添加助教 %s", task->GetCourseDesc(plan).c_str(), teacher->GetName().c_str()),
-                    [&] { return helper.CheckTeacherChange(plan, teacher, &reason, false); }, nullptr))
+                    [&] {
+                        reason = 0;
+                        return helper.CheckTeacherChange(plan, teacher, &reason, false);
+                    },
+                    nullptr))
                 return false;
             again = true;
         }

@@ -143,7 +143,11 @@ bool CPlanListPage::ConfirmTeacherChange(const std::string& planId, const std::s
     const bool passes = m_resolution.ResolveClash(
         *task, this, *plan, *teacher, "教师时间冲突",
         zem::Format("将 %s 的任课教师修改为 %s", task->GetCourseDesc(plan).c_str(), teacher->GetName().c_str()),
-        [&] { return helper.CheckTeacherChange(plan, teacher, &reason); }, &changedTask);
+        [&] {
+            reason = 0;
+            return helper.CheckTeacherChange(plan, teacher, &reason);
+        },
+        &changedTask);
     if (changedTask)
         RefreshTablesFromTask();
     return passes;
