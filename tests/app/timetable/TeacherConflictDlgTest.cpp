@@ -163,6 +163,32 @@ TEST_F(TeacherConflict, AMoveThatBreaksARuleIsNotResolved)
     EXPECT_EQ(PlanAt("c1", kFree, false), "k1");
 }
 
+// A move that splits a double period is the user's to keep, as a move by hand is: the dialog calls it
+// resolved and saves; the wizard names the split block after the change.
+TEST_F(TeacherConflict, AMoveThatSplitsABlockIsResolved)
+{
+    const tagTABLE_NODE blockEnd{0, 1, 1};
+    CCourseInfo* k2 = Task().FindCourse("k2");
+    k2->SetWeekCount(CWeekCount(2, false));
+    k2->SetContinuousNodes(2);
+    k2->SetContinuousTimes(1);
+    for (const bool temp : {false, true})
+        Task().SetCourseNode(k2, "", temp, blockEnd, 0);
+    SaveSchoolInFolder(Task(), school.folder.path());
+    ScriptedMessages messages;
+    const int answer = Run([&](CTeacherConflictDlg& dlg) {
+        ASSERT_EQ(dlg.GetCentreTitle(), "初一(2)班 的课表");
+        Move(dlg, kClash, kFree);
+        ASSERT_EQ(dlg.GetConflictCount(), 0);
+        EXPECT_EQ(dlg.GetStatus(), "冲突已解决。可以保存") << dlg.GetRuleText();
+        EXPECT_TRUE(dlg.IsItemEnabled(CTeacherConflictDlg::IDC_SAVE));
+        Click(dlg, CTeacherConflictDlg::IDC_SAVE);
+    });
+    EXPECT_EQ(answer, zem::IDOK);
+    EXPECT_EQ(PlanAt("c2", kFree, false), "k2");
+    EXPECT_EQ(PlanAt("c2", blockEnd, false), "k2");
+}
+
 // The right-click "清除" of the centre takes the clashing lesson out for the dialog's time.
 TEST_F(TeacherConflict, ClearingTheClashingLessonAlsoSolvesIt)
 {
