@@ -6,7 +6,9 @@ class CAutoRange;
 class CTaskHelper;
 
 struct LostLessonRepairBounds {
-    int depth = 3;              // how many times a moved lesson may move others in turn
+    // How many times a moved lesson may move others in turn; as deep in the first round as in the
+    // next, since the last free slot of a full week is often several moves away.
+    int depth = 5;
     int deeperDepth = 5;        // the same in the round that lets lessons fill a day to the plan's maximum
     int triesPerLesson = 6000;  // placements tried for one lost lesson
     int widerTriesPerLesson = 40000;  // the same for a lesson still left after a round's first sweep
