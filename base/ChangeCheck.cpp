@@ -141,6 +141,11 @@ std::string KeptChangeText(const ChangeFindings& findings)
     return "调整后以下课程违反了排课规则：\n" + findings.SaidEvery();
 }
 
+std::string RefusedSaveText(const ChangeFindings& findings)
+{
+    return "这样保存会违反排课规则，没有保存：\n" + findings.Said();
+}
+
 std::string KeepBrokenRulesQuestion(const ChangeFindings& findings)
 {
     return "保存后以下课程违反了排课规则：\n" + findings.SaidEvery() + "\n是否仍然保存？";

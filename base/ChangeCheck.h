@@ -91,6 +91,8 @@ private:
 std::string RefusedChangeText(const ChangeFindings& findings);
 // The user's message for a change that went on but broke rules: every one of them.
 std::string KeptChangeText(const ChangeFindings& findings);
+// The user's message for a save refused over what no change may keep (findings.Refuses()).
+std::string RefusedSaveText(const ChangeFindings& findings);
 // The question of a save that would keep rules broken, each named: 是 keeps them.
 std::string KeepBrokenRulesQuestion(const ChangeFindings& findings);
 // The same for an import: "导入" where the adjustment's texts say "调整".

@@ -309,7 +309,7 @@ bool CListBaseDlg::KeepsTaskRules()
         return true;
     PutStoreBack();
     if (refused)
-        zem::ShowMessage("这样保存会违反排课规则，没有保存：\n" + findings.Said(), "提示", zem::MessageIcon::Warning);
+        zem::ShowMessage(RefusedSaveText(findings), "提示", zem::MessageIcon::Warning);
     return false;
 }
 

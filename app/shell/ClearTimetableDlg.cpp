@@ -202,6 +202,12 @@ void CClearTimetableDlg::OnClear()
     // The clear goes on as asked; every rule it leaves broken (a preset lesson taken off its
     // slot) is said with it, each, for the user to put back or leave to the next run.
     const ChangeFindings findings = check.FindingsInWorkingTables();
+    // What no change may keep (a record left wrong) is refused and put back, as every save does.
+    if (findings.Refuses()) {
+        helper.RestoreTempTables();
+        zem::ShowMessage(RefusedSaveText(findings), "提示", zem::MessageIcon::Warning);
+        return;
+    }
     // A failed save says why; the dialog stays so that nothing looks done.
     if (!SaveSayingWhy([&helper] { return helper.SaveTempTables(); }, NotSavedText("清除后的课表"),
                        kCheckTaskFolderReason))

@@ -470,6 +470,8 @@ bool CTempAdjustDlg::Save()
     // What the user kept (a conflict a move by hand asked about) is saved as kept, and named. The
     // substitutes' copies stand for their plans: what those broke before is not the window's.
     const ChangeFindings findings = m_savedCheck->FindingsInWorkingTables(m_substitution.StandIns(*task));
+    if (RefuseSaveOver(findings))
+        return false;
     const CAdjustmentEntryList& pending = m_pendingHistory;
     if (!SaveSayingWhy(
             [task, &pending] {

@@ -11,6 +11,14 @@
 #include <memory>
 #include <vector>
 
+bool RefuseSaveOver(const ChangeFindings& findings)
+{
+    if (!findings.Refuses())
+        return false;
+    zem::ShowMessage(RefusedSaveText(findings), "提示", zem::MessageIcon::Warning);
+    return true;
+}
+
 bool SaveTimetablesSayingWhatTheyBreak(CScheduleTask& task, const std::function<bool()>& save,
                                        const std::string& failedText, const std::string& reason)
 {
@@ -18,7 +26,7 @@ bool SaveTimetablesSayingWhatTheyBreak(CScheduleTask& task, const std::function<
     // the state before them.
     const CChangeCheck check(task, false);
     const ChangeFindings findings = check.FindingsInWorkingTables();
-    if (!SaveSayingWhy(save, failedText, reason))
+    if (RefuseSaveOver(findings) || !SaveSayingWhy(save, failedText, reason))
         return false;
     // The windows let a move break what their own checks do not ask (a day's maximum with strict
     // spreading, a plan placed past its weekly count); the save keeps it and says each.

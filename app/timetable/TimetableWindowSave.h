@@ -7,9 +7,15 @@
 #include <vector>
 
 class CScheduleTask;
+struct ChangeFindings;
 
 // Saves the working timetables with `save`, saying why on failure (failedText, and `reason` when
 // the files say none); then says every rule the saved changes broke. Whether it saved.
+// Refuses a window's save that would write what no change may keep (a record the check calls
+// wrong, a weekly count changed, a limit passed), naming it; the window keeps its changes unsaved,
+// for the user to undo or to leave with 否. Whether the save was refused.
+bool RefuseSaveOver(const ChangeFindings& findings);
+
 bool SaveTimetablesSayingWhatTheyBreak(CScheduleTask& task, const std::function<bool()>& save,
                                        const std::string& failedText, const std::string& reason);
 
