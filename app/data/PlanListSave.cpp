@@ -329,8 +329,8 @@ bool CPlanListPage::Save()
     if (!KeepsTaskRules())
         return false;
 
-    // Tables changed in memory stay owed to the timetable file until one save writes it, even
-    // when this attempt fails and the next finds nothing left to change.
+    // Changed tables owe the timetable file a write; a failed save puts memory back, and the
+    // owed write then only rewrites what the file holds.
     if (!deleted.empty() || !changed.empty())
         m_outputPending = true;
     if (!SaveStored([&] { return SaveTaskFiles(*task, m_outputPending); }, m_what))
