@@ -13,7 +13,10 @@
 #include "core/Core.h"
 
 #include <algorithm>
+#include <map>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -49,7 +52,20 @@ struct Step {
 struct Candidate {
     tagTABLE_NODE first{};
     int inTheWay = 0;
+    bool crowds = false;  // beyond the plan's spreading, where only the last round allows it
 };
+
+// Fewest lessons in the way first, then those that keep their plan's spreading.
+bool Better(const Candidate& a, const Candidate& b)
+{
+    return a.inTheWay != b.inTheWay ? a.inTheWay < b.inTheWay : a.crowds < b.crowds;
+}
+
+// A combined class's plans move together: they are one group, any other plan is a group of its own.
+const void* GroupOf(const CPlanRules& plan)
+{
+    return plan.combined ? static_cast<const void*>(plan.combined) : static_cast<const void*>(&plan);
+}
 
 class Repair {
 public:
@@ -57,7 +73,8 @@ public:
         : m_helper(helper), m_rules(*helper.GetRules()), m_task(*helper.GetTask()), m_range(range), m_bounds(bounds),
           m_left(bounds.tries)
     {
-        const std::size_t levels = static_cast<std::size_t>(std::max({bounds.depth, bounds.deeperDepth, 0})) + 1;
+        const std::size_t levels =
+                static_cast<std::size_t>(std::max({bounds.depth, bounds.deeperDepth, bounds.walkDepth, 0})) + 1;
         m_candidates.resize(levels);
         m_inTheWay.resize(levels);
     }
@@ -69,24 +86,25 @@ public:
         if (!Movable(plan))
             return false;
         m_round = round;
-        m_leftForLesson = tries;
         const Unit unit{&plan, length, zem::InternId(plan.plan->GetSpecialRoomId()), true};
-        const int deepest = round == LostLessonRound::EvenSpread ? m_bounds.depth : m_bounds.deeperDepth;
-        for (int depth = 0; depth <= deepest; ++depth) {
-            m_locked.clear();
-            if (Place(unit, depth))
-                return true;
-            if (OutOfTries())
-                return false;
-        }
-        return false;
+        return PlaceUpTo(unit, round == LostLessonRound::EvenSpread ? m_bounds.depth : m_bounds.deeperDepth, tries);
     }
 
     // Each way of counting a day's lessons has a budget of tries of its own: the later ones run only
     // where the first one failed.
     void StartRound(int tries) { m_left = tries; }
 
+    const std::vector<const CPlanRules*>& MovedOnAnyDay() const { return m_moved; }
+
     bool OutOfTries() const { return m_left <= 0 || m_leftForLesson <= 0 || m_helper.IsStopping(); }
+
+    // The walk after the rounds: the lost units go in a queue; each step puts one of them where the
+    // fewest lessons are in its way and queues those lessons instead, so that several lessons may be
+    // out of the tables at once, which a chain of single moves never allows. A lesson just placed may
+    // not be moved again, nor one just moved go back, for a few steps. It ends with the tables of its
+    // best step: the fewest lessons out, none of a plan that was not lost before. Returns how many
+    // lessons of each lost plan it placed.
+    std::vector<std::pair<const CPlanRules*, int>> Walk(std::vector<Unit> queue, bool anyDay);
 
 private:
     bool Place(const Unit& unit, int depth);
@@ -101,8 +119,59 @@ private:
     void Undo(std::size_t mark, std::size_t lockMark);
     bool Movable(const CPlanRules& plan);
     bool Locked(const CPlanRules& plan, int slot) const;
+    // Places the unit with up to `tries` placements tried, deeper searches only when shallower ones
+    // fail.
+    bool PlaceUpTo(const Unit& unit, int deepest, int tries)
+    {
+        m_leftForLesson = tries;
+        for (int depth = 0; depth <= deepest; ++depth) {
+            m_locked.clear();
+            if (Place(unit, depth))
+                return true;
+            if (OutOfTries())
+                return false;
+        }
+        return false;
+    }
+    // The rounds' search for one unit of the walk, shallower and with fewer tries.
+    bool PlaceByChain(const Unit& unit) { return PlaceUpTo(unit, m_bounds.walkDepth, m_bounds.walkTriesPerLesson); }
+    // Whether the lesson's own rules and its plan's days leave it a start other than where it is.
+    bool HasOtherStart(const InTheWay& lesson);
+    // A walk's choice of where the unit goes; false when no slot takes it.
+    bool WalkStep(const Unit& unit, std::vector<Unit>& queue);
+    bool TryWalkStep(const Unit& unit, std::vector<Unit>& queue);
+    static int LessonsIn(const std::vector<Unit>& units)
+    {
+        int lessons = 0;
+        for (const Unit& unit : units)
+            lessons += unit.length;
+        return lessons;
+    }
     int LessonsOnDay(const CPlanRules& plan, int day) const;
+    void DaysOf(const Unit& unit, int* dayFree, bool* crowds);
+    // Every start the unit's day limit and its plans' own rules allow, and whether it crowds the day.
+    template <class Visit>
+    void ForEachStart(const Unit& unit, Visit visit)
+    {
+        const CSchoolStructure& week = m_task.GetSchoolStructure();
+        int dayFree[zem::kDayCount];
+        bool crowds[zem::kDayCount];
+        DaysOf(unit, dayFree, crowds);
+        ForEachSlot(week, [&](const tagTABLE_NODE& first) {
+            if (dayFree[first.day] < unit.length ||
+                first.section + unit.length > week.GetSectionNodeMaxCount(first.segment))
+                return;
+            bool allowed = true;
+            for (int i = 0; i < unit.length && allowed; ++i) {
+                const int slot = SlotOf(Shifted(first, i));
+                ForEachInGroup(*unit.plan, [&](const CPlanRules& member) { allowed = allowed && member.allowed[slot]; });
+            }
+            if (allowed)
+                visit(first, crowds[first.day]);
+        });
+    }
     int DayLimit(const Unit& unit) const;
+    int SpreadLimit(const Unit& unit) const;
     // What the search asks of a plan at every slot, looked up once: its partners' rules and whether
     // its lessons may move.
     struct Known {
@@ -126,10 +195,6 @@ private:
     }
     const std::vector<const CPlanRules*>& PartnersOf(const CPlanRules& plan) { return KnownOf(plan).partners; }
     bool MovableGroup(const CPlanRules& plan, const std::vector<const CPlanRules*>& partners) const;
-    static const void* GroupOf(const CPlanRules& plan)
-    {
-        return plan.combined ? static_cast<const void*>(plan.combined) : static_cast<const void*>(&plan);
-    }
     template <class Visit>
     void ForEachInGroup(const CPlanRules& plan, Visit visit)
     {
@@ -153,6 +218,14 @@ private:
     std::vector<std::vector<Candidate>> m_candidates;
     std::vector<std::vector<InTheWay>> m_inTheWay;
     std::vector<Known> m_known;  // by plan handle
+    // The walk's memory, by group and slot: until which step a lesson placed there stays, and until
+    // which step a lesson moved away from there may not come back.
+    std::map<std::pair<const void*, int>, int> m_stays;
+    std::map<std::pair<const void*, int>, int> m_keptAway;
+    int m_step = 0;
+    std::vector<const CPlanRules*> m_moved;  // plans placed in the round that may crowd a day
+    bool m_forget = false;
+    std::mt19937 m_random{20261212};
 };
 
 bool Repair::Movable(const CPlanRules& plan) { return KnownOf(plan).movable; }
@@ -169,8 +242,27 @@ bool Repair::MovableGroup(const CPlanRules& plan, const std::vector<const CPlanR
 bool Repair::Locked(const CPlanRules& plan, int slot) const
 {
     const void* group = GroupOf(plan);
+    if (!m_stays.empty() && !m_forget) {
+        const auto stays = m_stays.find({group, slot});
+        if (stays != m_stays.end() && stays->second > m_step)
+            return true;
+    }
     return std::any_of(m_locked.begin(), m_locked.end(),
                        [&](const auto& entry) { return entry.first == group && entry.second == slot; });
+}
+
+// For each day: how many more lessons of the unit's plan (its partners' too) it takes, and whether
+// they would go beyond the plan's spreading.
+void Repair::DaysOf(const Unit& unit, int* dayFree, bool* crowds)
+{
+    const int limit = DayLimit(unit);
+    const int spread = SpreadLimit(unit);
+    for (int day = 0; day < zem::kDayCount; ++day) {
+        int used = 0;
+        ForEachInGroup(*unit.plan, [&](const CPlanRules& member) { used = std::max(used, LessonsOnDay(member, day)); });
+        dayFree[day] = limit - used;
+        crowds[day] = used + unit.length > spread;
+    }
 }
 
 int Repair::LessonsOnDay(const CPlanRules& plan, int day) const
@@ -186,11 +278,18 @@ int Repair::LessonsOnDay(const CPlanRules& plan, int day) const
 // A block goes to a day its plan does not use; a single lesson first to a day with fewer of its
 // lessons than an even spread over the week gives, so that the repair does not crowd a day the tries
 // kept light, then up to the plan's daily maximum. Without strict spreading the lost lesson itself
-// may at last go to any day, as the relaxed pass places it.
+// may at last go to any day, as the relaxed pass places it, and so may a single lesson in its way:
+// spreading is then a wish, and a lesson placed counts for more.
 int Repair::DayLimit(const Unit& unit) const
 {
-    if (unit.lost && m_round == LostLessonRound::AnyDay)
+    if (m_round == LostLessonRound::AnyDay && (unit.lost || unit.length == 1))
         return zem::kSlotCount;
+    return SpreadLimit(unit);
+}
+
+// The day limit of the rounds that keep the plans' spreading.
+int Repair::SpreadLimit(const Unit& unit) const
+{
     if (unit.length > 1)
         return unit.length;
     const CPlanRules& plan = *unit.plan;
@@ -221,29 +320,13 @@ bool Repair::Place(const Unit& unit, int depth)
 void Repair::ListCandidates(const Unit& unit, int depth, std::vector<Candidate>& out)
 {
     out.clear();
-    const CSchoolStructure& week = m_task.GetSchoolStructure();
-    int dayFree[zem::kDayCount];
-    for (int day = 0; day < zem::kDayCount; ++day) {
-        int used = 0;
-        ForEachInGroup(*unit.plan, [&](const CPlanRules& member) { used = std::max(used, LessonsOnDay(member, day)); });
-        dayFree[day] = DayLimit(unit) - used;
-    }
     const int most = depth > 0 ? kMaxInTheWay * unit.length : 0;
     std::vector<InTheWay>& inTheWay = m_inTheWay[static_cast<std::size_t>(depth)];
-    ForEachSlot(week, [&](const tagTABLE_NODE& first) {
-        if (dayFree[first.day] < unit.length || first.section + unit.length > week.GetSectionNodeMaxCount(first.segment))
-            return;
-        bool allowed = true;
-        for (int i = 0; i < unit.length && allowed; ++i) {
-            const int slot = SlotOf(Shifted(first, i));
-            ForEachInGroup(*unit.plan, [&](const CPlanRules& member) { allowed = allowed && member.allowed[slot]; });
-        }
-        if (!allowed || !CollectInTheWay(unit, first, inTheWay) || static_cast<int>(inTheWay.size()) > most)
-            return;
-        out.push_back({first, static_cast<int>(inTheWay.size())});
+    ForEachStart(unit, [&](const tagTABLE_NODE& first, bool crowds) {
+        if (CollectInTheWay(unit, first, inTheWay) && static_cast<int>(inTheWay.size()) <= most)
+            out.push_back({first, static_cast<int>(inTheWay.size()), crowds});
     });
-    std::stable_sort(out.begin(), out.end(),
-                     [](const Candidate& a, const Candidate& b) { return a.inTheWay < b.inTheWay; });
+    std::stable_sort(out.begin(), out.end(), Better);
 }
 
 bool Repair::CollectInTheWay(const Unit& unit, const tagTABLE_NODE& first, std::vector<InTheWay>& out)
@@ -331,6 +414,8 @@ void Repair::Put(const CPlanRules& plan, const tagTABLE_NODE& node, zem::IdHandl
     m_helper.SetCourseNode(&plan.cls->GetTable(true), plan.plan, room, node, 0);
     if (record)
         m_steps.push_back({true, &plan, node, roomId});
+    if (m_round == LostLessonRound::AnyDay && std::find(m_moved.begin(), m_moved.end(), &plan) == m_moved.end())
+        m_moved.push_back(&plan);
 }
 
 void Repair::Remove(const CPlanRules& plan, const tagTABLE_NODE& node, bool record)
@@ -353,6 +438,180 @@ void Repair::Undo(std::size_t mark, std::size_t lockMark)
             Put(*step.plan, step.node, step.room, false);
     }
     m_locked.resize(lockMark);
+}
+
+// How many steps a lesson just placed stays, and a lesson just moved keeps away from where it was.
+constexpr int kWalkMemory = 6;
+
+// What the walk placed, by lost plan: the start's lessons less those its best step left out.
+std::vector<std::pair<const CPlanRules*, int>> PlacedByPlan(const std::vector<Unit>& start, const std::vector<Unit>& best)
+{
+    std::vector<std::pair<const CPlanRules*, int>> placed;
+    for (const Unit& unit : start) {
+        auto known =
+                std::find_if(placed.begin(), placed.end(), [&](const auto& entry) { return entry.first == unit.plan; });
+        if (known == placed.end())
+            known = placed.insert(placed.end(), {unit.plan, 0});
+        known->second += unit.length;
+    }
+    for (const Unit& unit : best)
+        for (auto& entry : placed)
+            if (GroupOf(*entry.first) == GroupOf(*unit.plan) && entry.second > 0) {
+                entry.second -= unit.length;
+                break;
+            }
+    return placed;
+}
+
+std::vector<std::pair<const CPlanRules*, int>> Repair::Walk(std::vector<Unit> queue, bool anyDay)
+{
+    std::erase_if(queue, [&](const Unit& unit) { return !Movable(*unit.plan); });
+    m_round = anyDay ? LostLessonRound::AnyDay : LostLessonRound::DayMaximum;
+    m_locked.clear();
+    // Lessons out of the tables by group: never more of a group than were lost at the start.
+    std::map<const void*, int> lostAtStart;
+    for (const Unit& unit : queue)
+        lostAtStart[GroupOf(*unit.plan)] += unit.length;
+    const std::vector<Unit> start = queue;
+    std::vector<Unit> best = queue;
+    std::size_t bestMark = m_steps.size();
+    auto keepIfBest = [&] {
+        std::map<const void*, int> out;
+        for (const Unit& unit : queue)
+            if ((out[GroupOf(*unit.plan)] += unit.length) > lostAtStart[GroupOf(*unit.plan)])
+                return;
+        if (LessonsIn(queue) < LessonsIn(best)) {
+            best = queue;
+            bestMark = m_steps.size();
+        }
+    };
+    std::vector<Unit> waiting;  // units no slot took since the last placement
+    m_left = m_bounds.walkTries;
+    for (m_step = 1; m_left > 0 && !queue.empty() && !m_helper.IsStopping(); ++m_step) {
+        // Every unit out that a short chain of moves places goes back first.
+        for (std::size_t k = queue.size(); k-- > 0 && k < queue.size() && !m_helper.IsStopping();)
+            if (PlaceByChain(queue[k])) {
+                queue.erase(queue.begin() + static_cast<std::ptrdiff_t>(k));
+                keepIfBest();
+            }
+        // Then the unit out last is put where the fewest lessons are in its way, which go out in
+        // turn; a unit no slot takes waits until another placement changed the tables.
+        const auto next = std::find_if(queue.rbegin(), queue.rend(), [&](const Unit& unit) {
+            return std::none_of(waiting.begin(), waiting.end(), [&](const Unit& other) {
+                return other.plan == unit.plan && other.length == unit.length;
+            });
+        });
+        if (next == queue.rend())
+            break;
+        const Unit unit = *next;
+        queue.erase(std::next(next).base());
+        if (!WalkStep(unit, queue)) {
+            queue.insert(queue.begin(), unit);
+            waiting.push_back(unit);
+            continue;
+        }
+        waiting.clear();
+        keepIfBest();
+    }
+    Undo(bestMark, 0);
+    m_stays.clear();
+    m_keptAway.clear();
+    m_step = 0;
+    return PlacedByPlan(start, best);
+}
+
+bool Repair::HasOtherStart(const InTheWay& lesson)
+{
+    const Unit& unit = lesson.unit;
+    const CSchoolStructure& week = m_task.GetSchoolStructure();
+    const int limit = DayLimit(unit);
+    bool found = false;
+    ForEachSlot(week, [&](const tagTABLE_NODE& first) {
+        if (found || first == lesson.first || first.section + unit.length > week.GetSectionNodeMaxCount(first.segment))
+            return;
+        if (first.day != lesson.first.day) {
+            int used = 0;
+            ForEachInGroup(*unit.plan, [&](const CPlanRules& member) { used = std::max(used, LessonsOnDay(member, first.day)); });
+            if (used + unit.length > limit)
+                return;
+        }
+        bool allowed = true;
+        for (int i = 0; i < unit.length && allowed; ++i) {
+            const int slot = SlotOf(Shifted(first, i));
+            ForEachInGroup(*unit.plan, [&](const CPlanRules& member) { allowed = allowed && member.allowed[slot] && !member.preset[slot]; });
+        }
+        found = allowed;
+    });
+    return found;
+}
+
+bool Repair::WalkStep(const Unit& unit, std::vector<Unit>& queue)
+{
+    if (TryWalkStep(unit, queue))
+        return true;
+    // Nothing in the way may move now: the walk's memory lets go for this step.
+    m_forget = true;
+    const bool placed = TryWalkStep(unit, queue);
+    m_forget = false;
+    return placed;
+}
+
+bool Repair::TryWalkStep(const Unit& unit, std::vector<Unit>& queue)
+{
+    std::vector<Candidate>& candidates = m_candidates[0];
+    candidates.clear();
+    std::vector<InTheWay>& inTheWay = m_inTheWay[0];
+    const void* group = GroupOf(*unit.plan);
+    ForEachStart(unit, [&](const tagTABLE_NODE& first, bool crowds) {
+        if (!CollectInTheWay(unit, first, inTheWay))
+            return;
+        int lessons = 0;
+        for (const InTheWay& lesson : inTheWay) {
+            // A lesson with nowhere else to go would only come back here.
+            if (!HasOtherStart(lesson))
+                return;
+            lessons += lesson.unit.length;
+        }
+        // A slot the unit was just moved away from counts only when nothing is in the way there.
+        const auto away = m_keptAway.find({group, SlotOf(first)});
+        if (lessons > 0 && !m_forget && away != m_keptAway.end() && away->second > m_step)
+            return;
+        candidates.push_back({first, lessons, crowds});
+    });
+    if (candidates.empty())
+        return false;
+    // Fewest lessons in the way first, ties in a random order; now and then a random slot first, so
+    // that the walk does not go round the same few slots.
+    std::shuffle(candidates.begin(), candidates.end(), m_random);
+    std::stable_sort(candidates.begin(), candidates.end(), Better);
+    if (candidates.front().inTheWay > 0 && m_random() % 8 == 0)
+        std::swap(candidates.front(), candidates[m_random() % candidates.size()]);
+    for (const Candidate& candidate : candidates) {
+        if (--m_left < 0)
+            return false;
+        if (!CollectInTheWay(unit, candidate.first, inTheWay))
+            continue;
+        const std::size_t mark = m_steps.size();
+        for (const InTheWay& lesson : inTheWay)
+            for (int i = 0; i < lesson.unit.length; ++i)
+                if (lesson.unit.plan->cls->GetTable(true).IsUsed(Shifted(lesson.first, i)))
+                    Remove(*lesson.unit.plan, Shifted(lesson.first, i), true);
+        if (!CanPut(unit, candidate.first)) {
+            Undo(mark, m_locked.size());
+            continue;
+        }
+        const int memory = kWalkMemory + static_cast<int>(m_random() % kWalkMemory);
+        for (int i = 0; i < unit.length; ++i) {
+            Put(*unit.plan, Shifted(candidate.first, i), unit.room, true);
+            m_stays[{group, SlotOf(Shifted(candidate.first, i))}] = m_step + memory;
+        }
+        for (const InTheWay& lesson : inTheWay) {
+            m_keptAway[{GroupOf(*lesson.unit.plan), SlotOf(lesson.first)}] = m_step + memory;
+            queue.push_back(lesson.unit);
+        }
+        return true;
+    }
+    return false;
 }
 
 // Moves the lessons in the way, puts the unit there and places each moved lesson again one level
@@ -497,10 +756,58 @@ int RunSweep(CTaskHelper& helper, Repair& repair, const Sweep& sweep, std::vecto
         if (lessons == 0)
             continue;
         placed += lessons;
-        if (sweep.round == LostLessonRound::AnyDay)
-            NoteCrowdedDays(task, *planRules);
         TakeOff(lost, planId, lessons, emptied);
         for (CCourseInfo* partner : planRules->partners)
+            TakeOff(lost, partner->GetId(), lessons, emptied);
+    }
+    return placed;
+}
+
+// The lessons the rounds left, as units the engine would place: whole blocks while the plan's single
+// lessons do not cover what is left.
+std::vector<Unit> LostUnits(CTaskHelper& helper)
+{
+    std::vector<Unit> units;
+    std::vector<const CCombineClass*> combinedDone;
+    CReportInfo::CourseLostMap& lost = helper.GetTask()->GetLastReportInfo().GetTempCourseLostInfo();
+    for (const auto& [planId, plan] : LostPlans(helper, LostLessonRound::DayMaximum)) {
+        const int lessons = lost[planId].GetWholeCount();
+        if (lessons <= 0 || !plan->complete || !plan->cls)
+            continue;
+        if (plan->combined) {
+            if (std::find(combinedDone.begin(), combinedDone.end(), plan->combined) != combinedDone.end())
+                continue;
+            combinedDone.push_back(plan->combined);
+        }
+        const int whole = plan->plan->GetWeekCount().GetWholeCount();
+        const BlockRule rule = BlockRuleOf(*plan->plan, whole);
+        const int extraSingles = rule.mayFallBack ? whole - plan->plan->GetContinuousTimes() * rule.nodes : 0;
+        for (int left = lessons; left > 0;) {
+            const int length = extraSingles >= left ? 1 : std::min(rule.nodes, left);
+            units.push_back(Unit{plan, length, zem::InternId(plan->plan->GetSpecialRoomId()), true});
+            left -= length;
+        }
+    }
+    // The walk takes the last unit first: the one with the least choice goes last in the list.
+    std::reverse(units.begin(), units.end());
+    return units;
+}
+
+int RunWalk(CTaskHelper& helper, Repair& repair, std::vector<std::string>& emptied)
+{
+    CScheduleTask& task = *helper.GetTask();
+    const std::vector<Unit> units = LostUnits(helper);
+    if (units.empty())
+        return 0;
+    const bool anyDay = !task.GetTaskSetting().GetStrictDistribution();
+    int placed = 0;
+    CReportInfo::CourseLostMap& lost = task.GetLastReportInfo().GetTempCourseLostInfo();
+    for (const auto& [plan, lessons] : repair.Walk(units, anyDay)) {
+        if (lessons <= 0)
+            continue;
+        placed += lessons;
+        TakeOff(lost, plan->plan->GetId(), lessons, emptied);
+        for (CCourseInfo* partner : plan->partners)
             TakeOff(lost, partner->GetId(), lessons, emptied);
     }
     return placed;
@@ -531,6 +838,12 @@ int RepairLostLessons(CTaskHelper& helper, const CAutoRange* range, const LostLe
             repair.StartRound(k == 0 ? bounds.tries : bounds.laterTries);
         placed += RunSweep(helper, repair, sweeps[k], emptied);
     }
+    if (bounds.walkTries > 0 && !helper.IsStopping())
+        placed += RunWalk(helper, repair, emptied);
+    // A plan whose lessons the last round put beyond its spreading is listed as not evenly
+    // distributed, partners too.
+    for (const CPlanRules* plan : repair.MovedOnAnyDay())
+        NoteCrowdedDays(*task, *plan);
     CReportInfo::CourseLostMap& lost = task->GetLastReportInfo().GetTempCourseLostInfo();
     for (const std::string& planId : emptied)
         lost.erase(planId);

@@ -14,6 +14,11 @@ struct LostLessonRepairBounds {
     int widerTriesPerLesson = 40000;  // the same for a lesson still left after a round's first sweep
     int tries = 30000;          // placements tried for all of them in the first round
     int laterTries = 60000;     // the same in each later round
+    // The walk that takes what the rounds left: placements tried in all, and the depth and tries of
+    // the chains it tries first for each lesson out.
+    int walkTries = 20000;
+    int walkDepth = 3;
+    int walkTriesPerLesson = 2000;
 };
 
 // How a day's lessons of a plan are counted, one round after the other while lessons are left:

@@ -171,38 +171,51 @@ std::string PlacedLessons(CScheduleTask& task)
     return out;
 }
 
+// No rounds, and a walk that moves each lesson in the way by its own steps, no chain of moves.
+LostLessonRepairBounds WalkAlone()
+{
+    LostLessonRepairBounds bounds;
+    bounds.tries = bounds.laterTries = 0;
+    bounds.walkDepth = 0;
+    return bounds;
+}
+
 }  // namespace
 
 // The passes after a try cannot place the lesson: they never move a double period. The repair does,
-// and every rule holds.
+// and every rule holds; so does its walk on its own, the lessons in the way going out and coming
+// back one step after the other.
 TEST(LostLessonRepair, PlacesTheFifthLessonBehindADoublePeriod)
 {
-    for (const Variant& v : {Variant{"plain"}, Variant{"preset", true}, Variant{"combined", false, true},
-                             Variant{"preset and combined", true, true},
-                             Variant{"teacher elsewhere", false, false, true}}) {
-        SCOPED_TRACE(v.name);
-        FullFriday school(v);
-        CScheduleTask& task = school.Task();
-        ASSERT_TRUE(ScheduleIsValid(task, ChecksExcept(CheckException::PresetsNotYetPlaced)));
-        CTaskHelper helper(&task);
-        helper.PlaceLostCourses();
-        helper.PlaceLostCoursesRelaxed();
-        ASSERT_EQ(school.Lost(), CWeekCount(1, false));
+    const std::pair<const char*, LostLessonRepairBounds> searches[] = {{"rounds", {}}, {"the walk alone", WalkAlone()}};
+    for (const auto& [search, bounds] : searches) {
+        for (const Variant& v : {Variant{"plain"}, Variant{"preset", true}, Variant{"combined", false, true},
+                                 Variant{"preset and combined", true, true},
+                                 Variant{"teacher elsewhere", false, false, true}}) {
+            SCOPED_TRACE(std::string(search) + ", " + v.name);
+            FullFriday school(v);
+            CScheduleTask& task = school.Task();
+            ASSERT_TRUE(ScheduleIsValid(task, ChecksExcept(CheckException::PresetsNotYetPlaced)));
+            CTaskHelper helper(&task);
+            helper.PlaceLostCourses();
+            helper.PlaceLostCoursesRelaxed();
+            ASSERT_EQ(school.Lost(), CWeekCount(1, false));
 
-        EXPECT_EQ(RepairLostLessons(helper, nullptr), 1);
-        EXPECT_TRUE(school.Lost().IsEmpty());
-        EXPECT_TRUE(task.GetLastReportInfo().GetTempCourseLostInfo().empty());
-        EXPECT_EQ(LessonsOf(*task.FindCourse("M"), true), CWeekCount(5, false));
-        EXPECT_TRUE(SpreadWithOneBlock(task, "Y"));
-        EXPECT_TRUE(ValidateSchedule(task, true).IsClean()) << ValidateSchedule(task, true).Text();
-        if (v.preset) {
-            EXPECT_EQ(school.At("c1", 3, 0, 1), "B");
-        }
-        if (v.combined) {
-            EXPECT_EQ(SlotsOf(*task.FindCourse("Y2"), true), SlotsOf(*task.FindCourse("Y"), true));
-        }
-        if (v.teacherElsewhere) {
-            EXPECT_TRUE(school.At("c3", 4, 0, 2).empty() || school.At("c3", 4, 0, 3).empty());
+            EXPECT_EQ(RepairLostLessons(helper, nullptr, bounds), 1);
+            EXPECT_TRUE(school.Lost().IsEmpty());
+            EXPECT_TRUE(task.GetLastReportInfo().GetTempCourseLostInfo().empty());
+            EXPECT_EQ(LessonsOf(*task.FindCourse("M"), true), CWeekCount(5, false));
+            EXPECT_TRUE(SpreadWithOneBlock(task, "Y"));
+            EXPECT_TRUE(ValidateSchedule(task, true).IsClean()) << ValidateSchedule(task, true).Text();
+            if (v.preset) {
+                EXPECT_EQ(school.At("c1", 3, 0, 1), "B");
+            }
+            if (v.combined) {
+                EXPECT_EQ(SlotsOf(*task.FindCourse("Y2"), true), SlotsOf(*task.FindCourse("Y"), true));
+            }
+            if (v.teacherElsewhere) {
+                EXPECT_TRUE(school.At("c3", 4, 0, 2).empty() || school.At("c3", 4, 0, 3).empty());
+            }
         }
     }
 }
@@ -247,11 +260,13 @@ TEST(LostLessonRepair, GivesUpWithinItsBoundsLeavingTheTables)
     };
     LostLessonRepairBounds shallow;
     shallow.depth = shallow.deeperDepth = 1;
+    shallow.walkTries = 0;
     LostLessonRepairBounds deep;
     deep.depth = 6;
     deep.triesPerLesson = deep.tries = 50000;
     for (const Case& c : {Case{"no timetable", Variant{"", false, false, false, true}, {}},
                           Case{"no timetable, deeper", Variant{"", true, true, true, true}, deep},
+                          Case{"no timetable, the walk alone", Variant{"", true, true, true, true}, WalkAlone()},
                           Case{"one move too deep", Variant{"plain"}, shallow},
                           Case{"stopping", Variant{"plain"}, {}, true}}) {
         SCOPED_TRACE(c.name);

@@ -29,7 +29,7 @@ int SplitBlocksOfAll(CScheduleTask& task)
 }
 
 // Every slot of a week of 5 days but those listed, as a fixed-time list.
-std::string AllBut(std::initializer_list<int> open, int sections)
+std::string AllBut(const std::vector<int>& open, int sections)
 {
     std::string slots;
     for (int day = 0; day < 5; ++day)
@@ -116,7 +116,7 @@ public:
     // A plan of its own subject and teacher; `open` lists the slots (day*100 + section) its teacher
     // may teach, all of them when empty.
     CCourseInfo* Plan(const std::string& id, const std::string& classId, const char* count,
-                      std::initializer_list<int> open = {})
+                      const std::vector<int>& open = {})
     {
         m_b.Subject("s" + id, "科目" + id);
         m_b.Teacher("t" + id, "老师" + id);
@@ -230,35 +230,68 @@ TEST(RunAfterTheTries, ACombinedClassesLastLessonComesInByMovingAPartnersLesson)
     EXPECT_TRUE(ValidateSchedule(task, true).IsClean()) << ValidateSchedule(task, true).Text();
 }
 
-// 科目S's teacher comes on Wednesday only and S lost its second lesson. Without strict spreading it
-// joins the first one there, X moving to the free period, and S is listed as not evenly distributed;
-// with strict spreading the daily maximum of one holds and the lesson stays lost.
-TEST(RunAfterTheTries, AWeeksOnlyDayTakesASecondLessonOnlyWithoutStrictSpreading)
+// A day takes more lessons of a plan than its spreading allows only without strict spreading, and
+// the plan is then listed as not evenly distributed; with strict spreading the lesson stays lost.
+// 一班's one free period is Friday's second. "the lost lesson itself": S's teacher comes on Wednesday
+// only and S lost its second lesson, which joins the first, X moving to the free period. "a lesson in
+// its way": L's teacher comes on Wednesday's first period only, which holds one of X's two lessons;
+// X goes to the free period, beside its other lesson.
+TEST(RunAfterTheTries, ADayIsCrowdedOnlyWithoutStrictSpreading)
 {
-    for (const bool strict : {false, true}) {
-        SCOPED_TRACE(strict);
-        LaidOutWeek week;
-        CScheduleTask& task = week.Task();
-        task.GetTaskSetting().SetStrictDistribution(strict);
-        week.Builder().Class("c1", "一班");
-        CCourseInfo* s = week.Plan("S", "c1", "2", {200, 201});
-        week.Plan("X", "c1", "1", {201, 401});
-        week.Put("S", 2, 0);
-        week.Put("X", 2, 1);
-        for (const int slot : {0, 1, 100, 101, 300, 301, 400}) {
-            const std::string id = "F" + std::to_string(slot);
-            week.Plan(id, "c1", "1", {slot});
-            week.Put(id.c_str(), slot / 100, slot % 100);
-        }
-        week.Lose("S", 1);
-        ASSERT_TRUE(ValidateSchedule(task, true).IsClean()) << ValidateSchedule(task, true).Text();
+    struct Plan {
+        const char* id;
+        const char* count;
+        std::vector<int> open;
+        std::vector<int> at;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Plan> plans;
+        const char* lost;
+        std::vector<std::vector<int>> strict;   // where each plan ends, in order
+        std::vector<std::vector<int>> relaxed;
+        std::vector<std::string> uneven;        // without strict spreading
+    };
+    const std::vector<Case> cases{
+            {"the lost lesson itself", {{"S", "2", {200, 201}, {200}}, {"X", "1", {201, 401}, {201}}}, "S",
+             {{200}, {201}}, {{200, 201}, {401}}, {"S"}},
+            {"a lesson in its way", {{"L", "1", {200}, {}}, {"X", "2", {200, 400, 401}, {200, 400}}}, "L",
+             {{}, {200, 400}}, {{200}, {400, 401}}, {"X"}}};
+    for (const Case& c : cases) {
+        for (const bool strict : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (strict ? ", strict" : ""));
+            LaidOutWeek week;
+            CScheduleTask& task = week.Task();
+            task.GetTaskSetting().SetStrictDistribution(strict);
+            week.Builder().Class("c1", "一班");
+            std::vector<int> taken{401};
+            for (const Plan& plan : c.plans) {
+                week.Plan(plan.id, "c1", plan.count, plan.open);
+                for (const int slot : plan.at) {
+                    week.Put(plan.id, slot / 100, slot % 100);
+                    taken.push_back(slot);
+                }
+            }
+            // Every other period holds a lesson that may not move.
+            for (const int slot : {0, 1, 100, 101, 200, 201, 300, 301, 400}) {
+                if (std::find(taken.begin(), taken.end(), slot) != taken.end())
+                    continue;
+                const std::string id = "F" + std::to_string(slot);
+                week.Plan(id, "c1", "1", {slot});
+                week.Put(id.c_str(), slot / 100, slot % 100);
+            }
+            week.Lose(c.lost, 1);
+            ASSERT_TRUE(ValidateSchedule(task, true).IsClean()) << ValidateSchedule(task, true).Text();
 
-        CTaskHelper helper(&task);
-        EXPECT_EQ(RepairLostLessons(helper, nullptr), strict ? 0 : 1);
-        EXPECT_EQ(LessonsOf(*s, true), CWeekCount(strict ? 1 : 2, false));
-        const std::vector<std::string>& uneven = task.GetLastReportInfo().GetTempUnDistributionCourse();
-        EXPECT_EQ(uneven, strict ? std::vector<std::string>{} : std::vector<std::string>{"S"});
-        EXPECT_TRUE(ValidateSchedule(task, true).IsClean()) << ValidateSchedule(task, true).Text();
+            CTaskHelper helper(&task);
+            EXPECT_EQ(RepairLostLessons(helper, nullptr), strict ? 0 : 1);
+            for (std::size_t k = 0; k < c.plans.size(); ++k)
+                EXPECT_EQ(SlotsOf(*task.FindCourse(c.plans[k].id), true), strict ? c.strict[k] : c.relaxed[k])
+                        << c.plans[k].id;
+            EXPECT_EQ(task.GetLastReportInfo().GetTempUnDistributionCourse(),
+                      strict ? std::vector<std::string>{} : c.uneven);
+            EXPECT_TRUE(ValidateSchedule(task, true).IsClean()) << ValidateSchedule(task, true).Text();
+        }
     }
 }
 
