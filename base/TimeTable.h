@@ -78,6 +78,8 @@ public:
     int GetCommonUsedNodeCount(int day) const { return CountUsed<2 * zem::kSectionCount>(day); }
     // True when the day has at least n used slots over all five segments.
     bool IsDayUsed(int day, int n) const { return CountUsed<kDaySlots>(day) >= n; }
+    // Used slots of the day over all five segments.
+    int GetUsedNodeCount(int day) const { return CountUsed<kDaySlots>(day); }
 
     // Six characters, one per section: "1" for a free slot, "0" otherwise.
     std::string GetSectionStringOfSegment(int day, int segment) const;

@@ -13,9 +13,12 @@
 #include "core/Core.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -65,6 +68,13 @@ bool Better(const Candidate& a, const Candidate& b)
 const void* GroupOf(const CPlanRules& plan)
 {
     return plan.combined ? static_cast<const void*>(plan.combined) : static_cast<const void*>(&plan);
+}
+
+// A group's lesson at a slot, as one number.
+std::uint64_t SlotKey(const void* group, int slot)
+{
+    return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(group)) * zem::kSlotCount +
+           static_cast<std::uint64_t>(slot);
 }
 
 class Repair {
@@ -129,12 +139,29 @@ private:
             if (Place(unit, depth))
                 return true;
             if (OutOfTries())
-                return false;
+                break;
         }
-        return false;
+        return !m_helper.IsStopping() && PlaceByChainOfOne(unit);
     }
     // The rounds' search for one unit of the walk, shallower and with fewer tries.
     bool PlaceByChain(const Unit& unit) { return PlaceUpTo(unit, m_bounds.walkDepth, m_bounds.walkTriesPerLesson); }
+    // A single lesson placed by a chain of single moves: it takes a period where one lesson is in its
+    // way (its class's there, or one its teacher gives elsewhere), that lesson takes another period
+    // where one is in its way, and so on until one takes a period where none is. A search over every
+    // chain, shortest first, however long, since each link moves one lesson only. Every placement
+    // passes the helper's checks and the day limits; a chain that fails them is undone and its last
+    // link passed over.
+    bool PlaceByChainOfOne(const Unit& unit);
+    // A lesson the chain moves: where it is, and which link moved it out by taking that period.
+    struct Link {
+        Unit unit;
+        tagTABLE_NODE from{};
+        int previous = -1;
+    };
+    // The one lesson in the way of the mover at the node, or none; false when more, or one that may
+    // not move alone.
+    bool OneInTheWay(const Unit& mover, const tagTABLE_NODE& node, std::vector<InTheWay>& out);
+    bool ApplyChain(const std::vector<Link>& links, int last, const tagTABLE_NODE& free);
     // Whether the lesson's own rules and its plan's days leave it a start other than where it is.
     bool HasOtherStart(const InTheWay& lesson);
     // A walk's choice of where the unit goes; false when no slot takes it.
@@ -220,8 +247,8 @@ private:
     std::vector<Known> m_known;  // by plan handle
     // The walk's memory, by group and slot: until which step a lesson placed there stays, and until
     // which step a lesson moved away from there may not come back.
-    std::map<std::pair<const void*, int>, int> m_stays;
-    std::map<std::pair<const void*, int>, int> m_keptAway;
+    std::unordered_map<std::uint64_t, int> m_stays;
+    std::unordered_map<std::uint64_t, int> m_keptAway;
     int m_step = 0;
     std::vector<const CPlanRules*> m_moved;  // plans placed in the round that may crowd a day
     bool m_forget = false;
@@ -243,7 +270,7 @@ bool Repair::Locked(const CPlanRules& plan, int slot) const
 {
     const void* group = GroupOf(plan);
     if (!m_stays.empty() && !m_forget) {
-        const auto stays = m_stays.find({group, slot});
+        const auto stays = m_stays.find(SlotKey(group, slot));
         if (stays != m_stays.end() && stays->second > m_step)
             return true;
     }
@@ -267,12 +294,7 @@ void Repair::DaysOf(const Unit& unit, int* dayFree, bool* crowds)
 
 int Repair::LessonsOnDay(const CPlanRules& plan, int day) const
 {
-    const CCourseTable& own = plan.plan->GetTable(true);
-    int count = 0;
-    for (int segment = 0; segment < zem::kSegmentCount; ++segment)
-        for (int section = 0; section < zem::kSectionCount; ++section)
-            count += own.IsUsed(day, segment, section);
-    return count;
+    return plan.plan->GetTable(true).GetUsedNodeCount(day);
 }
 
 // A block goes to a day its plan does not use; a single lesson first to a day with fewer of its
@@ -442,6 +464,8 @@ void Repair::Undo(std::size_t mark, std::size_t lockMark)
 
 // How many steps a lesson just placed stays, and a lesson just moved keeps away from where it was.
 constexpr int kWalkMemory = 6;
+// Every so many steps the walk tries chains for every lesson out, not only for those just moved out.
+constexpr int kWalkAllOutEvery = 10;
 
 // What the walk placed, by lost plan: the start's lessons less those its best step left out.
 std::vector<std::pair<const CPlanRules*, int>> PlacedByPlan(const std::vector<Unit>& start, const std::vector<Unit>& best)
@@ -487,9 +511,12 @@ std::vector<std::pair<const CPlanRules*, int>> Repair::Walk(std::vector<Unit> qu
     };
     std::vector<Unit> waiting;  // units no slot took since the last placement
     m_left = m_bounds.walkTries;
+    std::size_t fresh = 0;  // units from here on went out in the last step
     for (m_step = 1; m_left > 0 && !queue.empty() && !m_helper.IsStopping(); ++m_step) {
-        // Every unit out that a short chain of moves places goes back first.
-        for (std::size_t k = queue.size(); k-- > 0 && k < queue.size() && !m_helper.IsStopping();)
+        // Every unit out that a short chain of moves places goes back first: those just moved out
+        // at each step, all of them now and then.
+        const std::size_t from = m_step % kWalkAllOutEvery == 1 ? 0 : std::min(fresh, queue.size());
+        for (std::size_t k = queue.size(); k-- > from && k < queue.size() && !m_helper.IsStopping();)
             if (PlaceByChain(queue[k])) {
                 queue.erase(queue.begin() + static_cast<std::ptrdiff_t>(k));
                 keepIfBest();
@@ -501,10 +528,22 @@ std::vector<std::pair<const CPlanRules*, int>> Repair::Walk(std::vector<Unit> qu
                 return other.plan == unit.plan && other.length == unit.length;
             });
         });
-        if (next == queue.rend())
-            break;
+        if (next == queue.rend()) {
+            // A dead end: the walk goes on from its best step, along other ways, unless it has
+            // taken no step since it last started from there.
+            if (m_steps.size() == bestMark)
+                break;
+            Undo(bestMark, 0);
+            queue = best;
+            waiting.clear();
+            m_stays.clear();
+            m_keptAway.clear();
+            fresh = 0;
+            continue;
+        }
         const Unit unit = *next;
         queue.erase(std::next(next).base());
+        fresh = queue.size();
         if (!WalkStep(unit, queue)) {
             queue.insert(queue.begin(), unit);
             waiting.push_back(unit);
@@ -518,6 +557,86 @@ std::vector<std::pair<const CPlanRules*, int>> Repair::Walk(std::vector<Unit> qu
     m_keptAway.clear();
     m_step = 0;
     return PlacedByPlan(start, best);
+}
+
+// How often a chain of single moves is searched again after the helper's checks refused one.
+constexpr int kChainRetries = 8;
+// Lessons out a chain search looks at, at most.
+constexpr std::size_t kChainLinks = 3000;
+
+bool Repair::PlaceByChainOfOne(const Unit& unit)
+{
+    if (unit.length != 1 || unit.plan->combined || !unit.plan->partners.empty())
+        return false;
+    const CSchoolStructure& week = m_task.GetSchoolStructure();
+    std::vector<InTheWay> inTheWay;
+    using Key = std::pair<const void*, int>;  // a lesson by its class and slot; the placed one by none
+    std::vector<std::pair<Key, int>> refused;  // a lesson and a slot it may not go to
+    for (int attempt = 0; attempt <= kChainRetries && !m_helper.IsStopping(); ++attempt) {
+        std::vector<Link> links{{unit, {}, -1}};
+        std::set<Key> seen;
+        int goal = -1;
+        tagTABLE_NODE free{};
+        for (std::size_t k = 0; k < links.size() && k < kChainLinks && goal < 0; ++k) {
+            const Link link = links[k];
+            const bool out = link.previous >= 0;
+            const Key key{out ? link.unit.plan->cls : nullptr, SlotOf(link.from)};
+            ForEachSlot(week, [&](const tagTABLE_NODE& to) {
+                if (goal >= 0 || (out && to == link.from) || !link.unit.plan->allowed[SlotOf(to)])
+                    return;
+                if ((!out || to.day != link.from.day) && LessonsOnDay(*link.unit.plan, to.day) + 1 > DayLimit(link.unit))
+                    return;
+                if (std::find(refused.begin(), refused.end(), std::pair{key, SlotOf(to)}) != refused.end() ||
+                    !OneInTheWay(link.unit, to, inTheWay))
+                    return;
+                if (inTheWay.empty()) {
+                    goal = static_cast<int>(k);
+                    free = to;
+                } else if (seen.insert({inTheWay.front().unit.plan->cls, SlotOf(inTheWay.front().first)}).second) {
+                    links.push_back({inTheWay.front().unit, inTheWay.front().first, static_cast<int>(k)});
+                }
+            });
+        }
+        if (goal < 0)
+            return false;
+        if (ApplyChain(links, goal, free))
+            return true;
+        const Link& last = links[static_cast<std::size_t>(goal)];
+        refused.push_back({{last.previous >= 0 ? last.unit.plan->cls : nullptr, SlotOf(last.from)}, SlotOf(free)});
+    }
+    return false;
+}
+
+bool Repair::OneInTheWay(const Unit& mover, const tagTABLE_NODE& node, std::vector<InTheWay>& out)
+{
+    if (!CollectInTheWay(mover, node, out) || out.size() > 1)
+        return false;
+    return out.empty() || (out.front().unit.length == 1 && !out.front().unit.plan->combined);
+}
+
+// Moves every lesson of the chain ending at `last` out, then each to the period the next one left,
+// the placed lesson first and the last one to the free period; undoes it all when a placement fails
+// the checks or a day limit.
+bool Repair::ApplyChain(const std::vector<Link>& links, int last, const tagTABLE_NODE& free)
+{
+    std::vector<std::size_t> chain;
+    for (int k = last; k >= 0; k = links[static_cast<std::size_t>(k)].previous)
+        chain.insert(chain.begin(), static_cast<std::size_t>(k));
+    const std::size_t mark = m_steps.size();
+    const std::size_t lockMark = m_locked.size();
+    for (std::size_t k = 1; k < chain.size(); ++k)
+        Remove(*links[chain[k]].unit.plan, links[chain[k]].from, true);
+    bool fits = true;
+    for (std::size_t k = 0; k < chain.size() && fits; ++k) {
+        const Unit& mover = links[chain[k]].unit;
+        const tagTABLE_NODE to = k + 1 < chain.size() ? links[chain[k + 1]].from : free;
+        fits = CanPut(mover, to) && LessonsOnDay(*mover.plan, to.day) + 1 <= DayLimit(mover);
+        if (fits)
+            Put(*mover.plan, to, mover.room, true);
+    }
+    if (!fits)
+        Undo(mark, lockMark);
+    return fits;
 }
 
 bool Repair::HasOtherStart(const InTheWay& lesson)
@@ -573,7 +692,7 @@ bool Repair::TryWalkStep(const Unit& unit, std::vector<Unit>& queue)
             lessons += lesson.unit.length;
         }
         // A slot the unit was just moved away from counts only when nothing is in the way there.
-        const auto away = m_keptAway.find({group, SlotOf(first)});
+        const auto away = m_keptAway.find(SlotKey(group, SlotOf(first)));
         if (lessons > 0 && !m_forget && away != m_keptAway.end() && away->second > m_step)
             return;
         candidates.push_back({first, lessons, crowds});
@@ -603,10 +722,10 @@ bool Repair::TryWalkStep(const Unit& unit, std::vector<Unit>& queue)
         const int memory = kWalkMemory + static_cast<int>(m_random() % kWalkMemory);
         for (int i = 0; i < unit.length; ++i) {
             Put(*unit.plan, Shifted(candidate.first, i), unit.room, true);
-            m_stays[{group, SlotOf(Shifted(candidate.first, i))}] = m_step + memory;
+            m_stays[SlotKey(group, SlotOf(Shifted(candidate.first, i)))] = m_step + memory;
         }
         for (const InTheWay& lesson : inTheWay) {
-            m_keptAway[{GroupOf(*lesson.unit.plan), SlotOf(lesson.first)}] = m_step + memory;
+            m_keptAway[SlotKey(GroupOf(*lesson.unit.plan), SlotOf(lesson.first))] = m_step + memory;
             queue.push_back(lesson.unit);
         }
         return true;

@@ -16,9 +16,9 @@ struct LostLessonRepairBounds {
     int laterTries = 60000;     // the same in each later round
     // The walk that takes what the rounds left: placements tried in all, and the depth and tries of
     // the chains it tries first for each lesson out.
-    int walkTries = 20000;
+    int walkTries = 100000;
     int walkDepth = 3;
-    int walkTriesPerLesson = 2000;
+    int walkTriesPerLesson = 200;
 };
 
 // How a day's lessons of a plan are counted, one round after the other while lessons are left:
