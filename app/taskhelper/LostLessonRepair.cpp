@@ -468,7 +468,8 @@ constexpr int kWalkMemory = 6;
 constexpr int kWalkAllOutEvery = 10;
 
 // What the walk placed, by lost plan: the start's lessons less those its best step left out.
-std::vector<std::pair<const CPlanRules*, int>> PlacedByPlan(const std::vector<Unit>& start, const std::vector<Unit>& best)
+std::vector<std::pair<const CPlanRules*, int>> PlacedByPlan(const std::vector<Unit>& start,
+                                                           const std::vector<Unit>& best)
 {
     std::vector<std::pair<const CPlanRules*, int>> placed;
     for (const Unit& unit : start) {
@@ -584,7 +585,8 @@ bool Repair::PlaceByChainOfOne(const Unit& unit)
             ForEachSlot(week, [&](const tagTABLE_NODE& to) {
                 if (goal >= 0 || (out && to == link.from) || !link.unit.plan->allowed[SlotOf(to)])
                     return;
-                if ((!out || to.day != link.from.day) && LessonsOnDay(*link.unit.plan, to.day) + 1 > DayLimit(link.unit))
+                if ((!out || to.day != link.from.day) &&
+                    LessonsOnDay(*link.unit.plan, to.day) + 1 > DayLimit(link.unit))
                     return;
                 if (std::find(refused.begin(), refused.end(), std::pair{key, SlotOf(to)}) != refused.end() ||
                     !OneInTheWay(link.unit, to, inTheWay))
@@ -650,14 +652,17 @@ bool Repair::HasOtherStart(const InTheWay& lesson)
             return;
         if (first.day != lesson.first.day) {
             int used = 0;
-            ForEachInGroup(*unit.plan, [&](const CPlanRules& member) { used = std::max(used, LessonsOnDay(member, first.day)); });
+            ForEachInGroup(*unit.plan,
+                           [&](const CPlanRules& member) { used = std::max(used, LessonsOnDay(member, first.day)); });
             if (used + unit.length > limit)
                 return;
         }
         bool allowed = true;
         for (int i = 0; i < unit.length && allowed; ++i) {
             const int slot = SlotOf(Shifted(first, i));
-            ForEachInGroup(*unit.plan, [&](const CPlanRules& member) { allowed = allowed && member.allowed[slot] && !member.preset[slot]; });
+            ForEachInGroup(*unit.plan, [&](const CPlanRules& member) {
+                allowed = allowed && member.allowed[slot] && !member.preset[slot];
+            });
         }
         found = allowed;
     });

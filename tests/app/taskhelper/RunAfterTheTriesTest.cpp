@@ -157,31 +157,41 @@ private:
 //   2    Q   R   X   Y   -
 TEST(RunAfterTheTries, AFullWeeksLastLessonComesInByAChainOfTwoMoves)
 {
-    LaidOutWeek week;
-    week.Builder().Class("c1", "一班");
-    CCourseInfo* math = week.Plan("M", "c1", "1", {100});
-    CCourseInfo* q = week.Plan("Q", "c1", "5", {0, 1, 100, 101, 200, 201, 300, 301});
-    q->SetContinuousNodes(2);
-    q->SetContinuousTimes(1);
-    week.Plan("R", "c1", "1", {101});
-    week.Plan("X", "c1", "1", {201, 401});
-    week.Plan("Y", "c1", "1", {301});
-    week.Plan("Z", "c1", "1", {400});
-    for (const auto& [planId, day, section] : {std::tuple{"Q", 0, 0}, std::tuple{"Q", 0, 1}, std::tuple{"Q", 1, 0},
-                                               std::tuple{"Q", 2, 0}, std::tuple{"Q", 3, 0}, std::tuple{"R", 1, 1},
-                                               std::tuple{"X", 2, 1}, std::tuple{"Y", 3, 1}, std::tuple{"Z", 4, 0}})
-        week.Put(planId, day, section);
-    week.Lose("M", 1);
-    CScheduleTask& task = week.Task();
-    ASSERT_TRUE(ValidateSchedule(task, true).IsClean()) << ValidateSchedule(task, true).Text();
+    // The repair as it runs, and its search for chains of single moves alone: no deeper search, no
+    // walk.
+    LostLessonRepairBounds chainsAlone;
+    chainsAlone.depth = chainsAlone.deeperDepth = 0;
+    chainsAlone.walkTries = 0;
+    const std::pair<const char*, LostLessonRepairBounds> searches[] = {{"the repair", {}},
+                                                                       {"chains of single moves", chainsAlone}};
+    for (const auto& [search, bounds] : searches) {
+        SCOPED_TRACE(search);
+        LaidOutWeek week;
+        week.Builder().Class("c1", "一班");
+        CCourseInfo* math = week.Plan("M", "c1", "1", {100});
+        CCourseInfo* q = week.Plan("Q", "c1", "5", {0, 1, 100, 101, 200, 201, 300, 301});
+        q->SetContinuousNodes(2);
+        q->SetContinuousTimes(1);
+        week.Plan("R", "c1", "1", {101});
+        week.Plan("X", "c1", "1", {201, 401});
+        week.Plan("Y", "c1", "1", {301});
+        week.Plan("Z", "c1", "1", {400});
+        for (const auto& [planId, day, section] : {std::tuple{"Q", 0, 0}, std::tuple{"Q", 0, 1}, std::tuple{"Q", 1, 0},
+                                                   std::tuple{"Q", 2, 0}, std::tuple{"Q", 3, 0}, std::tuple{"R", 1, 1},
+                                                   std::tuple{"X", 2, 1}, std::tuple{"Y", 3, 1}, std::tuple{"Z", 4, 0}})
+            week.Put(planId, day, section);
+        week.Lose("M", 1);
+        CScheduleTask& task = week.Task();
+        ASSERT_TRUE(ValidateSchedule(task, true).IsClean()) << ValidateSchedule(task, true).Text();
 
-    CTaskHelper helper(&task);
-    EXPECT_EQ(RepairLostLessons(helper, nullptr), 1);
-    EXPECT_TRUE(week.Lost().IsEmpty());
-    EXPECT_EQ(SlotsOf(*math, true), std::vector<int>{100});
-    EXPECT_EQ(SlotsOf(*task.FindCourse("X"), true), std::vector<int>{401});
-    EXPECT_EQ(LessonsOf(*q, true), CWeekCount(5, false));
-    EXPECT_TRUE(ValidateSchedule(task, true).IsClean()) << ValidateSchedule(task, true).Text();
+        CTaskHelper helper(&task);
+        EXPECT_EQ(RepairLostLessons(helper, nullptr, bounds), 1);
+        EXPECT_TRUE(week.Lost().IsEmpty());
+        EXPECT_EQ(SlotsOf(*math, true), std::vector<int>{100});
+        EXPECT_EQ(SlotsOf(*task.FindCourse("X"), true), std::vector<int>{401});
+        EXPECT_EQ(LessonsOf(*q, true), CWeekCount(5, false));
+        EXPECT_TRUE(ValidateSchedule(task, true).IsClean()) << ValidateSchedule(task, true).Text();
+    }
 }
 
 // 英语 is taught to 一班 and 二班 together and lost its one lesson. 一班 is free only on Friday's second
