@@ -300,11 +300,12 @@ int Repair::LessonsOnDay(const CPlanRules& plan, int day) const
 // A block goes to a day its plan does not use; a single lesson first to a day with fewer of its
 // lessons than an even spread over the week gives, so that the repair does not crowd a day the tries
 // kept light, then up to the plan's daily maximum. Without strict spreading the lost lesson itself
-// may at last go to any day, as the relaxed pass places it, and so may a single lesson in its way:
-// spreading is then a wish, and a lesson placed counts for more.
+// may at last go to any day, as the relaxed pass places it, and at the very last so may a single
+// lesson in its way: spreading is then a wish, and a lesson placed counts for more.
 int Repair::DayLimit(const Unit& unit) const
 {
-    if (m_round == LostLessonRound::AnyDay && (unit.lost || unit.length == 1))
+    if ((m_round == LostLessonRound::AnyDay && unit.lost) ||
+        (m_round == LostLessonRound::Crowded && (unit.lost || unit.length == 1)))
         return zem::kSlotCount;
     return SpreadLimit(unit);
 }
@@ -436,7 +437,7 @@ void Repair::Put(const CPlanRules& plan, const tagTABLE_NODE& node, zem::IdHandl
     m_helper.SetCourseNode(&plan.cls->GetTable(true), plan.plan, room, node, 0);
     if (record)
         m_steps.push_back({true, &plan, node, roomId});
-    if (m_round == LostLessonRound::AnyDay && std::find(m_moved.begin(), m_moved.end(), &plan) == m_moved.end())
+    if (m_round >= LostLessonRound::AnyDay && std::find(m_moved.begin(), m_moved.end(), &plan) == m_moved.end())
         m_moved.push_back(&plan);
 }
 
@@ -491,7 +492,7 @@ std::vector<std::pair<const CPlanRules*, int>> PlacedByPlan(const std::vector<Un
 std::vector<std::pair<const CPlanRules*, int>> Repair::Walk(std::vector<Unit> queue, bool anyDay)
 {
     std::erase_if(queue, [&](const Unit& unit) { return !Movable(*unit.plan); });
-    m_round = anyDay ? LostLessonRound::AnyDay : LostLessonRound::DayMaximum;
+    m_round = anyDay ? LostLessonRound::Crowded : LostLessonRound::DayMaximum;
     m_locked.clear();
     // Lessons out of the tables by group: never more of a group than were lost at the start.
     std::map<const void*, int> lostAtStart;
@@ -953,6 +954,7 @@ int RepairLostLessons(CTaskHelper& helper, const CAutoRange* range, const LostLe
     if (!task->GetTaskSetting().GetStrictDistribution()) {
         sweeps.push_back({LostLessonRound::AnyDay, bounds.triesPerLesson});
         sweeps.push_back({LostLessonRound::AnyDay, bounds.widerTriesPerLesson});
+        sweeps.push_back({LostLessonRound::Crowded, bounds.triesPerLesson});
     }
     Repair repair(helper, range, bounds);
     int placed = 0;

@@ -23,9 +23,9 @@ struct LostLessonRepairBounds {
 
 // How a day's lessons of a plan are counted, one round after the other while lessons are left:
 // first no more than an even spread over the week, then up to the plan's daily maximum, then (only
-// without strict spreading) the lost lesson itself on any day, its plan listed as not evenly
-// distributed.
-enum class LostLessonRound { EvenSpread, DayMaximum, AnyDay };
+// without strict spreading) the lost lesson itself on any day, and last a single lesson in its way
+// too; a plan placed beyond its daily maximum is listed as not evenly distributed.
+enum class LostLessonRound { EvenSpread, DayMaximum, AnyDay, Crowded };
 
 // Places what it can of the whole lessons in the report's temporary list of lost lessons and takes
 // them off the list; returns how many it placed. Every placement passes the helper's checks, the
