@@ -71,6 +71,9 @@ struct CoreTryInfo {
 struct CoreRunOptions {
     std::optional<std::uint64_t> seed;  // default: the clock
     int tries = 50;
+    // Tries after them while the repair of the best one still leaves lessons, each placing the plans
+    // the one before it left earlier; only in runs with the post-run passes.
+    int laterTries = 20;
     bool pauses = true;  // the short pauses that let a person read the status line
     std::optional<int> pauseMs;  // each pause's length, when not the program's own
     std::function<void(const CoreTryInfo&)> observer;  // called on the engine's thread after each try
@@ -88,8 +91,9 @@ struct CoreRunStats {
     int code = 0;
     std::string refusal;  // with kRunRefused: the user's message naming what the result would break
     bool stopped = false;
-    int tries = 0;       // tries made
-    int bestTry = -1;
+    int tries = 0;       // tries made of the run's `tries`
+    int laterTries = 0;  // later tries made
+    int bestTry = -1;    // counting the later tries after the others
     CWeekCount lost;     // lessons left unplaced by the best try, after the callback
     bool saveFailed = false;
     double secondsCheck = 0;

@@ -170,6 +170,7 @@ struct CPlanState {
     int extraSingles = 0;
     // Weight terms that stay for the run.
     int weightBase = 0;
+    int lateBoost = 0;  // in later tries: how much earlier the plan is placed for lessons it lost
     int g = 0;
     int teacherClasses = 0;
     int teacherLessons = 0;
@@ -241,6 +242,11 @@ protected:
     void PlacePresets();
     void CommitTry();
     void ReadCommittedTables();
+    // Later tries while the repair leaves lessons; false when the run was stopped meanwhile.
+    bool TryLater(CWeekCount& bestFinal, CWeekCount& bestAuto);
+    // Every committed table, in the order CopyTables copies them.
+    template <class Visit>
+    void ForEachCommittedTable(Visit visit);
     bool RepairBestTry();
     void CopyTables(bool commit);
     // Checks the kept result against the task's state before the run (`before`), then saves and

@@ -14,6 +14,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// How much a plan's weight grows in the later tries each time it lost lessons: more than the
+// modes' random share, so that it goes before the plans of its own kind.
+constexpr int kLateBoost = 50;
+
 double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 CWeekCount SumOf(const CReportInfo::CourseLostMap& lost)
@@ -67,11 +71,58 @@ void CAutoScheduler::Run()
             break;
     }
     m_stats.secondsPlace = SecondsSince(start) - m_stats.secondsCallback;
-    if (stopped || !RepairBestTry()) {
+    if (stopped || !RepairBestTry() || !TryLater(bestFinal, bestAuto)) {
         ReadCommittedTables();
         return;
     }
     FinishRun(before);
+}
+
+// The repair left lessons: more tries, each placing earlier the plans the one before it left (the
+// boost adds up over the tries), so that they take their slots before the others fill the week. A
+// later try is kept when it leaves fewer lessons than the run's best try did before its repair; it
+// is then repaired in turn, and kept only when that leaves fewer lessons than the first repair did.
+// Otherwise the run keeps what it had. False when the run was stopped meanwhile.
+bool CAutoScheduler::TryLater(CWeekCount& bestFinal, CWeekCount& bestAuto)
+{
+    CReportInfo& report = m_task->GetLastReportInfo();
+    if (!m_callback || report.GetCourseLostInfo().empty() || m_options.laterTries <= 0)
+        return true;
+    PostStatus("正在补排未排上的课程，请稍候...");
+    const CWeekCount repaired = SumOf(report.GetCourseLostInfo());
+    const CWeekCount firstBest = bestFinal;
+    const CReportInfo keptReport = report;
+    const int keptBestTry = m_stats.bestTry;
+    std::vector<CCourseTable> kept;
+    ForEachCommittedTable([&](CCourseTable& table) { kept.push_back(table); });
+    // The plans' priority fields keep the weights of the run's last try.
+    std::vector<int> shown;
+    for (const CPlanState& plan : m_plans)
+        shown.push_back(plan.course->GetPriority());
+    CReportInfo::CourseLostMap lastLost = report.GetCourseLostInfo();
+    bool going = true;
+    for (int later = 0; later < m_options.laterTries && !bestFinal.IsEmpty() && going; ++later) {
+        for (CPlanState& plan : m_plans)
+            if (lastLost.count(plan.course->GetId()) > 0)
+                plan.lateBoost += kLateBoost;
+        going = Try(m_tries + later, bestFinal, bestAuto);
+        lastLost = report.GetTempCourseLostInfo();
+    }
+    for (std::size_t k = 0; k < m_plans.size(); ++k)
+        m_plans[k].course->SetPriority(shown[k]);
+    // A stop puts back what the run had too: the later tries are not its result.
+    auto putBack = [&] {
+        std::size_t k = 0;
+        ForEachCommittedTable([&](CCourseTable& table) { table = kept[k++]; });
+        report = keptReport;
+        m_stats.bestTry = keptBestTry;
+        ReadCommittedTables();
+    };
+    const bool repairedAgain = going && bestFinal < firstBest && RepairBestTry();
+    if (repairedAgain && SumOf(report.GetCourseLostInfo()) < repaired)
+        return true;
+    putBack();
+    return !Stopped();
 }
 
 // The best try still lost lessons: the callback may place them by moving lessons across the
@@ -89,7 +140,7 @@ bool CAutoScheduler::RepairBestTry()
     const CWeekCount before = report.GetTempCourseLostCount();
     const auto start = Clock::now();
     CallBack(TRY_SWAP_REPAIR);
-    m_stats.secondsRepair = SecondsSince(start);
+    m_stats.secondsRepair += SecondsSince(start);
     if (Stopped())
         return false;
     if (report.GetTempCourseLostCount() < before) {
@@ -142,7 +193,8 @@ bool CAutoScheduler::Try(int index, CWeekCount& bestFinal, CWeekCount& bestAuto)
     const long long n = static_cast<long long>(m_work.size());
     for (long long k = 0; k < n; ++k) {
         automatic += PlaceCourse(m_work[k]);
-        PostProgress(static_cast<int>((index * n + k + 1) * 100 / (n * m_tries)));
+        if (index < m_tries)
+            PostProgress(static_cast<int>((index * n + k + 1) * 100 / (n * m_tries)));
         if (Stopped())
             break;
     }
@@ -176,7 +228,8 @@ bool CAutoScheduler::Try(int index, CWeekCount& bestFinal, CWeekCount& bestAuto)
         CommitTry();
         m_stats.bestTry = index;
     }
-    m_stats.tries = index + 1;
+    m_stats.tries = std::min(index + 1, m_tries);
+    m_stats.laterTries = std::max(index + 1 - m_tries, 0);
     if (m_options.observer)
         m_options.observer(CoreTryInfo{index, automatic, final, best});
     return true;
@@ -196,8 +249,9 @@ void CAutoScheduler::WeighAll(int mode)
             w += plan.g;
         if (mode == 4)
             w += plan.teacherLessons + 3 * plan.teacherClasses;
-        plan.weight = w;
-        // The plan's priority field carries its weight, as the program has always shown it.
+        plan.weight = w + plan.lateBoost;
+        // The plan's priority field carries its weight, as the program has always shown it; a later
+        // try's boost is the run's own.
         plan.course->SetPriority(w);
     }
 }
@@ -325,6 +379,22 @@ void CAutoScheduler::CommitTry()
 
 // After a run, finished or stopped, the working copies show what was kept, not the last try.
 void CAutoScheduler::ReadCommittedTables() { CopyTables(false); }
+
+template <class Visit>
+void CAutoScheduler::ForEachCommittedTable(Visit visit)
+{
+    for (CPlanState& plan : m_plans)
+        visit(plan.course->GetTable(false));
+    for (CClassInfo* cls : m_classes)
+        visit(cls->GetTable(false));
+    for (CTeacherInfo* teacher : m_teachers)
+        visit(teacher->GetTable(false));
+    for (CRoomInfo* room : m_rooms) {
+        CComplexTable& places = room->GetComplexTable();
+        for (int i = 0; CCourseTable* committed = places.Enum(false, i); ++i)
+            visit(*committed);
+    }
+}
 
 // Every table of the run, working to committed or back.
 void CAutoScheduler::CopyTables(bool commit)
