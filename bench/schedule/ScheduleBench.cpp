@@ -2,8 +2,8 @@
 // fresh copy of the task folder, and prints one JSON object per run: the result, the time split,
 // the quality of the timetables and what the validator finds.
 //
-//   zem-schedule TASKFILE [--seed N] [--seeds A-B] [--tries N] [--keep DIR] [--callback] [--no-repair]
-//                [--fixed-clock]
+//   zem-schedule TASKFILE [--seed N] [--seeds A-B] [--tries N] [--later-tries N] [--keep DIR] [--callback]
+//                [--no-repair] [--fixed-clock]
 //
 // --callback runs the program's post-run passes from the engine's callback, as the program does.
 // --no-repair leaves out the repair of the best try that the callback makes after the last try, to
@@ -41,6 +41,7 @@ struct Options {
     std::uint64_t firstSeed = 1;
     std::uint64_t lastSeed = 1;
     int tries = 50;
+    int laterTries = CoreRunOptions{}.laterTries;
     std::string keep;
     bool callback = false;
     bool repair = true;
@@ -168,6 +169,10 @@ bool ParseArguments(int argc, char** argv, Options& options)
             options.tries = std::atoi(argv[++i]);
             if (options.tries < 1)
                 return false;
+        } else if (arg == "--later-tries" && hasValue) {
+            options.laterTries = std::atoi(argv[++i]);
+            if (options.laterTries < 0)
+                return false;
         } else if (arg == "--keep" && hasValue) {
             options.keep = argv[++i];
         } else if (arg == "--callback") {
@@ -222,6 +227,7 @@ bool RunOnce(const Options& options, std::uint64_t seed)
             CoreRunOptions runOptions;
             runOptions.seed = seed;
             runOptions.tries = options.tries;
+            runOptions.laterTries = options.laterTries;
             runOptions.pauses = false;
             core.Init(&target);
             core.SetOptions(runOptions);
@@ -283,7 +289,7 @@ int main(int argc, char** argv)
 {
     Options options;
     if (!ParseArguments(argc, argv, options)) {
-        std::fprintf(stderr, "usage: zem-schedule TASKFILE [--seed N] [--seeds A-B] [--tries N] [--keep DIR] [--callback] "
+        std::fprintf(stderr, "usage: zem-schedule TASKFILE [--seed N] [--seeds A-B] [--tries N] [--later-tries N] [--keep DIR] [--callback] "
                              "[--no-repair] [--fixed-clock]\n");
         return 2;
     }
