@@ -1,7 +1,8 @@
 // The repair of a run's best try across class and teacher timetables: a lost lesson goes to a slot
 // whose lessons in its way (its class's there, its teachers' in other classes) move elsewhere, and
 // each of them is placed again the same way, one level shallower. A failed branch is undone step by
-// step, so the tables end as they were or with the lesson placed.
+// step, so the tables end as they were or with the lesson placed. What that leaves, the chains of
+// single moves and the walk take in turn, with the same undo.
 #include "app/taskhelper/LostLessonRepair.h"
 
 #include "app/taskhelper/PlacementRules.h"

@@ -1,7 +1,9 @@
 #pragma once
 // The repair after a run's last try: lessons the best try still lost are placed by moving other
 // lessons out of the way, those of their class and those their teachers give in other classes,
-// each moved lesson placed again the same way, to a bounded depth and a bounded number of tries.
+// each moved lesson placed again the same way, to a bounded depth and a bounded number of tries;
+// then by chains of single moves of any length; then by a walk that lets several lessons be out at
+// once and ends at its best step.
 class CAutoRange;
 class CTaskHelper;
 
@@ -31,6 +33,6 @@ enum class LostLessonRound { EvenSpread, DayMaximum, AnyDay, Crowded };
 // them off the list; returns how many it placed. Every placement passes the helper's checks, the
 // plans' daily maximum holds under strict spreading, a plan's blocks are placed and moved whole
 // (shorter pieces only where the plan has single lessons besides its blocks), and a combined class's
-// lesson moves with its partners. Lessons of presets, of half weeks and outside the range never move. It stops within one
-// try once the helper's stop flag is up.
+// lesson moves with its partners. Lessons of presets, of half weeks and outside the range never
+// move. It stops within one try once the helper's stop flag is up.
 int RepairLostLessons(CTaskHelper& helper, const CAutoRange* range, const LostLessonRepairBounds& bounds = {});
