@@ -244,9 +244,9 @@ protected:
     void ReadCommittedTables();
     // Later tries while the repair leaves lessons; false when the run was stopped meanwhile.
     bool TryLater(CWeekCount& bestFinal, CWeekCount& bestAuto);
-    // Every committed table, in the order CopyTables copies them.
+    // Every table of the run as its committed and working copies.
     template <class Visit>
-    void ForEachCommittedTable(Visit visit);
+    void ForEachTablePair(Visit visit);
     bool RepairBestTry();
     void CopyTables(bool commit);
     // Checks the kept result against the task's state before the run (`before`), then saves and

@@ -94,7 +94,7 @@ bool CAutoScheduler::TryLater(CWeekCount& bestFinal, CWeekCount& bestAuto)
     const CReportInfo keptReport = report;
     const int keptBestTry = m_stats.bestTry;
     std::vector<CCourseTable> kept;
-    ForEachCommittedTable([&](CCourseTable& table) { kept.push_back(table); });
+    ForEachTablePair([&](CCourseTable& committed, CCourseTable&) { kept.push_back(committed); });
     // The plans' priority fields keep the weights of the run's last try.
     std::vector<int> shown;
     for (const CPlanState& plan : m_plans)
@@ -113,7 +113,7 @@ bool CAutoScheduler::TryLater(CWeekCount& bestFinal, CWeekCount& bestAuto)
     // A stop puts back what the run had too: the later tries are not its result.
     auto putBack = [&] {
         std::size_t k = 0;
-        ForEachCommittedTable([&](CCourseTable& table) { table = kept[k++]; });
+        ForEachTablePair([&](CCourseTable& committed, CCourseTable&) { committed = kept[k++]; });
         report = keptReport;
         m_stats.bestTry = keptBestTry;
         ReadCommittedTables();
@@ -381,18 +381,18 @@ void CAutoScheduler::CommitTry()
 void CAutoScheduler::ReadCommittedTables() { CopyTables(false); }
 
 template <class Visit>
-void CAutoScheduler::ForEachCommittedTable(Visit visit)
+void CAutoScheduler::ForEachTablePair(Visit visit)
 {
     for (CPlanState& plan : m_plans)
-        visit(plan.course->GetTable(false));
+        visit(plan.course->GetTable(false), plan.course->GetTable(true));
     for (CClassInfo* cls : m_classes)
-        visit(cls->GetTable(false));
+        visit(cls->GetTable(false), cls->GetTable(true));
     for (CTeacherInfo* teacher : m_teachers)
-        visit(teacher->GetTable(false));
+        visit(teacher->GetTable(false), teacher->GetTable(true));
     for (CRoomInfo* room : m_rooms) {
         CComplexTable& places = room->GetComplexTable();
         for (int i = 0; CCourseTable* committed = places.Enum(false, i); ++i)
-            visit(*committed);
+            visit(*committed, *places.Enum(true, i));
     }
 }
 
@@ -401,25 +401,14 @@ void CAutoScheduler::CopyTables(bool commit)
 {
     // Once both sides were cleared or copied whole this run, their free slots hold empty cells.
     const bool whole = !m_tablesReset || !m_committedCopied;
-    auto copy = [&](CCourseTable& committed, CCourseTable& working) {
+    ForEachTablePair([&](CCourseTable& committed, CCourseTable& working) {
         CCourseTable& target = commit ? committed : working;
         const CCourseTable& source = commit ? working : committed;
         if (whole)
             target = source;
         else
             CopyTakenSlots(target, source);
-    };
-    for (CPlanState& plan : m_plans)
-        copy(plan.course->GetTable(false), plan.course->GetTable(true));
-    for (CClassInfo* cls : m_classes)
-        copy(cls->GetTable(false), cls->GetTable(true));
-    for (CTeacherInfo* teacher : m_teachers)
-        copy(teacher->GetTable(false), teacher->GetTable(true));
-    for (CRoomInfo* room : m_rooms) {
-        CComplexTable& places = room->GetComplexTable();
-        for (int i = 0; CCourseTable* committed = places.Enum(false, i); ++i)
-            copy(*committed, *places.Enum(true, i));
-    }
+    });
 }
 
 void CAutoScheduler::FinishRun(const CChangeCheck& before)

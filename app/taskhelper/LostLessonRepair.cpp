@@ -775,19 +775,44 @@ bool Repair::TryAt(const Unit& unit, const tagTABLE_NODE& first, int depth)
 
 namespace {
 
+// How the engine cuts a plan's lessons into pieces: whole blocks while the plan's single lessons do
+// not cover what is left; shorter pieces only where the plan has single lessons besides its blocks.
+struct Pieces {
+    explicit Pieces(const CCourseInfo& plan)
+        : whole(plan.GetWeekCount().GetWholeCount()), rule(BlockRuleOf(plan, whole)),
+          extraSingles(rule.mayFallBack ? whole - plan.GetContinuousTimes() * rule.nodes : 0)
+    {
+    }
+    int Next(int left) const { return extraSingles >= left ? 1 : std::min(rule.nodes, left); }
+
+    int whole;
+    BlockRule rule;
+    int extraSingles;  // the single lessons beside the blocks, as the engine counts them
+};
+
+// A combined class's lost lesson is listed under each of its plans: true only the first time one of
+// them comes, so that it is placed once, with its partners.
+bool FirstOfItsGroup(const CPlanRules& plan, std::vector<const CCombineClass*>& done)
+{
+    if (!plan.combined)
+        return true;
+    if (std::find(done.begin(), done.end(), plan.combined) != done.end())
+        return false;
+    done.push_back(plan.combined);
+    return true;
+}
+
 // Places up to `lost` whole lessons of the plan in the round; returns how many. A plan with blocks
 // takes them as whole blocks while its single lessons do not cover what is left, as the engine
 // places them, and falls back to shorter pieces only where the plan has single lessons besides its
 // blocks.
 int PlaceLessonsOf(Repair& repair, const CPlanRules& plan, int lost, LostLessonRound round, int tries)
 {
-    const int whole = plan.plan->GetWeekCount().GetWholeCount();
-    const BlockRule rule = BlockRuleOf(*plan.plan, whole);
-    // The single lessons beside the blocks, as the engine counts them.
-    const int extraSingles = rule.mayFallBack ? whole - plan.plan->GetContinuousTimes() * rule.nodes : 0;
+    const Pieces pieces(*plan.plan);
+    const BlockRule& rule = pieces.rule;
     int left = lost;
     while (left > 0) {
-        const int length = extraSingles >= left ? 1 : std::min(rule.nodes, left);
+        const int length = pieces.Next(left);
         int placed = 0;
         for (int piece = length; piece >= 1 && placed == 0; --piece) {
             if (repair.PlaceLost(plan, piece, round, tries))
@@ -863,20 +888,14 @@ int RunSweep(CTaskHelper& helper, Repair& repair, const Sweep& sweep, std::vecto
     CScheduleTask& task = *helper.GetTask();
     CReportInfo::CourseLostMap& lost = task.GetLastReportInfo().GetTempCourseLostInfo();
     int placed = 0;
-    // A combined class's lost lesson is listed under each of its plans: it is placed once, with its
-    // partners, and taken off every list.
+    // A combined class's lesson placed is taken off every partner's list.
     std::vector<const CCombineClass*> combinedDone;
     for (const auto& [planId, planRules] : LostPlans(helper, sweep.round)) {
         if (helper.IsStopping())
             break;
         const auto entry = lost.find(planId);
-        if (entry == lost.end() || entry->second.GetWholeCount() <= 0)
+        if (entry == lost.end() || entry->second.GetWholeCount() <= 0 || !FirstOfItsGroup(*planRules, combinedDone))
             continue;
-        if (planRules->combined) {
-            if (std::find(combinedDone.begin(), combinedDone.end(), planRules->combined) != combinedDone.end())
-                continue;
-            combinedDone.push_back(planRules->combined);
-        }
         const int lessons =
                 PlaceLessonsOf(repair, *planRules, entry->second.GetWholeCount(), sweep.round, sweep.triesPerLesson);
         if (lessons == 0)
@@ -898,18 +917,11 @@ std::vector<Unit> LostUnits(CTaskHelper& helper)
     CReportInfo::CourseLostMap& lost = helper.GetTask()->GetLastReportInfo().GetTempCourseLostInfo();
     for (const auto& [planId, plan] : LostPlans(helper, LostLessonRound::DayMaximum)) {
         const int lessons = lost[planId].GetWholeCount();
-        if (lessons <= 0 || !plan->complete || !plan->cls)
+        if (lessons <= 0 || !plan->complete || !plan->cls || !FirstOfItsGroup(*plan, combinedDone))
             continue;
-        if (plan->combined) {
-            if (std::find(combinedDone.begin(), combinedDone.end(), plan->combined) != combinedDone.end())
-                continue;
-            combinedDone.push_back(plan->combined);
-        }
-        const int whole = plan->plan->GetWeekCount().GetWholeCount();
-        const BlockRule rule = BlockRuleOf(*plan->plan, whole);
-        const int extraSingles = rule.mayFallBack ? whole - plan->plan->GetContinuousTimes() * rule.nodes : 0;
+        const Pieces pieces(*plan->plan);
         for (int left = lessons; left > 0;) {
-            const int length = extraSingles >= left ? 1 : std::min(rule.nodes, left);
+            const int length = pieces.Next(left);
             units.push_back(Unit{plan, length, zem::InternId(plan->plan->GetSpecialRoomId()), true});
             left -= length;
         }
