@@ -122,7 +122,10 @@ private:
     bool TryAt(const Unit& unit, const tagTABLE_NODE& first, int depth);
     void ListCandidates(const Unit& unit, int depth, std::vector<Candidate>& out);
     // The lessons in the way of the unit there; false when one of them may not move.
-    bool CollectInTheWay(const Unit& unit, const tagTABLE_NODE& first, std::vector<InTheWay>& out);
+    // The lessons in the unit's way at the start; false when one may not move, or as soon as there
+    // are more than `most`.
+    bool CollectInTheWay(const Unit& unit, const tagTABLE_NODE& first, std::vector<InTheWay>& out,
+                         std::size_t most = SIZE_MAX);
     bool AddInTheWay(const Unit& unit, CCourseTable& table, const tagTABLE_NODE& node, std::vector<InTheWay>& out);
     bool CanPut(const Unit& unit, const tagTABLE_NODE& first);
     void Put(const CPlanRules& plan, const tagTABLE_NODE& node, zem::IdHandle room, bool record);
@@ -347,13 +350,14 @@ void Repair::ListCandidates(const Unit& unit, int depth, std::vector<Candidate>&
     const int most = depth > 0 ? kMaxInTheWay * unit.length : 0;
     std::vector<InTheWay>& inTheWay = m_inTheWay[static_cast<std::size_t>(depth)];
     ForEachStart(unit, [&](const tagTABLE_NODE& first, bool crowds) {
-        if (CollectInTheWay(unit, first, inTheWay) && static_cast<int>(inTheWay.size()) <= most)
+        if (CollectInTheWay(unit, first, inTheWay, static_cast<std::size_t>(most)))
             out.push_back({first, static_cast<int>(inTheWay.size()), crowds});
     });
     std::stable_sort(out.begin(), out.end(), Better);
 }
 
-bool Repair::CollectInTheWay(const Unit& unit, const tagTABLE_NODE& first, std::vector<InTheWay>& out)
+bool Repair::CollectInTheWay(const Unit& unit, const tagTABLE_NODE& first, std::vector<InTheWay>& out,
+                             std::size_t most)
 {
     out.clear();
     bool movable = true;
@@ -364,7 +368,7 @@ bool Repair::CollectInTheWay(const Unit& unit, const tagTABLE_NODE& first, std::
                 return;
             CCourseTable& table = member.cls->GetTable(true);
             if (table.IsUsed(node))
-                movable = AddInTheWay(unit, table, node, out);
+                movable = AddInTheWay(unit, table, node, out) && out.size() <= most;
             for (const CTeacherRules* teacher : member.teachers) {
                 const CCourseTable& busy = teacher->teacher->GetTable(true);
                 if (!movable || !busy.IsUsed(node))
@@ -375,7 +379,8 @@ bool Repair::CollectInTheWay(const Unit& unit, const tagTABLE_NODE& first, std::
                 const CPlanRules* other = lesson == zem::kNoId ? nullptr : m_rules.Plan(lesson);
                 if (other && GroupOf(*other) == GroupOf(*unit.plan))
                     continue;
-                movable = other && other->cls && AddInTheWay(unit, other->cls->GetTable(true), node, out);
+                movable = other && other->cls && AddInTheWay(unit, other->cls->GetTable(true), node, out) &&
+                          out.size() <= most;
             }
         });
     }
@@ -613,7 +618,7 @@ bool Repair::PlaceByChainOfOne(const Unit& unit)
 
 bool Repair::OneInTheWay(const Unit& mover, const tagTABLE_NODE& node, std::vector<InTheWay>& out)
 {
-    if (!CollectInTheWay(mover, node, out) || out.size() > 1)
+    if (!CollectInTheWay(mover, node, out, 1))
         return false;
     return out.empty() || (out.front().unit.length == 1 && !out.front().unit.plan->combined);
 }
