@@ -288,7 +288,14 @@ void Repair::DaysOf(const Unit& unit, int* dayFree, bool* crowds)
 {
     const int limit = DayLimit(unit);
     const int spread = SpreadLimit(unit);
+    const CSchoolStructure& week = m_task.GetSchoolStructure();
     for (int day = 0; day < zem::kDayCount; ++day) {
+        // Only the days in use have slots to start on.
+        if (!week.IsDayInUse(day)) {
+            dayFree[day] = 0;
+            crowds[day] = false;
+            continue;
+        }
         int used = 0;
         ForEachInGroup(*unit.plan, [&](const CPlanRules& member) { used = std::max(used, LessonsOnDay(member, day)); });
         dayFree[day] = limit - used;
