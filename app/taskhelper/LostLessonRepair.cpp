@@ -78,6 +78,18 @@ std::uint64_t SlotKey(const void* group, int slot)
            static_cast<std::uint64_t>(slot);
 }
 
+int LessonsIn(const std::vector<Unit>& units)
+{
+    int lessons = 0;
+    for (const Unit& unit : units)
+        lessons += unit.length;
+    return lessons;
+}
+
+// The walk's random numbers: each walk of a repair starts from its own seed, so that a seeded run
+// repeats and a walk that starts again goes other ways.
+constexpr unsigned kWalkSeed = 20261212;
+
 class Repair {
 public:
     Repair(CTaskHelper& helper, const CAutoRange* range, const LostLessonRepairBounds& bounds)
@@ -106,6 +118,7 @@ public:
     void StartRound(int tries) { m_left = tries; }
 
     const std::vector<const CPlanRules*>& MovedOnAnyDay() const { return m_moved; }
+    void StartWalk(int walk) { m_random.seed(kWalkSeed + static_cast<unsigned>(walk)); }
 
     bool OutOfTries() const { return m_left <= 0 || m_leftForLesson <= 0 || m_helper.IsStopping(); }
 
@@ -171,13 +184,6 @@ private:
     // A walk's choice of where the unit goes; false when no slot takes it.
     bool WalkStep(const Unit& unit, std::vector<Unit>& queue);
     bool TryWalkStep(const Unit& unit, std::vector<Unit>& queue);
-    static int LessonsIn(const std::vector<Unit>& units)
-    {
-        int lessons = 0;
-        for (const Unit& unit : units)
-            lessons += unit.length;
-        return lessons;
-    }
     int LessonsOnDay(const CPlanRules& plan, int day) const;
     void DaysOf(const Unit& unit, int* dayFree, bool* crowds);
     // Every start the unit's day limit and its plans' own rules allow, and whether it crowds the day.
@@ -256,7 +262,7 @@ private:
     int m_step = 0;
     std::vector<const CPlanRules*> m_moved;  // plans placed in the round that may crowd a day
     bool m_forget = false;
-    std::mt19937 m_random{20261212};
+    std::mt19937 m_random{kWalkSeed};
 };
 
 bool Repair::Movable(const CPlanRules& plan) { return KnownOf(plan).movable; }
@@ -943,12 +949,9 @@ std::vector<Unit> LostUnits(CTaskHelper& helper)
     return units;
 }
 
-int RunWalk(CTaskHelper& helper, Repair& repair, std::vector<std::string>& emptied)
+int RunWalk(CTaskHelper& helper, Repair& repair, const std::vector<Unit>& units, std::vector<std::string>& emptied)
 {
     CScheduleTask& task = *helper.GetTask();
-    const std::vector<Unit> units = LostUnits(helper);
-    if (units.empty())
-        return 0;
     const bool anyDay = !task.GetTaskSetting().GetStrictDistribution();
     int placed = 0;
     CReportInfo::CourseLostMap& lost = task.GetLastReportInfo().GetTempCourseLostInfo();
@@ -959,6 +962,23 @@ int RunWalk(CTaskHelper& helper, Repair& repair, std::vector<std::string>& empti
         TakeOff(lost, plan->plan->GetId(), lessons, emptied);
         for (CCourseInfo* partner : plan->partners)
             TakeOff(lost, partner->GetId(), lessons, emptied);
+    }
+    return placed;
+}
+
+// The walks: the first from what the rounds left, each next one from the best step of the one
+// before, while no more than a few lessons are out; the last lessons of a nearly complete timetable
+// are the hardest, and a walk that starts again with other random numbers goes other ways.
+int RunWalks(CTaskHelper& helper, Repair& repair, const LostLessonRepairBounds& bounds,
+             std::vector<std::string>& emptied)
+{
+    int placed = 0;
+    for (int walk = 0; walk < std::max(bounds.walks, 1) && !helper.IsStopping(); ++walk) {
+        const std::vector<Unit> units = LostUnits(helper);
+        if (units.empty() || (walk > 0 && LessonsIn(units) > bounds.fewLeft))
+            break;
+        repair.StartWalk(walk);
+        placed += RunWalk(helper, repair, units, emptied);
     }
     return placed;
 }
@@ -990,7 +1010,7 @@ int RepairLostLessons(CTaskHelper& helper, const CAutoRange* range, const LostLe
         placed += RunSweep(helper, repair, sweeps[k], emptied);
     }
     if (bounds.walkTries > 0 && !helper.IsStopping())
-        placed += RunWalk(helper, repair, emptied);
+        placed += RunWalks(helper, repair, bounds, emptied);
     // A plan whose lessons the last round put beyond its spreading is listed as not evenly
     // distributed, partners too.
     for (const CPlanRules* plan : repair.MovedOnAnyDay())

@@ -21,6 +21,10 @@ struct LostLessonRepairBounds {
     int walkTries = 100000;
     int walkDepth = 3;
     int walkTriesPerLesson = 200;
+    // While no more than `fewLeft` lessons are out after a walk, another starts from its best step
+    // with other random numbers, up to `walks` walks in all, each with `walkTries` of its own.
+    int walks = 4;
+    int fewLeft = 5;
 };
 
 // How a day's lessons of a plan are counted, one round after the other while lessons are left:
