@@ -534,6 +534,12 @@ std::vector<std::pair<const CPlanRules*, int>> Repair::Walk(std::vector<Unit> qu
     m_left = m_bounds.walkTries;
     std::size_t fresh = 0;  // units from here on went out in the last step
     for (m_step = 1; m_left > 0 && !queue.empty() && !m_helper.IsStopping(); ++m_step) {
+        // What the memory no longer holds goes, so that the searches ask a small memory.
+        if (m_step % kWalkMemory == 0) {
+            auto over = [&](const auto& entry) { return entry.second <= m_step; };
+            std::erase_if(m_stays, over);
+            std::erase_if(m_keptAway, over);
+        }
         // Every unit out that a short chain of moves places goes back first: those just moved out
         // at each step, all of them now and then.
         const std::size_t from = m_step % kWalkAllOutEvery == 1 ? 0 : std::min(fresh, queue.size());
