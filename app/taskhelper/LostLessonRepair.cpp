@@ -158,7 +158,7 @@ private:
             if (OutOfTries())
                 break;
         }
-        return !m_helper.IsStopping() && PlaceByChainOfOne(unit);
+        return !m_helper.IsStopping() && (PlaceByChainOfOne(unit, false) || PlaceByChainOfOne(unit, true));
     }
     // The rounds' search for one unit of the walk, shallower and with fewer tries.
     bool PlaceByChain(const Unit& unit) { return PlaceUpTo(unit, m_bounds.walkDepth, m_bounds.walkTriesPerLesson); }
@@ -167,17 +167,20 @@ private:
     // where one is in its way, and so on until one takes a period where none is. A search over every
     // chain, shortest first, however long, since each link moves one lesson only. Every placement
     // passes the helper's checks and the day limits; a chain that fails them is undone and its last
-    // link passed over.
-    bool PlaceByChainOfOne(const Unit& unit);
+    // link passed over. Where no such chain ends at a free period, `closing` lets one end at a period
+    // an earlier link of it leaves: lessons of full weeks change places.
+    bool PlaceByChainOfOne(const Unit& unit, bool closing);
     // A lesson the chain moves: where it is, and which link moved it out by taking that period.
     struct Link {
         Unit unit;
         tagTABLE_NODE from{};
         int previous = -1;
     };
-    // The one lesson in the way of the mover at the node, or none; false when more, or one that may
-    // not move alone.
-    bool OneInTheWay(const Unit& mover, const tagTABLE_NODE& node, std::vector<InTheWay>& out);
+    // The one lesson in the way of the `k`th link's lesson at the node, or none; false when more, or
+    // one that may not move alone. When `closing`, lessons the links before it move out are not in
+    // its way.
+    bool OneInTheWay(const std::vector<Link>& links, std::size_t k, const tagTABLE_NODE& node, bool closing,
+                     std::vector<InTheWay>& out);
     bool ApplyChain(const std::vector<Link>& links, int last, const tagTABLE_NODE& free);
     // Whether the lesson's own rules and its plan's days leave it a start other than where it is.
     bool HasOtherStart(const InTheWay& lesson);
@@ -591,7 +594,7 @@ constexpr int kChainRetries = 8;
 // Lessons out a chain search looks at, at most.
 constexpr std::size_t kChainLinks = 3000;
 
-bool Repair::PlaceByChainOfOne(const Unit& unit)
+bool Repair::PlaceByChainOfOne(const Unit& unit, bool closing)
 {
     if (unit.length != 1 || unit.plan->combined || !unit.plan->partners.empty())
         return false;
@@ -615,7 +618,7 @@ bool Repair::PlaceByChainOfOne(const Unit& unit)
                     LessonsOnDay(*link.unit.plan, to.day) + 1 > DayLimit(link.unit))
                     return;
                 if (std::find(refused.begin(), refused.end(), std::pair{key, SlotOf(to)}) != refused.end() ||
-                    !OneInTheWay(link.unit, to, inTheWay))
+                    !OneInTheWay(links, k, to, closing, inTheWay))
                     return;
                 if (inTheWay.empty()) {
                     goal = static_cast<int>(k);
@@ -635,9 +638,36 @@ bool Repair::PlaceByChainOfOne(const Unit& unit)
     return false;
 }
 
-bool Repair::OneInTheWay(const Unit& mover, const tagTABLE_NODE& node, std::vector<InTheWay>& out)
+// Whether two lessons would clash at one period: the same class or a teacher of both.
+bool Meet(const CPlanRules& a, const CPlanRules& b)
 {
-    if (!CollectInTheWay(mover, node, out, 1))
+    if (a.cls == b.cls)
+        return true;
+    return std::any_of(a.teachers.begin(), a.teachers.end(), [&](const CTeacherRules* teacher) {
+        return std::find(b.teachers.begin(), b.teachers.end(), teacher) != b.teachers.end();
+    });
+}
+
+bool Repair::OneInTheWay(const std::vector<Link>& links, std::size_t k, const tagTABLE_NODE& node, bool closing,
+                         std::vector<InTheWay>& out)
+{
+    const Unit& mover = links[k].unit;
+    // Closing, a lesson that is in the way now may be gone by the time the mover comes.
+    if (!CollectInTheWay(mover, node, out, closing ? SIZE_MAX : 1))
+        return false;
+    for (int j = static_cast<int>(k); closing && j > 0; j = links[static_cast<std::size_t>(j)].previous) {
+        const Link& link = links[static_cast<std::size_t>(j)];
+        const auto left = std::find_if(out.begin(), out.end(), [&](const InTheWay& lesson) {
+            return lesson.unit.plan == link.unit.plan && lesson.first == link.from;
+        });
+        if (left == out.end())
+            continue;
+        // The lesson that takes the period it leaves would meet the mover there.
+        if (Meet(*links[static_cast<std::size_t>(link.previous)].unit.plan, *mover.plan))
+            return false;
+        out.erase(left);
+    }
+    if (out.size() > 1)
         return false;
     return out.empty() || (out.front().unit.length == 1 && !out.front().unit.plan->combined);
 }

@@ -194,6 +194,65 @@ TEST(RunAfterTheTries, AFullWeeksLastLessonComesInByAChainOfTwoMoves)
     }
 }
 
+// 一班's week is full but for Friday's second period and 二班's is full. 数学 (M) lost its one lesson:
+// its teacher is free only on Monday's first period, where 一班 has X. X's teacher U may take the free
+// period, but gives Y to 二班 then; Y can only go to Tuesday's first period, whose Z takes the period
+// Y leaves. Every other lesson stays where it is: two lessons of 二班 change places.
+//
+//        Mon Tue ... Fri          Mon Tue ... Fri
+//   1    X   .       .       1    .   Z       .
+//   2    .   .       -       2    .   .       Y      (一班, then 二班)
+TEST(RunAfterTheTries, TwoLessonsOfAFullWeekChangePlacesForTheLastLesson)
+{
+    LostLessonRepairBounds chainsAlone;
+    chainsAlone.depth = chainsAlone.deeperDepth = 0;
+    chainsAlone.walkTries = 0;
+    const std::pair<const char*, LostLessonRepairBounds> searches[] = {{"the repair", {}},
+                                                                       {"chains of single moves", chainsAlone}};
+    for (const auto& [search, bounds] : searches) {
+        SCOPED_TRACE(search);
+        LaidOutWeek week;
+        SchoolBuilder& b = week.Builder();
+        b.Class("c1", "一班");
+        b.Class("c2", "二班");
+        CCourseInfo* math = week.Plan("M", "c1", "1", {0});
+        b.Subject("sX", "科目X");
+        b.Subject("sY", "科目Y");
+        b.Teacher("tU", "老师U");
+        b.FixedTime<CFixedTimeOfTeacher>(week.Task().GetFixedTimeOfTeacherList(), "tU", AllBut({0, 100, 401}, 2));
+        b.Course("X", "c1", "sX", "tU", "1");
+        b.Course("Y", "c2", "sY", "tU", "1");
+        week.Plan("Z", "c2", "1", {100, 401});
+        week.Put("X", 0, 0);
+        week.Put("Y", 4, 1);
+        week.Put("Z", 1, 0);
+        int n = 0;
+        for (const int slot : {0, 1, 100, 101, 200, 201, 300, 301, 400, 401}) {
+            for (const char* cls : {"c1", "c2"}) {
+                const bool taken = (std::string(cls) == "c1" && (slot == 0 || slot == 401)) ||
+                                   (std::string(cls) == "c2" && (slot == 100 || slot == 401));
+                if (taken)
+                    continue;
+                const std::string id = "F" + std::to_string(n++);
+                week.Plan(id, cls, "1", {slot});
+                week.Put(id.c_str(), slot / 100, slot % 100);
+            }
+        }
+        week.Lose("M", 1);
+        CScheduleTask& task = week.Task();
+        ASSERT_TRUE(ValidateSchedule(task, true).IsClean()) << ValidateSchedule(task, true).Text();
+
+        CTaskHelper helper(&task);
+        EXPECT_EQ(RepairLostLessons(helper, nullptr, bounds), 1);
+        EXPECT_TRUE(week.Lost().IsEmpty());
+        EXPECT_EQ(SlotsOf(*math, true), std::vector<int>{0});
+        EXPECT_EQ(SlotsOf(*task.FindCourse("X"), true), std::vector<int>{401});
+        EXPECT_EQ(SlotsOf(*task.FindCourse("Y"), true), std::vector<int>{100});
+        EXPECT_EQ(SlotsOf(*task.FindCourse("Z"), true), std::vector<int>{401});
+        EXPECT_TRUE(ValidateSchedule(task, true).IsClean()) << ValidateSchedule(task, true).Text();
+    }
+}
+
 // 英语 is taught to 一班 and 二班 together and lost its one lesson. 一班 is free only on Friday's second
 // period, where 二班 has 物理 (P); P's teacher is free on Monday's first period, 二班's free one.
 // Every other lesson stays where it is.
