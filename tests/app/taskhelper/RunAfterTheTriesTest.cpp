@@ -14,6 +14,8 @@
 
 #include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -144,6 +146,15 @@ private:
     CScheduleTask& m_task = m_b.Task();
 };
 
+// The repair as it runs, and its search for chains of single moves alone: no deeper search, no walk.
+std::vector<std::pair<const char*, LostLessonRepairBounds>> RepairAndChainsAlone()
+{
+    LostLessonRepairBounds chainsAlone;
+    chainsAlone.depth = chainsAlone.deeperDepth = 0;
+    chainsAlone.walkTries = 0;
+    return {{"the repair", {}}, {"chains of single moves", chainsAlone}};
+}
+
 }  // namespace
 
 // 一班's week is full but for Friday's second period, and 数学 (M) lost its one lesson: its teacher
@@ -157,14 +168,7 @@ private:
 //   2    Q   R   X   Y   -
 TEST(RunAfterTheTries, AFullWeeksLastLessonComesInByAChainOfTwoMoves)
 {
-    // The repair as it runs, and its search for chains of single moves alone: no deeper search, no
-    // walk.
-    LostLessonRepairBounds chainsAlone;
-    chainsAlone.depth = chainsAlone.deeperDepth = 0;
-    chainsAlone.walkTries = 0;
-    const std::pair<const char*, LostLessonRepairBounds> searches[] = {{"the repair", {}},
-                                                                       {"chains of single moves", chainsAlone}};
-    for (const auto& [search, bounds] : searches) {
+    for (const auto& [search, bounds] : RepairAndChainsAlone()) {
         SCOPED_TRACE(search);
         LaidOutWeek week;
         week.Builder().Class("c1", "一班");
@@ -204,12 +208,7 @@ TEST(RunAfterTheTries, AFullWeeksLastLessonComesInByAChainOfTwoMoves)
 //   2    .   .       -       2    .   .       Y      (一班, then 二班)
 TEST(RunAfterTheTries, TwoLessonsOfAFullWeekChangePlacesForTheLastLesson)
 {
-    LostLessonRepairBounds chainsAlone;
-    chainsAlone.depth = chainsAlone.deeperDepth = 0;
-    chainsAlone.walkTries = 0;
-    const std::pair<const char*, LostLessonRepairBounds> searches[] = {{"the repair", {}},
-                                                                       {"chains of single moves", chainsAlone}};
-    for (const auto& [search, bounds] : searches) {
+    for (const auto& [search, bounds] : RepairAndChainsAlone()) {
         SCOPED_TRACE(search);
         LaidOutWeek week;
         SchoolBuilder& b = week.Builder();
