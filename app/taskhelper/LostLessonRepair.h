@@ -23,7 +23,7 @@ struct LostLessonRepairBounds {
     int walkTriesPerLesson = 200;
     // While no more than `fewLeft` lessons are out after a walk, another starts from its best step
     // with other random numbers, up to `walks` walks in all, each with `walkTries` of its own.
-    int walks = 4;
+    int walks = 6;
     int fewLeft = 5;
 };
 
