@@ -2,8 +2,9 @@
 // The repair after a run's last try: lessons the best try still lost are placed by moving other
 // lessons out of the way, those of their class and those their teachers give in other classes,
 // each moved lesson placed again the same way, to a bounded depth and a bounded number of tries;
-// then by chains of single moves of any length; then by a walk that lets several lessons be out at
-// once and ends at its best step.
+// then by chains of single moves of any length (lessons of full weeks changing places too); then by
+// a walk that lets several lessons be out at once and ends at its best step, again from there while
+// only a few lessons are out.
 class CAutoRange;
 class CTaskHelper;
 

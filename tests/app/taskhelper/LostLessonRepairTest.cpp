@@ -264,9 +264,16 @@ TEST(LostLessonRepair, GivesUpWithinItsBoundsLeavingTheTables)
     LostLessonRepairBounds deep;
     deep.depth = 6;
     deep.triesPerLesson = deep.tries = 50000;
-    for (const Case& c : {Case{"no timetable", Variant{"", false, false, false, true}, {}},
-                          Case{"no timetable, deeper", Variant{"", true, true, true, true}, deep},
-                          Case{"no timetable, the walk alone", Variant{"", true, true, true, true}, WalkAlone()},
+    // Where nothing can be placed every walk takes all its tries, and walks again while few lessons
+    // are out: fewer tries a walk keep these cases quick.
+    auto shortWalks = [](LostLessonRepairBounds bounds) {
+        bounds.walkTries = 5000;
+        return bounds;
+    };
+    for (const Case& c : {Case{"no timetable", Variant{"", false, false, false, true}, shortWalks({})},
+                          Case{"no timetable, deeper", Variant{"", true, true, true, true}, shortWalks(deep)},
+                          Case{"no timetable, the walk alone", Variant{"", true, true, true, true},
+                               shortWalks(WalkAlone())},
                           Case{"one move too deep", Variant{"plain"}, shallow},
                           Case{"stopping", Variant{"plain"}, {}, true}}) {
         SCOPED_TRACE(c.name);
