@@ -118,7 +118,12 @@ public:
     void StartRound(int tries) { m_left = tries; }
 
     const std::vector<const CPlanRules*>& MovedOnAnyDay() const { return m_moved; }
-    void StartWalk(int walk) { m_random.seed(kWalkSeed + static_cast<unsigned>(walk)); }
+    // A walk that starts again has fewer tries: it starts from a better step than the first.
+    void StartWalk(int walk)
+    {
+        m_random.seed(kWalkSeed + static_cast<unsigned>(walk));
+        m_walkTries = walk == 0 ? m_bounds.walkTries : m_bounds.walkAgainTries;
+    }
 
     bool OutOfTries() const { return m_left <= 0 || m_leftForLesson <= 0 || m_helper.IsStopping(); }
 
@@ -266,6 +271,7 @@ private:
     std::vector<const CPlanRules*> m_moved;  // plans placed in the round that may crowd a day
     bool m_forget = false;
     std::mt19937 m_random{kWalkSeed};
+    int m_walkTries = 0;
 };
 
 bool Repair::Movable(const CPlanRules& plan) { return KnownOf(plan).movable; }
@@ -534,7 +540,7 @@ std::vector<std::pair<const CPlanRules*, int>> Repair::Walk(std::vector<Unit> qu
         }
     };
     std::vector<Unit> waiting;  // units no slot took since the last placement
-    m_left = m_bounds.walkTries;
+    m_left = m_walkTries;
     std::size_t fresh = 0;  // units from here on went out in the last step
     for (m_step = 1; m_left > 0 && !queue.empty() && !m_helper.IsStopping(); ++m_step) {
         // What the memory no longer holds goes, so that the searches ask a small memory.

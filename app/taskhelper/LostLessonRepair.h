@@ -23,9 +23,10 @@ struct LostLessonRepairBounds {
     int walkDepth = 3;
     int walkTriesPerLesson = 200;
     // While no more than `fewLeft` lessons are out after a walk, another starts from its best step
-    // with other random numbers, up to `walks` walks in all, each with `walkTries` of its own.
+    // with other random numbers and `walkAgainTries` of its own, up to `walks` walks in all.
     int walks = 6;
     int fewLeft = 5;
+    int walkAgainTries = 50000;
 };
 
 // How a day's lessons of a plan are counted, one round after the other while lessons are left:

@@ -267,7 +267,7 @@ TEST(LostLessonRepair, GivesUpWithinItsBoundsLeavingTheTables)
     // Where nothing can be placed every walk takes all its tries, and walks again while few lessons
     // are out: fewer tries a walk keep these cases quick.
     auto shortWalks = [](LostLessonRepairBounds bounds) {
-        bounds.walkTries = 5000;
+        bounds.walkTries = bounds.walkAgainTries = 5000;
         return bounds;
     };
     for (const Case& c : {Case{"no timetable", Variant{"", false, false, false, true}, shortWalks({})},
