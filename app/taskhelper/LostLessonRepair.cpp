@@ -139,7 +139,6 @@ private:
     bool Place(const Unit& unit, int depth);
     bool TryAt(const Unit& unit, const tagTABLE_NODE& first, int depth);
     void ListCandidates(const Unit& unit, int depth, std::vector<Candidate>& out);
-    // The lessons in the way of the unit there; false when one of them may not move.
     // The lessons in the unit's way at the start; false when one may not move, or as soon as there
     // are more than `most`.
     bool CollectInTheWay(const Unit& unit, const tagTABLE_NODE& first, std::vector<InTheWay>& out,
@@ -271,7 +270,7 @@ private:
     std::vector<const CPlanRules*> m_moved;  // plans placed in the round that may crowd a day
     bool m_forget = false;
     std::mt19937 m_random{kWalkSeed};
-    int m_walkTries = 0;
+    int m_walkTries = m_bounds.walkTries;  // of the walk under way
 };
 
 bool Repair::Movable(const CPlanRules& plan) { return KnownOf(plan).movable; }
