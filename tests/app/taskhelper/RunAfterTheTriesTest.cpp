@@ -141,6 +141,15 @@ public:
 
     CWeekCount Lost() { return m_task.GetLastReportInfo().GetTempCourseLostCount(); }
 
+    // The week as laid out passes the check, and the repair places the one lesson lost.
+    void RepairsTheLostLesson(const LostLessonRepairBounds& bounds = {})
+    {
+        ASSERT_TRUE(ValidateSchedule(m_task, true).IsClean()) << ValidateSchedule(m_task, true).Text();
+        CTaskHelper helper(&m_task);
+        EXPECT_EQ(RepairLostLessons(helper, nullptr, bounds), 1);
+        EXPECT_TRUE(Lost().IsEmpty());
+    }
+
 private:
     SchoolBuilder m_b;
     CScheduleTask& m_task = m_b.Task();
@@ -185,12 +194,8 @@ TEST(RunAfterTheTries, AFullWeeksLastLessonComesInByAChainOfTwoMoves)
                                                    std::tuple{"X", 2, 1}, std::tuple{"Y", 3, 1}, std::tuple{"Z", 4, 0}})
             week.Put(planId, day, section);
         week.Lose("M", 1);
+        ASSERT_NO_FATAL_FAILURE(week.RepairsTheLostLesson(bounds));
         CScheduleTask& task = week.Task();
-        ASSERT_TRUE(ValidateSchedule(task, true).IsClean()) << ValidateSchedule(task, true).Text();
-
-        CTaskHelper helper(&task);
-        EXPECT_EQ(RepairLostLessons(helper, nullptr, bounds), 1);
-        EXPECT_TRUE(week.Lost().IsEmpty());
         EXPECT_EQ(SlotsOf(*math, true), std::vector<int>{100});
         EXPECT_EQ(SlotsOf(*task.FindCourse("X"), true), std::vector<int>{401});
         EXPECT_EQ(LessonsOf(*q, true), CWeekCount(5, false));
@@ -238,12 +243,8 @@ TEST(RunAfterTheTries, TwoLessonsOfAFullWeekChangePlacesForTheLastLesson)
             }
         }
         week.Lose("M", 1);
+        ASSERT_NO_FATAL_FAILURE(week.RepairsTheLostLesson(bounds));
         CScheduleTask& task = week.Task();
-        ASSERT_TRUE(ValidateSchedule(task, true).IsClean()) << ValidateSchedule(task, true).Text();
-
-        CTaskHelper helper(&task);
-        EXPECT_EQ(RepairLostLessons(helper, nullptr, bounds), 1);
-        EXPECT_TRUE(week.Lost().IsEmpty());
         EXPECT_EQ(SlotsOf(*math, true), std::vector<int>{0});
         EXPECT_EQ(SlotsOf(*task.FindCourse("X"), true), std::vector<int>{401});
         EXPECT_EQ(SlotsOf(*task.FindCourse("Y"), true), std::vector<int>{100});
@@ -285,12 +286,8 @@ TEST(RunAfterTheTries, ACombinedClassesLastLessonComesInByMovingAPartnersLesson)
     }
     week.Lose("E1", 1);
     week.Lose("E2", 1);
+    ASSERT_NO_FATAL_FAILURE(week.RepairsTheLostLesson());
     CScheduleTask& task = week.Task();
-    ASSERT_TRUE(ValidateSchedule(task, true).IsClean()) << ValidateSchedule(task, true).Text();
-
-    CTaskHelper helper(&task);
-    EXPECT_EQ(RepairLostLessons(helper, nullptr), 1);
-    EXPECT_TRUE(week.Lost().IsEmpty());
     EXPECT_TRUE(task.GetLastReportInfo().GetTempCourseLostInfo().empty());
     EXPECT_EQ(SlotsOf(*task.FindCourse("E1"), true), std::vector<int>{401});
     EXPECT_EQ(SlotsOf(*task.FindCourse("E2"), true), std::vector<int>{401});
