@@ -7,6 +7,7 @@
 
 #include "app/taskhelper/PlacementRules.h"
 #include "app/taskhelper/TaskHelper.h"
+#include "app/taskhelper/UnplaceableLessons.h"
 
 #include "base/Log.h"
 #include "base/PlanBlocks.h"
@@ -990,6 +991,20 @@ std::vector<Unit> LostUnits(CTaskHelper& helper)
     return units;
 }
 
+// The whole lessons still lost, a combined class's once.
+int LessonsLost(CTaskHelper& helper)
+{
+    int lessons = 0;
+    std::vector<const CCombineClass*> combinedDone;
+    for (const auto& [planId, count] : helper.GetTask()->GetLastReportInfo().GetTempCourseLostInfo()) {
+        CCourseInfo* plan = helper.GetTask()->FindCourse(planId);
+        const CPlanRules* rules = plan ? helper.GetRules()->Plan(plan) : nullptr;
+        if (!rules || FirstOfItsGroup(*rules, combinedDone))
+            lessons += count.GetWholeCount();
+    }
+    return lessons;
+}
+
 int RunWalk(CTaskHelper& helper, Repair& repair, const std::vector<Unit>& units, std::vector<std::string>& emptied)
 {
     CScheduleTask& task = *helper.GetTask();
@@ -1010,11 +1025,12 @@ int RunWalk(CTaskHelper& helper, Repair& repair, const std::vector<Unit>& units,
 // The walks: the first from what the rounds left, each next one from the best step of the one
 // before, while no more than a few lessons are out; the last lessons of a nearly complete timetable
 // are the hardest, and a walk that starts again with other random numbers goes other ways.
-int RunWalks(CTaskHelper& helper, Repair& repair, const LostLessonRepairBounds& bounds,
+int RunWalks(CTaskHelper& helper, Repair& repair, const LostLessonRepairBounds& bounds, int unplaceable,
              std::vector<std::string>& emptied)
 {
     int placed = 0;
-    for (int walk = 0; walk < std::max(bounds.walks, 1) && !helper.IsStopping(); ++walk) {
+    for (int walk = 0; walk < std::max(bounds.walks, 1) && !helper.IsStopping() && LessonsLost(helper) > unplaceable;
+         ++walk) {
         const std::vector<Unit> units = LostUnits(helper);
         if (units.empty() || (walk > 0 && LessonsIn(units) > bounds.fewLeft))
             break;
@@ -1045,13 +1061,15 @@ int RepairLostLessons(CTaskHelper& helper, const CAutoRange* range, const LostLe
     Repair repair(helper, range, bounds);
     int placed = 0;
     std::vector<std::string> emptied;
-    for (std::size_t k = 0; k < sweeps.size() && !helper.IsStopping(); ++k) {
+    // What no timetable holds is not searched for.
+    const int unplaceable = UnplaceableLessons(helper, range);
+    for (std::size_t k = 0; k < sweeps.size() && !helper.IsStopping() && LessonsLost(helper) > unplaceable; ++k) {
         if (k == 0 || sweeps[k - 1].round != sweeps[k].round)
             repair.StartRound(k == 0 ? bounds.tries : bounds.laterTries);
         placed += RunSweep(helper, repair, sweeps[k], emptied);
     }
     if (bounds.walkTries > 0 && !helper.IsStopping())
-        placed += RunWalks(helper, repair, bounds, emptied);
+        placed += RunWalks(helper, repair, bounds, unplaceable, emptied);
     // A plan whose lessons the last round put beyond its spreading is listed as not evenly
     // distributed, partners too.
     for (const CPlanRules* plan : repair.MovedOnAnyDay())

@@ -40,5 +40,6 @@ enum class LostLessonRound { EvenSpread, DayMaximum, AnyDay, Crowded };
 // plans' daily maximum holds under strict spreading, a plan's blocks are placed and moved whole
 // (shorter pieces only where the plan has single lessons besides its blocks), and a combined class's
 // lesson moves with its partners. Lessons of presets, of half weeks and outside the range never
-// move. It stops within one try once the helper's stop flag is up.
+// move. It stops within one try once the helper's stop flag is up, and searches no more once no
+// more lessons are lost than no timetable under the task's rules can hold.
 int RepairLostLessons(CTaskHelper& helper, const CAutoRange* range, const LostLessonRepairBounds& bounds = {});
