@@ -128,6 +128,13 @@ public:
 
     bool OutOfTries() const { return m_left <= 0 || m_leftForLesson <= 0 || m_helper.IsStopping(); }
 
+    // Every change this repair made to the tables, undone.
+    void UndoAll()
+    {
+        Undo(0, 0);
+        m_moved.clear();
+    }
+
     // The walk after the rounds: the lost units go in a queue; each step puts one of them where the
     // fewest lessons are in its way and queues those lessons instead, so that several lessons may be
     // out of the tables at once, which a chain of single moves never allows. A lesson just placed may
@@ -1040,6 +1047,46 @@ int RunWalks(CTaskHelper& helper, Repair& repair, const LostLessonRepairBounds& 
     return placed;
 }
 
+// The quick repair's bounds: fewer tries for each lesson and for each walk.
+LostLessonRepairBounds QuickBounds(const LostLessonRepairBounds& bounds)
+{
+    LostLessonRepairBounds quick = bounds;
+    quick.triesPerLesson = bounds.quickTriesPerLesson;
+    quick.walkTries = std::min(bounds.walkTries, bounds.quickWalkTries);
+    quick.walkAgainTries = std::min(bounds.walkAgainTries, bounds.quickWalkTries);
+    return quick;
+}
+
+// The rounds' sweeps over the lost lessons, then the walks. A quick repair sweeps each round once
+// and walks only when a few lessons are left.
+int RunRepair(CTaskHelper& helper, Repair& repair, const LostLessonRepairBounds& bounds, bool quick, int unplaceable,
+              std::vector<std::string>& emptied)
+{
+    // Each round goes over what the ones before it left; the later ones twice, first with the first
+    // round's tries for each lesson, so that every lesson has its turn, then with more for those
+    // still left.
+    const int tries = bounds.triesPerLesson;
+    std::vector<Sweep> sweeps{{LostLessonRound::EvenSpread, tries}, {LostLessonRound::DayMaximum, tries}};
+    if (!quick)
+        sweeps.push_back({LostLessonRound::DayMaximum, bounds.widerTriesPerLesson});
+    if (!helper.GetTask()->GetTaskSetting().GetStrictDistribution()) {
+        sweeps.push_back({LostLessonRound::AnyDay, tries});
+        if (!quick)
+            sweeps.push_back({LostLessonRound::AnyDay, bounds.widerTriesPerLesson});
+        sweeps.push_back({LostLessonRound::Crowded, tries});
+    }
+    int placed = 0;
+    // What no timetable holds is not searched for.
+    for (std::size_t k = 0; k < sweeps.size() && !helper.IsStopping() && LessonsLost(helper) > unplaceable; ++k) {
+        if (k == 0 || sweeps[k - 1].round != sweeps[k].round)
+            repair.StartRound(k == 0 ? bounds.tries : bounds.laterTries);
+        placed += RunSweep(helper, repair, sweeps[k], emptied);
+    }
+    if (bounds.walkTries > 0 && !helper.IsStopping() && (!quick || LessonsLost(helper) <= bounds.fewLeft))
+        placed += RunWalks(helper, repair, bounds, unplaceable, emptied);
+    return placed;
+}
+
 }  // namespace
 
 int RepairLostLessons(CTaskHelper& helper, const CAutoRange* range, const LostLessonRepairBounds& bounds)
@@ -1047,37 +1094,36 @@ int RepairLostLessons(CTaskHelper& helper, const CAutoRange* range, const LostLe
     CScheduleTask* task = helper.GetTask();
     if (!task)
         return 0;
-    // Each round goes over what the ones before it left; the later ones twice, first with the first
-    // round's tries for each lesson, so that every lesson has its turn, then with more for those
-    // still left.
-    std::vector<Sweep> sweeps{{LostLessonRound::EvenSpread, bounds.triesPerLesson},
-                              {LostLessonRound::DayMaximum, bounds.triesPerLesson},
-                              {LostLessonRound::DayMaximum, bounds.widerTriesPerLesson}};
-    if (!task->GetTaskSetting().GetStrictDistribution()) {
-        sweeps.push_back({LostLessonRound::AnyDay, bounds.triesPerLesson});
-        sweeps.push_back({LostLessonRound::AnyDay, bounds.widerTriesPerLesson});
-        sweeps.push_back({LostLessonRound::Crowded, bounds.triesPerLesson});
+    CReportInfo::CourseLostMap& lost = task->GetLastReportInfo().GetTempCourseLostInfo();
+    const int unplaceable = UnplaceableLessons(helper, range);
+    std::vector<std::string> emptied;
+    int placed = 0;
+    auto finish = [&](const Repair& repair) {
+        // A plan whose lessons the last round put beyond its spreading is listed as not evenly
+        // distributed, partners too.
+        for (const CPlanRules* plan : repair.MovedOnAnyDay())
+            NoteCrowdedDays(*task, *plan);
+        for (const std::string& planId : emptied)
+            lost.erase(planId);
+        if (placed > 0 && CLog::inst()->IsEnabled())
+            CLog::inst()->Log("repair", "placed %d lost lessons", placed);
+        return placed;
+    };
+    // Most timetables the tries left a few lessons short are completed by the quick repair; one it
+    // does not complete goes back as it was, so that the whole repair's result is what it would be
+    // alone.
+    if (bounds.quickTriesPerLesson > 0 && LessonsLost(helper) <= bounds.quickMostLost) {
+        const CReportInfo::CourseLostMap before = lost;
+        const LostLessonRepairBounds quickBounds = QuickBounds(bounds);
+        Repair quick(helper, range, quickBounds);
+        placed = RunRepair(helper, quick, quickBounds, true, unplaceable, emptied);
+        if (LessonsLost(helper) <= unplaceable || helper.IsStopping())
+            return finish(quick);
+        quick.UndoAll();
+        lost = before;
+        emptied.clear();
     }
     Repair repair(helper, range, bounds);
-    int placed = 0;
-    std::vector<std::string> emptied;
-    // What no timetable holds is not searched for.
-    const int unplaceable = UnplaceableLessons(helper, range);
-    for (std::size_t k = 0; k < sweeps.size() && !helper.IsStopping() && LessonsLost(helper) > unplaceable; ++k) {
-        if (k == 0 || sweeps[k - 1].round != sweeps[k].round)
-            repair.StartRound(k == 0 ? bounds.tries : bounds.laterTries);
-        placed += RunSweep(helper, repair, sweeps[k], emptied);
-    }
-    if (bounds.walkTries > 0 && !helper.IsStopping())
-        placed += RunWalks(helper, repair, bounds, unplaceable, emptied);
-    // A plan whose lessons the last round put beyond its spreading is listed as not evenly
-    // distributed, partners too.
-    for (const CPlanRules* plan : repair.MovedOnAnyDay())
-        NoteCrowdedDays(*task, *plan);
-    CReportInfo::CourseLostMap& lost = task->GetLastReportInfo().GetTempCourseLostInfo();
-    for (const std::string& planId : emptied)
-        lost.erase(planId);
-    if (placed > 0 && CLog::inst()->IsEnabled())
-        CLog::inst()->Log("repair", "placed %d lost lessons", placed);
-    return placed;
+    placed = RunRepair(helper, repair, bounds, false, unplaceable, emptied);
+    return finish(repair);
 }

@@ -4,7 +4,8 @@
 // each moved lesson placed again the same way, to a bounded depth and a bounded number of tries;
 // then by chains of single moves of any length (lessons of full weeks changing places too); then by
 // a walk that lets several lessons be out at once and ends at its best step, again from there while
-// only a few lessons are out.
+// only a few lessons are out. A quicker repair of the same kind runs first and is kept only when it
+// places every lesson that can be placed.
 class CAutoRange;
 class CTaskHelper;
 
@@ -15,6 +16,12 @@ struct LostLessonRepairBounds {
     int deeperDepth = 5;        // the same in the round that lets lessons fill a day to the plan's maximum
     int triesPerLesson = 6000;  // placements tried for one lost lesson
     int widerTriesPerLesson = 40000;  // the same for a lesson still left after a round's first sweep
+    // The quick repair that runs first where the tries left no more than `quickMostLost` lessons:
+    // placements tried for one lost lesson in each round's one sweep (0 for no quick repair), and
+    // in each of its walks.
+    int quickMostLost = 30;
+    int quickTriesPerLesson = 2000;
+    int quickWalkTries = 25000;
     int tries = 30000;          // placements tried for all of them in the first round
     int laterTries = 60000;     // the same in each later round
     // The walk that takes what the rounds left: placements tried in all, and the depth and tries of

@@ -23,6 +23,7 @@ struct Variant {
     bool combined = false;          // 英语 is taught to 一班 and 二班 together
     bool teacherElsewhere = false;  // 数学's teacher teaches 三班 in both open Friday periods
     bool classFixed = false;        // 一班's free period is closed to it: no timetable exists
+    bool lostBlock = false;         // a double period of 一班, which has one free period, is lost too
 };
 
 // The plan's lessons in the working tables, at most one a day, but for one day with two in a row.
@@ -92,6 +93,13 @@ public:
             m_b.Preset("B", "301,");
         if (v.classFixed)
             m_b.FixedTime<CFixedTimeOfClass>(m_task.GetFixedTimeOfClassList(), "c1", "302,");
+        if (v.lostBlock) {
+            m_b.Subject("sQ", "书法");
+            m_b.Teacher("tQ", "书法老师");
+            m_b.Course("Q", "c1", "sQ", "tQ", "2")->SetContinuousNodes(2);
+            m_task.FindCourse("Q")->SetContinuousTimes(1);
+            m_task.GetLastReportInfo().GetTempCourseLostInfo()["Q"] = CWeekCount(2, false);
+        }
         Fill();
         m_task.GetLastReportInfo().GetTempCourseLostInfo()["M"] = CWeekCount(1, false);
     }
@@ -169,6 +177,14 @@ std::string PlacedLessons(CScheduleTask& task)
         out += "\n";
     }
     return out;
+}
+
+// Where nothing can be placed every walk takes all its tries, and walks again while few lessons are
+// out: fewer tries a walk keep such cases quick.
+LostLessonRepairBounds ShortWalks(LostLessonRepairBounds bounds)
+{
+    bounds.walkTries = bounds.walkAgainTries = bounds.quickWalkTries = 5000;
+    return bounds;
 }
 
 // No rounds, and a walk that moves each lesson in the way by its own steps, no chain of moves.
@@ -264,16 +280,10 @@ TEST(LostLessonRepair, GivesUpWithinItsBoundsLeavingTheTables)
     LostLessonRepairBounds deep;
     deep.depth = 6;
     deep.triesPerLesson = deep.tries = 50000;
-    // Where nothing can be placed every walk takes all its tries, and walks again while few lessons
-    // are out: fewer tries a walk keep these cases quick.
-    auto shortWalks = [](LostLessonRepairBounds bounds) {
-        bounds.walkTries = bounds.walkAgainTries = 5000;
-        return bounds;
-    };
-    for (const Case& c : {Case{"no timetable", Variant{"", false, false, false, true}, shortWalks({})},
-                          Case{"no timetable, deeper", Variant{"", true, true, true, true}, shortWalks(deep)},
+    for (const Case& c : {Case{"no timetable", Variant{"", false, false, false, true}, ShortWalks({})},
+                          Case{"no timetable, deeper", Variant{"", true, true, true, true}, ShortWalks(deep)},
                           Case{"no timetable, the walk alone", Variant{"", true, true, true, true},
-                               shortWalks(WalkAlone())},
+                               ShortWalks(WalkAlone())},
                           Case{"one move too deep", Variant{"plain"}, shallow},
                           Case{"stopping", Variant{"plain"}, {}, true}}) {
         SCOPED_TRACE(c.name);
@@ -287,6 +297,28 @@ TEST(LostLessonRepair, GivesUpWithinItsBoundsLeavingTheTables)
         EXPECT_EQ(school.Lost(), CWeekCount(1, false));
         EXPECT_EQ(PlacedLessons(task), before);
         EXPECT_TRUE(ValidateSchedule(task, true).IsClean()) << ValidateSchedule(task, true).Text();
+    }
+}
+
+// The quick repair places 数学's lesson but not the double period no week has room for: it goes
+// back, lost lessons too, and the whole repair ends where it ends without it.
+TEST(LostLessonRepair, AQuickRepairThatFallsShortGoesBack)
+{
+    LostLessonRepairBounds noQuick = ShortWalks({});
+    noQuick.quickTriesPerLesson = 0;
+    std::string expected;
+    for (const LostLessonRepairBounds& bounds : {noQuick, ShortWalks({})}) {
+        FullFriday school(Variant{"lost block", false, false, false, false, true});
+        CScheduleTask& task = school.Task();
+        CTaskHelper helper(&task);
+        EXPECT_EQ(RepairLostLessons(helper, nullptr, bounds), 1);
+        EXPECT_EQ(LessonsOf(*task.FindCourse("M"), true), CWeekCount(5, false));
+        EXPECT_EQ(school.Lost(), CWeekCount(2, false));
+        EXPECT_EQ(task.GetLastReportInfo().GetTempCourseLostInfo().count("M"), 0u);
+        if (expected.empty())
+            expected = PlacedLessons(task);
+        else
+            EXPECT_EQ(PlacedLessons(task), expected);
     }
 }
 
