@@ -1057,22 +1057,17 @@ LostLessonRepairBounds QuickBounds(const LostLessonRepairBounds& bounds)
     return quick;
 }
 
-// The rounds' sweeps over the lost lessons, then the walks. A quick repair sweeps each round once
-// and walks only when a few lessons are left.
+// The rounds' sweeps over the lost lessons, then the walks; a quick repair walks only when a few
+// lessons are left.
 int RunRepair(CTaskHelper& helper, Repair& repair, const LostLessonRepairBounds& bounds, bool quick, int unplaceable,
               std::vector<std::string>& emptied)
 {
-    // Each round goes over what the ones before it left; the later ones twice, first with the first
-    // round's tries for each lesson, so that every lesson has its turn, then with more for those
-    // still left.
+    // Each round goes over what the ones before it left. A lesson the rounds leave is the walks' to
+    // place: more tries for it in a second sweep placed none the walks did not.
     const int tries = bounds.triesPerLesson;
     std::vector<Sweep> sweeps{{LostLessonRound::EvenSpread, tries}, {LostLessonRound::DayMaximum, tries}};
-    if (!quick)
-        sweeps.push_back({LostLessonRound::DayMaximum, bounds.widerTriesPerLesson});
     if (!helper.GetTask()->GetTaskSetting().GetStrictDistribution()) {
         sweeps.push_back({LostLessonRound::AnyDay, tries});
-        if (!quick)
-            sweeps.push_back({LostLessonRound::AnyDay, bounds.widerTriesPerLesson});
         sweeps.push_back({LostLessonRound::Crowded, tries});
     }
     int placed = 0;

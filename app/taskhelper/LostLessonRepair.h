@@ -15,13 +15,6 @@ struct LostLessonRepairBounds {
     int depth = 5;
     int deeperDepth = 5;        // the same in the round that lets lessons fill a day to the plan's maximum
     int triesPerLesson = 6000;  // placements tried for one lost lesson
-    int widerTriesPerLesson = 40000;  // the same for a lesson still left after a round's first sweep
-    // The quick repair that runs first where the tries left no more than `quickMostLost` lessons:
-    // placements tried for one lost lesson in each round's one sweep (0 for no quick repair), and
-    // in each of its walks.
-    int quickMostLost = 30;
-    int quickTriesPerLesson = 2000;
-    int quickWalkTries = 25000;
     int tries = 30000;          // placements tried for all of them in the first round
     int laterTries = 60000;     // the same in each later round
     // The walk that takes what the rounds left: placements tried in all, and the depth and tries of
@@ -34,6 +27,11 @@ struct LostLessonRepairBounds {
     int walks = 6;
     int fewLeft = 5;
     int walkAgainTries = 50000;
+    // The quick repair that runs first where the tries left no more than `quickMostLost` lessons:
+    // placements tried for one lost lesson (0 for no quick repair), and in each of its walks.
+    int quickMostLost = 30;
+    int quickTriesPerLesson = 2000;
+    int quickWalkTries = 25000;
 };
 
 // How a day's lessons of a plan are counted, one round after the other while lessons are left:
