@@ -13,9 +13,8 @@ fingerprint() { (cd "$task" && find . -print0 | sort -z | xargs -0 md5sum 2>/dev
 before=$(fingerprint)
 
 start=$(date +%s%N)
-"$work/zem" &
-pid=$!
-pids+=("$pid")
+start_program
+pid=$started
 main=$(wait_window "$pid" 30 '^Tavelin.* 1\.0 - ') || fail "no main window"
 echo "main window after $(( ($(date +%s%N) - start) / 1000000 )) ms"
 # The splash goes after its 1.5 s; the picture shows the main window with the task.

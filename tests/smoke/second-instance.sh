@@ -3,15 +3,13 @@
 source "$(dirname "$0")/xvfb-common.sh"
 run_on_display
 
-"$work/zem" &
-first=$!
-pids+=("$first")
+start_program
+first=$started
 wait_window "$first" 20 '^Tavelin.* 1\.0 - ' >/dev/null || fail "the first copy shows no main window"
 
 start=$(date +%s%N)
-"$work/zem" --debug &
-second=$!
-pids+=("$second")
+start_program --debug
+second=$started
 box=$(wait_window "$second" 10 '^Tavelin$') || fail "the second copy shows no message"
 import -window root "$output_folder/second_instance.png"
 grep -q "Tavelin已经在运行" "$work/debug.txt" || fail "the second copy's message is not the running text"

@@ -3,9 +3,8 @@
 source "$(dirname "$0")/xvfb-common.sh"
 run_on_display
 
-"$work/zem" &
-pid=$!
-pids+=("$pid")
+start_program
+pid=$started
 main=$(wait_window "$pid" 20 '^Tavelin.* 1\.0 - ') || fail "no main window"
 splash=$(xdotool search --all --onlyvisible --pid "$pid" --name '^Tavelin$' | head -1) || true
 [ -n "$splash" ] || fail "no splash when the main window shows"

@@ -68,3 +68,26 @@ run_on_display() {
         sleep 0.05
     done
 }
+
+# Starts the program in the background with the given arguments; its process id goes to $started
+# and to the processes ended at exit. Under load a client's connection to the virtual display is
+# now and then refused (xdotool's too, about one in 400): a copy that ends saying it could not
+# connect, before it showed any window, is started again.
+start_program() {
+    local attempt end
+    for attempt in 1 2 3; do
+        "$work/zem" "$@" 2>"$work/start.err" &
+        started=$!
+        pids+=("$started")
+        end=$(( $(date +%s%N) + 20 * 1000000000 ))
+        while kill -0 "$started" 2>/dev/null; do
+            xdotool search --all --onlyvisible --pid "$started" --name '.' >/dev/null 2>&1 && break
+            [ "$(date +%s%N)" -lt "$end" ] || break
+            sleep 0.05
+        done
+        kill -0 "$started" 2>/dev/null && return 0
+        grep -q "could not connect to display" "$work/start.err" || { cat "$work/start.err" >&2; return 0; }
+        echo "start $attempt: the program could not connect to the display; starting it again" >&2
+    done
+    cat "$work/start.err" >&2
+}
