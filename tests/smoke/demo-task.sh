@@ -17,8 +17,9 @@ start_program
 pid=$started
 main=$(wait_window "$pid" 30 '^Tavelin.* 1\.0 - ') || fail "no main window"
 echo "main window after $(( ($(date +%s%N) - start) / 1000000 )) ms"
-# The splash goes after its 1.5 s; the picture shows the main window with the task.
-end=$(( $(date +%s%N) + 5000000000 ))
+# The splash goes after its 1.5 s (the bound is against one that stays: under load its timer fires
+# later); the picture shows the main window with the task.
+end=$(( $(date +%s%N) + 15000000000 ))
 while xdotool search --all --onlyvisible --pid "$pid" --name '^Tavelin$' >/dev/null 2>&1; do
     [ "$(date +%s%N)" -lt "$end" ] || fail "the splash stays"
     sleep 0.1

@@ -16,9 +16,10 @@ grep -q "Tavelin已经在运行" "$work/debug.txt" || fail "the second copy's me
 xdotool search --all --pid "$second" --name '^Tavelin.* 1\.0 - ' >/dev/null 2>&1 && fail "the second copy opened a main window"
 
 xdotool windowfocus --sync "$box" key Return
-end=$(( $(date +%s%N) + 2000000000 ))
+# A bound against a copy that never ends, not a time it must keep: under load it ends later.
+end=$(( $(date +%s%N) + 15000000000 ))
 while kill -0 "$second" 2>/dev/null; do
-    [ "$(date +%s%N)" -lt "$end" ] || fail "the second copy did not end within 2 s of its message"
+    [ "$(date +%s%N)" -lt "$end" ] || fail "the second copy did not end within 15 s of its message"
     sleep 0.05
 done
 wait "$second" || fail "the second copy ended with an error"

@@ -23,8 +23,9 @@ splash_at=$(echo "$order" | grep -n "^$splash_hex$" | cut -d: -f1)
 main_at=$(echo "$order" | grep -n "^$main_hex$" | cut -d: -f1)
 [ -n "$splash_at" ] && [ -n "$main_at" ] && [ "$splash_at" -lt "$main_at" ] || fail "the splash is not above the main window"
 
-# And goes after its 1.5 s.
-end=$(( $(date +%s%N) + 4000000000 ))
+# And goes after its 1.5 s; the bound is against a splash that stays, since under load its timer
+# fires later.
+end=$(( $(date +%s%N) + 15000000000 ))
 while xdotool search --all --onlyvisible --pid "$pid" --name '^Tavelin$' >/dev/null 2>&1; do
     [ "$(date +%s%N)" -lt "$end" ] || fail "the splash stays"
     sleep 0.1
