@@ -466,10 +466,9 @@ bool Repair::CanPut(const Unit& unit, const tagTABLE_NODE& first)
 
 void Repair::Put(const CPlanRules& plan, const tagTABLE_NODE& node, zem::IdHandle roomId, bool record)
 {
-    const std::string& room = zem::IdText(roomId);
     for (const CPlanRules* partner : PartnersOf(plan))
-        m_helper.SetCourseNode(&partner->cls->GetTable(true), partner->plan, room, node, 0);
-    m_helper.SetCourseNode(&plan.cls->GetTable(true), plan.plan, room, node, 0);
+        m_helper.SetCourseNode(*partner, roomId, node, 0);
+    m_helper.SetCourseNode(plan, roomId, node, 0);
     if (record)
         m_steps.push_back({true, &plan, node, roomId});
     if (m_round >= LostLessonRound::AnyDay && std::find(m_moved.begin(), m_moved.end(), &plan) == m_moved.end())

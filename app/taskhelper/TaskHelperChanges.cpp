@@ -62,6 +62,14 @@ void CTaskHelper::SetCourseNode(CCourseTable* classTable, CCourseInfo* plan, con
                           period, part);
 }
 
+void CTaskHelper::SetCourseNode(const CPlanRules& plan, zem::IdHandle room, const tagTABLE_NODE& period, int part)
+{
+    if (!m_task)
+        return;
+    m_task->SetCourseNode(plan.targets, room == zem::kNoId ? nullptr : GetRoom(zem::IdText(room)), room, true, period,
+                          part);
+}
+
 bool CTaskHelper::PlaceCourseWithPartners(CCourseTable* classTable, CCourseInfo* plan, const std::string& room,
                                           const tagTABLE_NODE& period, int part)
 {
@@ -220,7 +228,9 @@ void CTaskHelper::RemoveCourseWithPartners(CCourseTable* table, CCourseTableNode
     m_freedTeachers.clear();
     if (const CPlanRules* plan = Rules().PlanOfSlot(*node, part)) {
         for (CCourseInfo* partner : plan->partners) {
-            CCourseTable* partnerTable = ClassTableOf(partner);
+            // The rules know each partner's class: no lookup by its id on every move.
+            const CPlanRules* rules = Rules().Plan(partner);
+            CCourseTable* partnerTable = rules && rules->cls ? &rules->cls->GetTable(true) : nullptr;
             if (partnerTable && partnerTable != table)
                 UnsetLesson(partnerTable, &partnerTable->GetNode(period), period, part);
         }
