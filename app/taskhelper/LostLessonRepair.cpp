@@ -66,12 +66,6 @@ bool Better(const Candidate& a, const Candidate& b)
     return a.inTheWay != b.inTheWay ? a.inTheWay < b.inTheWay : a.crowds < b.crowds;
 }
 
-// A combined class's plans move together: they are one group, any other plan is a group of its own.
-const void* GroupOf(const CPlanRules& plan)
-{
-    return plan.combined ? static_cast<const void*>(plan.combined) : static_cast<const void*>(&plan);
-}
-
 // A group's lesson at a slot, as one number.
 std::uint64_t SlotKey(const void* group, int slot)
 {

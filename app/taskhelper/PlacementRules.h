@@ -48,6 +48,13 @@ struct CPlanRules {
     CScheduleTask::CourseNodeTargets targets;  // the tables its lessons are written to
 };
 
+// A combined class's plans take their slots together: they are one group, any other plan is a
+// group of its own.
+inline const void* GroupOf(const CPlanRules& plan)
+{
+    return plan.combined ? static_cast<const void*>(plan.combined) : static_cast<const void*>(&plan);
+}
+
 class CPlacementRules {
 public:
     explicit CPlacementRules(CScheduleTask& task) : m_task(task) {}

@@ -87,7 +87,7 @@ int UnplaceableLessons(CTaskHelper& helper, const CAutoRange* range)
     int bound = 0;
     for (CCourseInfo* course : courses) {
         const CPlanRules* plan = rules.Plan(course);
-        if (!plan || !seen.insert(plan->combined ? static_cast<const void*>(plan->combined) : plan).second)
+        if (!plan || !seen.insert(GroupOf(*plan)).second)
             continue;
         Group group{{plan}, plan->allowed & week, course->GetWeekCount().GetWholeCount(), plan->dayMax};
         for (CCourseInfo* partner : plan->partners)
