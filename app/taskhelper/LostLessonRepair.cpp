@@ -390,8 +390,9 @@ bool Repair::CollectInTheWay(const Unit& unit, const tagTABLE_NODE& first, std::
             if (!movable)
                 return;
             CCourseTable& table = member.cls->GetTable(true);
+            // Where nothing may be in the way, a taken period is enough to pass the start over.
             if (table.IsUsed(node))
-                movable = AddInTheWay(unit, table, node, out) && out.size() <= most;
+                movable = most > 0 && AddInTheWay(unit, table, node, out) && out.size() <= most;
             for (const CTeacherRules* teacher : member.teachers) {
                 const CCourseTable& busy = teacher->teacher->GetTable(true);
                 if (!movable || !busy.IsUsed(node))
@@ -402,7 +403,7 @@ bool Repair::CollectInTheWay(const Unit& unit, const tagTABLE_NODE& first, std::
                 const CPlanRules* other = lesson == zem::kNoId ? nullptr : m_rules.Plan(lesson);
                 if (other && GroupOf(*other) == GroupOf(*unit.plan))
                     continue;
-                movable = other && other->cls && AddInTheWay(unit, other->cls->GetTable(true), node, out) &&
+                movable = most > 0 && other && other->cls && AddInTheWay(unit, other->cls->GetTable(true), node, out) &&
                           out.size() <= most;
             }
         });
