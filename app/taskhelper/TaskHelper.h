@@ -176,7 +176,8 @@ public:
     // ---- Changes (working timetables) ----
     void SetCourseNode(CCourseTable* classTable, CCourseInfo* plan, const std::string& room,
                        const tagTABLE_NODE& period, int part);
-    // The same for a plan whose rules the caller holds, its room by handle: no lookups by id.
+    // The same for a plan whose rules the caller holds, its room by handle: its plan, class and
+    // teachers are not looked up by id.
     void SetCourseNode(const CPlanRules& plan, zem::IdHandle room, const tagTABLE_NODE& period, int part);
     // Places the plan and its combined-class partners. Each partner is checked first in its own
     // class; when one may not go there nothing is placed and GetText says why.
