@@ -14,6 +14,9 @@ struct LostLessonRepairBounds {
     // next, since the last free slot of a full week is often several moves away.
     int depth = 5;
     int deeperDepth = 5;        // the same in the round that lets lessons fill a day to the plan's maximum
+    // Below its first level a slot is passed over where more lessons than this for each lesson
+    // placed are in the way: each one moved is a branch.
+    int inTheWayPerLesson = 2;
     int triesPerLesson = 6000;  // placements tried for one lost lesson
     int tries = 30000;          // placements tried for all of them in the first round
     int laterTries = 60000;     // the same in each later round
@@ -27,6 +30,18 @@ struct LostLessonRepairBounds {
     int walks = 6;
     int fewLeft = 5;
     int walkAgainTries = 50000;
+    // The walk's memory: a lesson just placed stays, and a lesson just moved keeps away from where it
+    // was, for `walkMemory` steps and up to as many more drawn at random; every `walkAllOutEvery`
+    // steps it tries chains for every lesson out, not only for those just moved out.
+    int walkMemory = 6;
+    int walkAllOutEvery = 10;
+    // The walk's random numbers: each walk starts from this seed plus its number, so that a seeded
+    // run repeats and a walk that starts again goes other ways.
+    unsigned walkSeed = 20261212;
+    // The chains of single moves: how often one is searched again after the helper's checks refused
+    // one, and how many lessons out one search looks at, at most.
+    int chainRetries = 8;
+    int chainLinks = 3000;
     // The quick repair that runs first where the tries left no more than `quickMostLost` lessons:
     // placements tried for one lost lesson (0 for no quick repair), and in each of its walks.
     int quickMostLost = 30;

@@ -1,0 +1,196 @@
+// What the repair's searches share: which lessons may move, the day limits of the rounds, the
+// lessons in a unit's way, and the changes of the tables with their undo.
+#include "app/taskhelper/RepairSearch.h"
+
+namespace repair {
+
+bool Repair::Movable(const CPlanRules& plan) { return KnownOf(plan).movable; }
+
+bool Repair::MovableGroup(const CPlanRules& plan, const std::vector<const CPlanRules*>& partners) const
+{
+    auto movable = [&](const CPlanRules& member) {
+        return member.complete && member.cls && (!m_range || m_range->IsCourseIn(member.plan));
+    };
+    return movable(plan) && std::all_of(partners.begin(), partners.end(),
+                                        [&](const CPlanRules* partner) { return movable(*partner); });
+}
+
+bool Repair::Locked(const CPlanRules& plan, int slot) const
+{
+    const void* group = GroupOf(plan);
+    if (!m_stays.empty() && !m_forget) {
+        const auto stays = m_stays.find(SlotKey(group, slot));
+        if (stays != m_stays.end() && stays->second > m_step)
+            return true;
+    }
+    return std::any_of(m_locked.begin(), m_locked.end(),
+                       [&](const auto& entry) { return entry.first == group && entry.second == slot; });
+}
+
+// For each day: how many more lessons of the unit's plan (its partners' too) it takes, and whether
+// they would go beyond the plan's spreading.
+void Repair::DaysOf(const Unit& unit, int* dayFree, bool* crowds)
+{
+    const int limit = DayLimit(unit);
+    const int spread = SpreadLimit(unit);
+    const CSchoolStructure& week = m_task.GetSchoolStructure();
+    for (int day = 0; day < zem::kDayCount; ++day) {
+        // Only the days in use have slots to start on.
+        if (!week.IsDayInUse(day)) {
+            dayFree[day] = 0;
+            crowds[day] = false;
+            continue;
+        }
+        int used = 0;
+        ForEachInGroup(*unit.plan, [&](const CPlanRules& member) { used = std::max(used, LessonsOnDay(member, day)); });
+        dayFree[day] = limit - used;
+        crowds[day] = used + unit.length > spread;
+    }
+}
+
+int Repair::LessonsOnDay(const CPlanRules& plan, int day) const
+{
+    return plan.plan->GetTable(true).GetUsedNodeCount(day);
+}
+
+// A block goes to a day its plan does not use; a single lesson first to a day with fewer of its
+// lessons than an even spread over the week gives, so that the repair does not crowd a day the tries
+// kept light, then up to the plan's daily maximum. Without strict spreading the lost lesson itself
+// may at last go to any day, as the relaxed pass places it, and at the very last so may a single
+// lesson in its way: spreading is then a wish, and a lesson placed counts for more.
+int Repair::DayLimit(const Unit& unit) const
+{
+    if ((m_round == LostLessonRound::AnyDay && unit.lost) ||
+        (m_round == LostLessonRound::Crowded && (unit.lost || unit.length == 1)))
+        return zem::kSlotCount;
+    return SpreadLimit(unit);
+}
+
+// The day limit of the rounds that keep the plans' spreading.
+int Repair::SpreadLimit(const Unit& unit) const
+{
+    if (unit.length > 1)
+        return unit.length;
+    const CPlanRules& plan = *unit.plan;
+    if (m_round != LostLessonRound::EvenSpread)
+        return std::max(plan.dayMax, 1);
+    const CWeekCount& count = plan.plan->GetWeekCount();
+    const int lessons = count.GetWholeCount() + (count.HasHalfNode() ? 1 : 0);
+    const int days = std::max(m_task.GetSchoolStructure().GetWeekDayCount(), 1);
+    return std::min(std::max((lessons + days - 1) / days, 1), std::max(plan.dayMax, 1));
+}
+
+bool Repair::CollectInTheWay(const Unit& unit, const tagTABLE_NODE& first, std::vector<InTheWay>& out,
+                             std::size_t most)
+{
+    out.clear();
+    bool movable = true;
+    for (int i = 0; i < unit.length && movable; ++i) {
+        const tagTABLE_NODE node = Shifted(first, i);
+        ForEachInGroup(*unit.plan, [&](const CPlanRules& member) {
+            if (!movable)
+                return;
+            CCourseTable& table = member.cls->GetTable(true);
+            // Where nothing may be in the way, a taken period is enough to pass the start over.
+            if (table.IsUsed(node))
+                movable = most > 0 && AddInTheWay(unit, table, node, out) && out.size() <= most;
+            for (const CTeacherRules* teacher : member.teachers) {
+                const CCourseTable& busy = teacher->teacher->GetTable(true);
+                if (!movable || !busy.IsUsed(node))
+                    continue;
+                const CCourseTableNode& cell = busy.GetNode(node);
+                const zem::IdHandle lesson =
+                    cell.GetCourseHandle(1) != zem::kNoId ? cell.GetCourseHandle(1) : cell.GetCourseHandle(2);
+                const CPlanRules* other = lesson == zem::kNoId ? nullptr : m_rules.Plan(lesson);
+                if (other && GroupOf(*other) == GroupOf(*unit.plan))
+                    continue;
+                movable = most > 0 && other && other->cls && AddInTheWay(unit, other->cls->GetTable(true), node, out) &&
+                          out.size() <= most;
+            }
+        });
+    }
+    return movable;
+}
+
+// The class's lesson at the node, with the rest of its block, unless it may not move.
+bool Repair::AddInTheWay(const Unit& unit, CCourseTable& table, const tagTABLE_NODE& node, std::vector<InTheWay>& out)
+{
+    const CCourseTableNode& cell = table.GetNode(node);
+    const CPlanRules* plan = cell.IsInterleave() ? nullptr : m_rules.PlanOfSlot(cell, 0);
+    if (!plan || GroupOf(*plan) == GroupOf(*unit.plan) || !Movable(*plan))
+        return false;
+    auto holds = [&](int section) {
+        if (section < 0 || section >= zem::kSectionCount)
+            return false;
+        const CCourseTableNode& other = table.GetNode(node.day, node.segment, section);
+        return table.IsUsed(node.day, node.segment, section) && !other.IsInterleave() &&
+               other.GetCourseHandle(1) == plan->id;
+    };
+    int low = node.section;
+    int high = node.section;
+    if (plan->plan->GetContinuousNodes() > 1) {
+        while (holds(low - 1))
+            --low;
+        while (holds(high + 1))
+            ++high;
+    }
+    const tagTABLE_NODE first{node.day, node.segment, low};
+    for (int section = low; section <= high; ++section) {
+        const int slot = SlotOf(node.day, node.segment, section);
+        if (plan->preset[slot] || Locked(*plan, slot))
+            return false;
+    }
+    for (const InTheWay& known : out)
+        if (GroupOf(*known.unit.plan) == GroupOf(*plan) && known.first == first)
+            return true;
+    out.push_back({Unit{plan, high - low + 1, cell.GetRoomHandle(1)}, first});
+    return true;
+}
+
+bool Repair::CanPut(const Unit& unit, const tagTABLE_NODE& first)
+{
+    bool can = true;
+    for (int i = 0; i < unit.length && can; ++i) {
+        const tagTABLE_NODE node = Shifted(first, i);
+        ForEachInGroup(*unit.plan, [&](const CPlanRules& member) {
+            CCourseTable& table = member.cls->GetTable(true);
+            can = can && !table.IsUsed(node) && m_helper.CanPlaceCourse(&table, node, 0, member.plan, zem::IdText(unit.room));
+        });
+    }
+    return can;
+}
+
+void Repair::Put(const CPlanRules& plan, const tagTABLE_NODE& node, zem::IdHandle roomId, bool record)
+{
+    for (const CPlanRules* partner : PartnersOf(plan))
+        m_helper.SetCourseNode(*partner, roomId, node, 0);
+    m_helper.SetCourseNode(plan, roomId, node, 0);
+    if (record)
+        m_steps.push_back({true, &plan, node, roomId});
+    if (m_round >= LostLessonRound::AnyDay && std::find(m_moved.begin(), m_moved.end(), &plan) == m_moved.end())
+        m_moved.push_back(&plan);
+}
+
+void Repair::Remove(const CPlanRules& plan, const tagTABLE_NODE& node, bool record)
+{
+    CCourseTable& table = plan.cls->GetTable(true);
+    CCourseTableNode& cell = table.GetNode(node);
+    if (record)
+        m_steps.push_back({false, &plan, node, cell.GetRoomHandle(1)});
+    m_helper.RemoveCourseWithPartners(&table, &cell, node, 0);
+}
+
+void Repair::Undo(std::size_t mark, std::size_t lockMark)
+{
+    while (m_steps.size() > mark) {
+        const Step step = std::move(m_steps.back());
+        m_steps.pop_back();
+        if (step.placed)
+            Remove(*step.plan, step.node, false);
+        else
+            Put(*step.plan, step.node, step.room, false);
+    }
+    m_locked.resize(lockMark);
+}
+
+}  // namespace repair

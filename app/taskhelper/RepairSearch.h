@@ -1,0 +1,264 @@
+#pragma once
+// The repair's search state, shared by its searches: the units it places, the lessons in their way,
+// the changes it makes to the tables (each undone in reverse order) and the day limits of each
+// round. Each search is a unit of its own: the depth-first moves (RepairDepthSearch.cpp), the chains
+// of single moves (RepairChains.cpp) and the walk (RepairWalk.cpp); RepairSearch.cpp holds what they
+// share; LostLessonRepair.cpp runs them over the lost lessons.
+#include "app/taskhelper/LostLessonRepair.h"
+#include "app/taskhelper/PlacementRules.h"
+#include "app/taskhelper/TaskHelper.h"
+
+#include "base/Utility.h"
+#include "core/Core.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace repair {
+
+inline tagTABLE_NODE Shifted(const tagTABLE_NODE& first, int sections) { return {first.day, first.segment, first.section + sections}; }
+
+// Lessons of one plan to place together: one, or a block of consecutive sections of a segment.
+struct Unit {
+    const CPlanRules* plan = nullptr;
+    int length = 1;
+    zem::IdHandle room = zem::kNoId;
+    bool lost = false;  // the lost lesson itself, not one in its way
+};
+
+// A lesson in the way and where its block starts.
+struct InTheWay {
+    Unit unit;
+    tagTABLE_NODE first{};
+};
+
+// One change of the tables, undone in reverse order.
+struct Step {
+    bool placed = false;  // else removed
+    const CPlanRules* plan = nullptr;
+    tagTABLE_NODE node{};
+    zem::IdHandle room = zem::kNoId;
+};
+
+struct Candidate {
+    tagTABLE_NODE first{};
+    int inTheWay = 0;
+    bool crowds = false;  // beyond the plan's spreading, where only the last round allows it
+};
+
+// Fewest lessons in the way first, then those that keep their plan's spreading.
+inline bool Better(const Candidate& a, const Candidate& b)
+{
+    return a.inTheWay != b.inTheWay ? a.inTheWay < b.inTheWay : a.crowds < b.crowds;
+}
+
+// A group's lesson at a slot, as one number.
+inline std::uint64_t SlotKey(const void* group, int slot)
+{
+    return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(group)) * zem::kSlotCount +
+           static_cast<std::uint64_t>(slot);
+}
+
+inline int LessonsIn(const std::vector<Unit>& units)
+{
+    int lessons = 0;
+    for (const Unit& unit : units)
+        lessons += unit.length;
+    return lessons;
+}
+
+class Repair {
+public:
+    Repair(CTaskHelper& helper, const CAutoRange* range, const LostLessonRepairBounds& bounds)
+        : m_helper(helper), m_rules(*helper.GetRules()), m_task(*helper.GetTask()), m_range(range), m_bounds(bounds),
+          m_left(bounds.tries)
+    {
+        const std::size_t levels =
+                static_cast<std::size_t>(std::max({bounds.depth, bounds.deeperDepth, bounds.walkDepth, 0})) + 1;
+        m_candidates.resize(levels);
+        m_inTheWay.resize(levels);
+    }
+
+    // Lessons of the plan as one unit of the given length, in the round's way of counting a day's
+    // lessons, with up to `tries` placements tried; deeper searches only when shallower ones fail.
+    bool PlaceLost(const CPlanRules& plan, int length, LostLessonRound round, int tries)
+    {
+        if (!Movable(plan))
+            return false;
+        m_round = round;
+        const Unit unit{&plan, length, zem::InternId(plan.plan->GetSpecialRoomId()), true};
+        return PlaceUpTo(unit, round == LostLessonRound::EvenSpread ? m_bounds.depth : m_bounds.deeperDepth, tries);
+    }
+
+    // Each way of counting a day's lessons has a budget of tries of its own: the later ones run only
+    // where the first one failed.
+    void StartRound(int tries) { m_left = tries; }
+
+    const std::vector<const CPlanRules*>& MovedOnAnyDay() const { return m_moved; }
+    // A walk that starts again has fewer tries: it starts from a better step than the first.
+    void StartWalk(int walk)
+    {
+        m_random.seed(m_bounds.walkSeed + static_cast<unsigned>(walk));
+        m_walkTries = walk == 0 ? m_bounds.walkTries : m_bounds.walkAgainTries;
+    }
+
+    bool OutOfTries() const { return m_left <= 0 || m_leftForLesson <= 0 || m_helper.IsStopping(); }
+
+    // Every change this repair made to the tables, undone.
+    void UndoAll()
+    {
+        Undo(0, 0);
+        m_moved.clear();
+    }
+
+    // The walk after the rounds: the lost units go in a queue; each step puts one of them where the
+    // fewest lessons are in its way and queues those lessons instead, so that several lessons may be
+    // out of the tables at once, which a chain of single moves never allows. A lesson just placed may
+    // not be moved again, nor one just moved go back, for a few steps. It ends with the tables of its
+    // best step: the fewest lessons out, none of a plan that was not lost before. Returns how many
+    // lessons of each lost plan it placed.
+    std::vector<std::pair<const CPlanRules*, int>> Walk(std::vector<Unit> queue, bool anyDay);
+
+private:
+    bool Place(const Unit& unit, int depth);
+    bool TryAt(const Unit& unit, const tagTABLE_NODE& first, int depth);
+    void ListCandidates(const Unit& unit, int depth, std::vector<Candidate>& out);
+    // The lessons in the unit's way at the start; false when one may not move, or as soon as there
+    // are more than `most`.
+    bool CollectInTheWay(const Unit& unit, const tagTABLE_NODE& first, std::vector<InTheWay>& out,
+                         std::size_t most = SIZE_MAX);
+    bool AddInTheWay(const Unit& unit, CCourseTable& table, const tagTABLE_NODE& node, std::vector<InTheWay>& out);
+    bool CanPut(const Unit& unit, const tagTABLE_NODE& first);
+    void Put(const CPlanRules& plan, const tagTABLE_NODE& node, zem::IdHandle room, bool record);
+    void Remove(const CPlanRules& plan, const tagTABLE_NODE& node, bool record);
+    void Undo(std::size_t mark, std::size_t lockMark);
+    bool Movable(const CPlanRules& plan);
+    bool Locked(const CPlanRules& plan, int slot) const;
+    // Places the unit with up to `tries` placements tried, deeper searches only when shallower ones
+    // fail.
+    bool PlaceUpTo(const Unit& unit, int deepest, int tries)
+    {
+        m_leftForLesson = tries;
+        for (int depth = 0; depth <= deepest; ++depth) {
+            m_locked.clear();
+            if (Place(unit, depth))
+                return true;
+            if (OutOfTries())
+                break;
+        }
+        return !m_helper.IsStopping() && (PlaceByChainOfOne(unit, false) || PlaceByChainOfOne(unit, true));
+    }
+    // The rounds' search for one unit of the walk, shallower and with fewer tries.
+    bool PlaceByChain(const Unit& unit) { return PlaceUpTo(unit, m_bounds.walkDepth, m_bounds.walkTriesPerLesson); }
+    // A single lesson placed by a chain of single moves: it takes a period where one lesson is in its
+    // way (its class's there, or one its teacher gives elsewhere), that lesson takes another period
+    // where one is in its way, and so on until one takes a period where none is. A search over every
+    // chain, shortest first, however long, since each link moves one lesson only. Every placement
+    // passes the helper's checks and the day limits; a chain that fails them is undone and its last
+    // link passed over. Where no such chain ends at a free period, `closing` lets one end at a period
+    // an earlier link of it leaves: lessons of full weeks change places.
+    bool PlaceByChainOfOne(const Unit& unit, bool closing);
+    // A lesson the chain moves: where it is, and which link moved it out by taking that period.
+    struct Link {
+        Unit unit;
+        tagTABLE_NODE from{};
+        int previous = -1;
+    };
+    // The one lesson in the way of the `k`th link's lesson at the node, or none; false when more, or
+    // one that may not move alone. When `closing`, lessons the links before it move out are not in
+    // its way.
+    bool OneInTheWay(const std::vector<Link>& links, std::size_t k, const tagTABLE_NODE& node, bool closing,
+                     std::vector<InTheWay>& out);
+    bool ApplyChain(const std::vector<Link>& links, int last, const tagTABLE_NODE& free);
+    // Whether the lesson's own rules and its plan's days leave it a start other than where it is.
+    bool HasOtherStart(const InTheWay& lesson);
+    // A walk's choice of where the unit goes; false when no slot takes it.
+    bool WalkStep(const Unit& unit, std::vector<Unit>& queue);
+    bool TryWalkStep(const Unit& unit, std::vector<Unit>& queue);
+    int LessonsOnDay(const CPlanRules& plan, int day) const;
+    void DaysOf(const Unit& unit, int* dayFree, bool* crowds);
+    // Every start the unit's day limit and its plans' own rules allow, and whether it crowds the day.
+    template <class Visit>
+    void ForEachStart(const Unit& unit, Visit visit)
+    {
+        const CSchoolStructure& week = m_task.GetSchoolStructure();
+        int dayFree[zem::kDayCount];
+        bool crowds[zem::kDayCount];
+        DaysOf(unit, dayFree, crowds);
+        ForEachSlot(week, [&](const tagTABLE_NODE& first) {
+            if (dayFree[first.day] < unit.length ||
+                first.section + unit.length > week.GetSectionNodeMaxCount(first.segment))
+                return;
+            bool allowed = true;
+            for (int i = 0; i < unit.length && allowed; ++i) {
+                const int slot = SlotOf(Shifted(first, i));
+                ForEachInGroup(*unit.plan, [&](const CPlanRules& member) { allowed = allowed && member.allowed[slot]; });
+            }
+            if (allowed)
+                visit(first, crowds[first.day]);
+        });
+    }
+    int DayLimit(const Unit& unit) const;
+    int SpreadLimit(const Unit& unit) const;
+    // What the search asks of a plan at every slot, looked up once: its partners' rules and whether
+    // its lessons may move.
+    struct Known {
+        bool read = false;
+        bool movable = false;
+        std::vector<const CPlanRules*> partners;
+    };
+    const Known& KnownOf(const CPlanRules& plan)
+    {
+        if (plan.id >= m_known.size())
+            m_known.resize(plan.id + 1);
+        Known& entry = m_known[plan.id];
+        if (!entry.read) {
+            for (CCourseInfo* partner : plan.partners)
+                if (const CPlanRules* rules = m_rules.Plan(partner))
+                    entry.partners.push_back(rules);
+            entry.movable = MovableGroup(plan, entry.partners);
+            entry.read = true;
+        }
+        return entry;
+    }
+    const std::vector<const CPlanRules*>& PartnersOf(const CPlanRules& plan) { return KnownOf(plan).partners; }
+    bool MovableGroup(const CPlanRules& plan, const std::vector<const CPlanRules*>& partners) const;
+    template <class Visit>
+    void ForEachInGroup(const CPlanRules& plan, Visit visit)
+    {
+        visit(plan);
+        if (!plan.partners.empty())
+            for (const CPlanRules* partner : PartnersOf(plan))
+                visit(*partner);
+    }
+
+    CTaskHelper& m_helper;
+    CPlacementRules& m_rules;
+    CScheduleTask& m_task;
+    const CAutoRange* m_range;
+    LostLessonRepairBounds m_bounds;
+    LostLessonRound m_round = LostLessonRound::EvenSpread;
+    int m_left;
+    int m_leftForLesson = 0;
+    std::vector<Step> m_steps;
+    std::vector<std::pair<const void*, int>> m_locked;  // lessons placed in this search, by group and slot
+    // One list per depth: a nested call works one level down and leaves the caller's list alone.
+    std::vector<std::vector<Candidate>> m_candidates;
+    std::vector<std::vector<InTheWay>> m_inTheWay;
+    std::vector<Known> m_known;  // by plan handle
+    // The walk's memory, by group and slot: until which step a lesson placed there stays, and until
+    // which step a lesson moved away from there may not come back.
+    std::unordered_map<std::uint64_t, int> m_stays;
+    std::unordered_map<std::uint64_t, int> m_keptAway;
+    int m_step = 0;
+    std::vector<const CPlanRules*> m_moved;  // plans placed in the round that may crowd a day
+    bool m_forget = false;
+    std::mt19937 m_random{m_bounds.walkSeed};
+    int m_walkTries = m_bounds.walkTries;  // of the walk under way
+};
+
+}  // namespace repair
