@@ -78,6 +78,7 @@ void CPlacementRules::Fill(CPlanRules& rules, CCourseInfo* plan)
     AddSlots(rules.planFixed, m_task.GetFixedTimeOfCourseList(), plan->GetId());
     rules.blocked |= rules.classFixed | rules.subjectFixed | rules.planFixed;
     AddSlots(rules.preset, m_task.GetCoursePresetList(), plan->GetId());
+    rules.groupPreset = rules.preset;
 
     rules.combined = m_task.GetCC(plan->GetId());
     if (rules.combined) {
@@ -88,6 +89,8 @@ void CPlacementRules::Fill(CPlanRules& rules, CCourseInfo* plan)
             if (other != plan) {
                 rules.partners.push_back(other);
                 rules.group.push_back(zem::InternId(other->GetId()));
+                // The program asks for a combined lesson's preset on one of its plans only.
+                AddSlots(rules.groupPreset, m_task.GetCoursePresetList(), other->GetId());
             }
             if (const CClassInfo* cls = m_task.GetClass(other->GetClassId()))
                 rules.combinedClasses.push_back(cls);
@@ -126,6 +129,19 @@ const SlotSet& CPlacementRules::OpenSlots(_CourseType type)
 }
 
 const CPlanRules CPlacementRules::kNotLooked;
+
+bool CPlacementRules::FixedByPreset(const CCourseTableNode& cell, int slot, int part)
+{
+    if (slot < 0 || slot >= zem::kSlotCount)
+        return false;
+    for (int half = part == 2 ? 2 : 1; half <= (part == 1 ? 1 : 2); ++half) {
+        const zem::IdHandle id = cell.GetCourseHandle(half);
+        const CPlanRules* plan = id == zem::kNoId ? nullptr : Plan(id);
+        if (plan && plan->groupPreset[static_cast<std::size_t>(slot)])
+            return true;
+    }
+    return false;
+}
 
 const CPlanRules* CPlacementRules::LookUp(zem::IdHandle id)
 {

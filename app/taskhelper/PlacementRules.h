@@ -36,6 +36,7 @@ struct CPlanRules {
     SlotSet planFixed;
     SlotSet blocked;  // every fixed slot above and of the teachers and their groups
     SlotSet preset;
+    SlotSet groupPreset;  // its own presets and its combined-class partners': its lessons there never move
     SlotSet allowed;  // where its own rules let it go, whatever the timetables hold
     int dayMax = 0;  // most lessons a day under even spreading
     const CCombineClass* combined = nullptr;
@@ -76,6 +77,11 @@ public:
         return id == zem::kNoId ? nullptr : Plan(id);
     }
     const CTeacherRules* Teacher(const std::string& id);
+    // Whether the lesson the cell holds at the slot in the week part (0 the whole cell, 1 odd weeks,
+    // 2 even weeks) is fixed by a preset of its group: of its plan or of a combined-class partner
+    // (one lesson for all of them); the whole cell of an odd/even pair is fixed by either half's, as
+    // the pair moves as one. No pass, repair or move takes such a lesson out.
+    bool FixedByPreset(const CCourseTableNode& cell, int slot, int part = 0);
 
     // The plans the teacher teaches or assists in, read once.
     const std::vector<CCourseInfo*>& PlansOf(const CTeacherInfo* teacher);

@@ -137,7 +137,7 @@ bool Repair::AddInTheWay(const Unit& unit, CCourseTable& table, const tagTABLE_N
     const tagTABLE_NODE first{node.day, node.segment, low};
     for (int section = low; section <= high; ++section) {
         const int slot = SlotOf(node.day, node.segment, section);
-        if (plan->preset[slot] || Locked(*plan, slot))
+        if (m_rules.FixedByPreset(table.GetNode(node.day, node.segment, section), slot) || Locked(*plan, slot))
             return false;
     }
     for (const InTheWay& known : out)

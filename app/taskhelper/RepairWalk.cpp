@@ -129,7 +129,7 @@ bool Repair::HasOtherStart(const InTheWay& lesson)
         for (int i = 0; i < unit.length && allowed; ++i) {
             const int slot = SlotOf(Shifted(first, i));
             ForEachInGroup(*unit.plan, [&](const CPlanRules& member) {
-                allowed = allowed && member.allowed[slot] && !member.preset[slot];
+                allowed = allowed && member.allowed[slot] && !member.groupPreset[slot];
             });
         }
         found = allowed;

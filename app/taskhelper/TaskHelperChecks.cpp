@@ -257,15 +257,10 @@ bool CTaskHelper::IsPreset(CCourseTable* table, const tagTABLE_NODE& period, int
 {
     if (!table || !m_task)
         return RefuseText(kInvalid);
-    const int slot = SlotOf(period);
-    const CCourseTableNode& node = table->GetNode(period);
-    const CPlanRules* plan = Rules().PlanOfSlot(node, part);
-    if (plan && slot >= 0 && plan->preset[slot]) {
+    if (Rules().FixedByPreset(table->GetNode(period), SlotOf(period), part)) {
         Refusal(Reason::kPreset, period);
         return false;
     }
-    if (part == 0 && node.IsInterleave())
-        return IsPreset(table, period, 2);
     return true;
 }
 
@@ -324,7 +319,7 @@ bool CTaskHelper::CheckAtNode(CCourseTable* table, const tagTABLE_NODE& period, 
 
     if (!CheckSlotInWeek(period))
         return false;
-    if (replaced && replaced->preset[slot]) {
+    if (Rules().FixedByPreset(cell, slot, part)) {
         Refusal(Reason::kPreset, period);
         return false;
     }

@@ -169,7 +169,7 @@ void CTaskHelper::ReachableSlots(const CPlanRules& plan, CCourseTable* table, co
         const int slot = SlotOf(node);
         const CCourseTableNode& cell = table->GetNode(node);
         const CPlanRules* there = Rules().PlanOfSlot(cell, 0);
-        if (there && there->preset[slot])
+        if (Rules().FixedByPreset(cell, slot))
             return;
         for (const CTeacherRules* teacher : plan.teachers) {
             for (const CTeacherInfo* other : teacher->exclusive)

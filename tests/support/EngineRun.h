@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <mutex>
 #include <regex>
 #include <string>
@@ -170,6 +171,21 @@ inline std::vector<int> SlotsOf(const CCourseInfo& course, bool temp = false)
                 if (table.IsUsed(day, segment, section))
                     slots.push_back(day * 100 + segment * 10 + section);
     return slots;
+}
+
+// Where every plan's lessons are, one line a plan: its id and its slots.
+inline std::string SlotsOfEveryPlan(CScheduleTask& task, bool temp = false)
+{
+    std::string out;
+    std::vector<CCourseInfo*> courses;
+    task.GetFullCourseList(courses);
+    for (const CCourseInfo* course : courses) {
+        out += course->GetId() + ":";
+        for (int slot : SlotsOf(*course, temp))
+            out += " " + std::to_string(slot);
+        out += "\n";
+    }
+    return out;
 }
 
 // Every plan's id and weekly count, and every table of the task, committed and working, as text:

@@ -159,15 +159,7 @@ private:
 // a teacher's cell may show either plan of a combined lesson.
 std::string PlacedLessons(CScheduleTask& task)
 {
-    std::string out;
-    std::vector<CCourseInfo*> courses;
-    task.GetFullCourseList(courses);
-    for (const CCourseInfo* course : courses) {
-        out += course->GetId() + ":";
-        for (int slot : SlotsOf(*course, true))
-            out += " " + std::to_string(slot);
-        out += "\n";
-    }
+    std::string out = SlotsOfEveryPlan(task, true);
     for (const char* classId : {"c1", "c2", "c3"}) {
         const CCourseTable& table = task.GetClass(classId)->GetTable(true);
         for (int day = 0; day < 5; ++day)

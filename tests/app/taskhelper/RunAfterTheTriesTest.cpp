@@ -6,12 +6,18 @@
 #include "app/taskhelper/TaskHelperCallback.h"
 
 #include "base/PlanBlocks.h"
+#include "platform/Text.h"
 #include "support/EngineRun.h"
 #include "support/MessageRecorder.h"
+#include "support/OutputLessons.h"
 #include "support/SchoolBuilder.h"
+#include "support/TaskFolders.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -399,3 +405,139 @@ TEST(RunAfterTheTries, APassNeverSwapsALessonOfAPartnersBlockAway)
     EXPECT_EQ(SlotsOf(*block, true), (std::vector<int>{2, 3}));
     EXPECT_TRUE(ValidateSchedule(task, true).IsClean()) << ValidateSchedule(task, true).Text();
 }
+
+namespace {
+
+// report.txt's text: GBK up to the zero that ends it.
+std::string ReportFileText(const std::string& folder)
+{
+    std::ifstream in(folder + "report.txt", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text;
+    EXPECT_TRUE(zem::GbkToUtf8(bytes.substr(0, bytes.find('\0')), text));
+    return text;
+}
+
+}  // namespace
+
+// Two classes, one day of two periods. 体育 of both classes is one combined lesson preset at the
+// first period, the preset on 一班's plan only, as the program asks; 二班's 数学 has a teacher free
+// only at that period. The preset holds, 数学 is named as not placed, and the run is not complete:
+// in the report, in report.txt and in output.xml.
+TEST(RunAfterTheTries, ACombinedPresetHoldsAndTheLessonOnlyItsSlotTakesIsLost)
+{
+    for (const std::uint64_t seed : {1, 2, 3}) {
+        SCOPED_TRACE(seed);
+        TempFolder folder(std::to_string(seed));
+        {
+            SchoolBuilder b;
+            CSchoolStructure& week = b.Task().GetSchoolStructure();
+            for (int day = 1; day < zem::kDayCount; ++day)
+                week.SetWeekDay(day, false);
+            week.RefreshData();
+            ForenoonOnly(b, 2);
+            b.Class("c1", "一班");
+            b.Class("c2", "二班");
+            b.Subject("sP", "体育");
+            b.Subject("sM", "数学");
+            b.Teacher("tP", "体育老师");
+            b.Teacher("tM", "数学老师");
+            b.Course("P1", "c1", "sP", "tP", "1");
+            b.Course("P2", "c2", "sP", "tP", "1");
+            b.Combined("pp", {"P1", "P2"});
+            b.Preset("P1", "0,");
+            b.Course("M", "c2", "sM", "tM", "1");
+            b.FixedTime<CFixedTimeOfTeacher>(b.Task().GetFixedTimeOfTeacherList(), "tM", "1,");
+            SaveTaskFolder(b.Task(), folder.path());
+        }
+        CScheduleTask task;
+        ASSERT_TRUE(task.Open(folder / "测试.zem"));
+        const RunResult run = RunWithPasses(task, seed);
+        EXPECT_EQ(run.stats.code, 3);
+        EXPECT_EQ(run.stats.lost, CWeekCount(1, false));
+        EXPECT_EQ(run.report.find("全部排完"), std::string::npos) << run.report;
+        EXPECT_NE(run.report.find("课程:数学 教师:数学老师 周课时:1）每周还有 1 节课未排"), std::string::npos) << run.report;
+        EXPECT_EQ(ReportFileText(folder.path()), run.report);
+        // Each class's one lesson is 体育 at the first period.
+        const auto lessons = LessonsByClass(folder / "output.xml");
+        EXPECT_EQ(lessons.size(), 2u);
+        for (const auto& [cls, items] : lessons) {
+            std::vector<std::string> held;
+            std::copy_if(items.begin(), items.end(), std::back_inserter(held),
+                         [](const std::string& item) { return item.find("course= ") == std::string::npos; });
+            EXPECT_EQ(held, std::vector<std::string>{"day=0 segment=0 section=0 course=P" + cls.substr(1) +
+                                                     " room= oddEven=0 "})
+                    << cls;
+        }
+        EXPECT_TRUE(ScheduleIsValid(task));
+    }
+}
+
+// 一班's week is full but for Friday's second period, and 数学 (M) lost its one lesson: its teacher is
+// free only on Monday's first period, where L stands, whose teacher may take the free period. Every
+// other lesson has nowhere else to go. A preset of L's group at Monday's first period keeps it
+// there, whoever holds the preset: L's own plan, the plan of a combined class it is taught with
+// (二班's), or the other half of the odd/even cell it shares (K, in the even weeks); M is then lost,
+// by the repair and by the passes alike, and no table changes.
+TEST(RunAfterTheTries, NoMoveTakesOutALessonAPresetOfItsGroupHolds)
+{
+    enum class Preset { None, Own, Partner, OddEvenPair };
+    const std::pair<const char*, Preset> rows[] = {{"no preset", Preset::None},
+                                                   {"its own plan's", Preset::Own},
+                                                   {"its combined partner's", Preset::Partner},
+                                                   {"its odd/even pair's", Preset::OddEvenPair}};
+    for (const auto& [name, preset] : rows) {
+        for (const bool repair : {true, false}) {
+            SCOPED_TRACE(std::string(name) + (repair ? ", the repair" : ", the passes"));
+            LaidOutWeek week;
+            SchoolBuilder& b = week.Builder();
+            CScheduleTask& task = week.Task();
+            b.Class("c1", "一班");
+            b.Class("c2", "二班");
+            CCourseInfo* math = week.Plan("M", "c1", "1", {0});
+            const bool half = preset == Preset::OddEvenPair;
+            week.Plan("L", "c1", half ? "0.5" : "1", {0, 401});
+            for (const int slot : {1, 100, 101, 200, 201, 300, 301, 400}) {
+                const std::string id = "F" + std::to_string(slot);
+                week.Plan(id, "c1", "1", {slot});
+                week.Put(id.c_str(), slot / 100, slot % 100);
+            }
+            CCourseTable* table = &task.GetClass("c1")->GetTable(true);
+            CTaskHelper placing(&task);
+            if (half) {
+                week.Plan("K", "c1", "0.5", {0, 401});
+                placing.SetCourseNode(table, task.FindCourse("L"), "", {0, 0, 0}, 1);
+                placing.SetCourseNode(table, task.FindCourse("K"), "", {0, 0, 0}, 2);
+            } else {
+                week.Put("L", 0, 0);
+            }
+            if (preset == Preset::Partner) {
+                b.Course("L2", "c2", "sL", "tL", "1");
+                b.Combined("ll", {"L", "L2"});
+                week.Put("L2", 0, 0);
+            }
+            if (preset != Preset::None)
+                b.Preset(preset == Preset::Own ? "L" : preset == Preset::Partner ? "L2" : "K", "0,");
+            week.Lose("M", 1);
+            ASSERT_TRUE(ValidateSchedule(task, true).IsClean()) << ValidateSchedule(task, true).Text();
+            const std::string before = SlotsOfEveryPlan(task, true);
+
+            CTaskHelper helper(&task);
+            if (repair) {
+                RepairLostLessons(helper, nullptr);
+            } else {
+                helper.PlaceLostCourses();
+                helper.PlaceLostCoursesRelaxed();
+            }
+            EXPECT_TRUE(ValidateSchedule(task, true).IsClean()) << ValidateSchedule(task, true).Text();
+            if (preset == Preset::None) {
+                EXPECT_TRUE(week.Lost().IsEmpty());
+                EXPECT_EQ(SlotsOf(*math, true), std::vector<int>{0});
+                continue;
+            }
+            EXPECT_EQ(week.Lost(), CWeekCount(1, false));
+            EXPECT_EQ(SlotsOfEveryPlan(task, true), before);
+        }
+    }
+}
+
