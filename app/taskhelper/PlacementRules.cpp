@@ -97,6 +97,12 @@ void CPlacementRules::Fill(CPlanRules& rules, CCourseInfo* plan)
         }
     }
 
+    // The passes' guards ask for the tables a combined lesson moves in after every try: read once.
+    for (const CCourseInfo* partner : rules.partners) {
+        CClassInfo* partnerClass = m_task.GetClass(partner->GetClassId());
+        rules.partnerTables.push_back(partnerClass ? &partnerClass->GetTable(true) : nullptr);
+    }
+
     if (const CMutexSubject* rule = m_task.GetMutexSubject(plan->GetSubjectId())) {
         rules.hasMutexSubject = true;
         for (const std::string& subjectId : rule->GetSubjectArray())

@@ -41,6 +41,7 @@ struct CPlanRules {
     int dayMax = 0;  // most lessons a day under even spreading
     const CCombineClass* combined = nullptr;
     std::vector<CCourseInfo*> partners;  // the other plans of the combined class that exist
+    std::vector<CCourseTable*> partnerTables;  // their classes' tables, null for a missing class
     std::vector<const CClassInfo*> combinedClasses;  // classes of the combined class's plans, itself too
     std::vector<zem::IdHandle> group;  // its own id and its partners' ids
     bool Holds(zem::IdHandle lesson) const { return lesson == id || std::find(group.begin(), group.end(), lesson) != group.end(); }

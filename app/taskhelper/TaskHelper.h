@@ -341,6 +341,7 @@ private:
     std::vector<std::vector<tagTABLE_NODE>> m_candidates;  // one list per depth of displacement
     MovedTables m_moved;
     MovedTables m_reached;
+    std::vector<const void*> m_reachedGroups;  // combined lessons whose partners an exchange already reached
     std::vector<CCourseInfo*> m_placed;
 };
 

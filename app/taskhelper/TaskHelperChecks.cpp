@@ -183,11 +183,11 @@ bool CTaskHelper::CanSwapPart(CCourseTable* table, const tagTABLE_NODE& a, const
             return false;
         if (skipPartners)
             return true;
-        for (CCourseInfo* partner : plan->partners) {
-            CCourseTable* partnerTable = ClassTableOf(partner);
+        for (std::size_t k = 0; k < plan->partners.size(); ++k) {
+            CCourseTable* partnerTable = plan->partnerTables[k];
             if (!partnerTable || partnerTable == table || CanSwap(partnerTable, a, b, true))
                 continue;
-            m_reason->partnerClasses.push_back(Handle(partner->GetClassId()));
+            m_reason->partnerClasses.push_back(Handle(plan->partners[k]->GetClassId()));
             m_textStale = true;
             return false;
         }
@@ -228,22 +228,27 @@ std::size_t CTaskHelper::TablesMovedWith(CCourseTable* table, const tagTABLE_NOD
     if (!hasPartners(table))
         return 1;
     std::size_t directCount = 0;
+    // A combined lesson reaches the same partners from each of their tables: each group once.
+    std::vector<const void*>& groups = m_reachedGroups;
+    groups.clear();
     for (std::size_t i = 0; i < reached.size(); ++i) {
         const CCourseTableNode* nodes[] = {&reached[i].first->GetNode(a), &reached[i].first->GetNode(b)};
         for (const CCourseTableNode* node : nodes) {
             for (int half = 1; half <= 2; ++half) {
                 const CPlanRules* plan = Rules().PlanOfSlot(*node, half);
-                if (!plan)
+                if (!plan || plan->partners.empty() ||
+                    std::find(groups.begin(), groups.end(), GroupOf(*plan)) != groups.end())
                     continue;
-                for (CCourseInfo* partner : plan->partners) {
-                    CCourseTable* partnerTable = ClassTableOf(partner);
+                groups.push_back(GroupOf(*plan));
+                for (std::size_t k = 0; k < plan->partners.size(); ++k) {
+                    CCourseTable* partnerTable = plan->partnerTables[k];
                     if (!partnerTable)
                         continue;
                     bool known = false;
                     for (const auto& entry : reached)
                         known = known || entry.first == partnerTable;
                     if (!known)
-                        reached.emplace_back(partnerTable, partner);
+                        reached.emplace_back(partnerTable, plan->partners[k]);
                 }
             }
         }
