@@ -15,7 +15,7 @@ struct LostLessonRepairBounds {
     int depth = 5;
     int deeperDepth = 5;        // the same in the round that lets lessons fill a day to the plan's maximum
     // Below its first level a slot is passed over where more lessons than this for each lesson
-    // placed are in the way: each one moved is a branch.
+    // placed, in each class it is placed in, are in the way: each one moved is a branch.
     int inTheWayPerLesson = 2;
     int triesPerLesson = 6000;  // placements tried for one lost lesson
     int tries = 30000;          // placements tried for all of them in the first round

@@ -24,7 +24,9 @@ bool Repair::Place(const Unit& unit, int depth)
 void Repair::ListCandidates(const Unit& unit, int depth, std::vector<Candidate>& out)
 {
     out.clear();
-    const int most = depth > 0 ? m_bounds.inTheWayPerLesson * unit.length : 0;
+    // A combined lesson takes a period in each of its classes: its limit grows with them.
+    const int classes = 1 + static_cast<int>(PartnersOf(*unit.plan).size());
+    const int most = depth > 0 ? m_bounds.inTheWayPerLesson * unit.length * classes : 0;
     std::vector<InTheWay>& inTheWay = m_inTheWay[static_cast<std::size_t>(depth)];
     ForEachStart(unit, [&](const tagTABLE_NODE& first, bool crowds) {
         if (CollectInTheWay(unit, first, inTheWay, static_cast<std::size_t>(most)))

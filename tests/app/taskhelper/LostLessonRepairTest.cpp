@@ -314,6 +314,46 @@ TEST(LostLessonRepair, AQuickRepairThatFallsShortGoesBack)
     }
 }
 
+// A combined lesson of three classes whose teacher is free only on Monday's first period, where
+// each class has a lesson of its own: the search that moves lessons out of the way moves all three,
+// one for each class, and puts the combined lesson there; no walk is needed.
+TEST(LostLessonRepair, ACombinedLessonMovesALessonOfEachOfItsClasses)
+{
+    SchoolBuilder b;
+    CScheduleTask& task = b.Task();
+    b.Subject("sK", "音乐");
+    b.Teacher("tK", "音乐老师");
+    std::string closed;
+    for (int day = 0; day < 5; ++day)
+        for (const auto& [segment, sections] : {std::pair{0, 4}, std::pair{1, 3}})
+            for (int section = 0; section < sections; ++section)
+                if (day + segment + section > 0)
+                    closed += std::to_string(day) + std::to_string(segment) + std::to_string(section) + ",";
+    b.FixedTime<CFixedTimeOfTeacher>(task.GetFixedTimeOfTeacherList(), "tK", closed);
+    CTaskHelper helper(&task);
+    for (const std::string n : {"1", "2", "3"}) {
+        b.Class("c" + n, n + "班");
+        b.Subject("s" + n, "科目" + n);
+        b.Teacher("t" + n, "老师" + n);
+        b.Course("K" + n, "c" + n, "sK", "tK", "1");
+        CCourseInfo* own = b.Course("P" + n, "c" + n, "s" + n, "t" + n, "1");
+        helper.SetCourseNode(&task.GetClass("c" + n)->GetTable(true), own, "", {0, 0, 0}, 0);
+        task.GetLastReportInfo().GetTempCourseLostInfo()["K" + n] = CWeekCount(1, false);
+    }
+    b.Combined("kk", {"K1", "K2", "K3"});
+    ASSERT_TRUE(ScheduleIsValid(task, ChecksExcept(CheckException::PresetsNotYetPlaced)));
+    LostLessonRepairBounds noWalk;
+    noWalk.walkTries = 0;
+
+    EXPECT_EQ(RepairLostLessons(helper, nullptr, noWalk), 1);
+    EXPECT_TRUE(task.GetLastReportInfo().GetTempCourseLostInfo().empty());
+    for (const std::string n : {"1", "2", "3"}) {
+        EXPECT_EQ(task.GetClass("c" + n)->GetTable(true).GetNode(0, 0, 0).data(1).GetCourseId(), "K" + n);
+        EXPECT_EQ(LessonsOf(*task.FindCourse("P" + n), true), CWeekCount(1, false));
+    }
+    EXPECT_TRUE(ValidateSchedule(task, true).IsClean()) << ValidateSchedule(task, true).Text();
+}
+
 // Lessons outside the run's range stay where they are, even when moving them is the only way.
 TEST(LostLessonRepair, LeavesClassesOutsideTheRange)
 {
