@@ -38,8 +38,9 @@ std::map<std::string, int> SubjectHalves(const CScheduleTask& task)
 
 // A class's subject that has more lessons a week than before, whatever plans carry them: one the
 // class was not taught before has grown from none, unless the class had no plan at all (a class
-// the change made, or one it fills for the first time).
-void AddGrownSubjects(const std::map<std::string, int>& before, const CScheduleTask& task, ScheduleValidation& out)
+// the change made, or one it fills for the first time) or the change may plan new subjects.
+void AddGrownSubjects(const std::map<std::string, int>& before, const CScheduleTask& task, bool newSubjects,
+                      ScheduleValidation& out)
 {
     std::set<std::string> planned;
     for (const auto& [key, halves] : before)
@@ -47,7 +48,7 @@ void AddGrownSubjects(const std::map<std::string, int>& before, const CScheduleT
     for (const auto& [key, now] : SubjectHalves(task)) {
         const std::string classId = key.substr(0, key.find('\t'));
         const auto found = before.find(key);
-        const int was = found != before.end() ? found->second : planned.count(classId) ? 0 : now;
+        const int was = found != before.end() ? found->second : planned.count(classId) && !newSubjects ? 0 : now;
         if (now <= was)
             continue;
         const std::string subjectId = key.substr(classId.size() + 1, key.find('\t', classId.size() + 1) - classId.size() - 1);
@@ -95,7 +96,7 @@ CChangeCheck::CChangeCheck(CScheduleTask& task, bool temp, Plans plans, const Pl
 {
     // The rules' print comes from the same reading of the task as the violations.
     m_before = ValidateAndPrintRules(task, temp, standIns, m_rules);
-    if (m_plans == Plans::KeptWhereTheyStay)
+    if (m_plans == Plans::KeptWhereTheyStay || m_plans == Plans::KeptOrNewSubjects)
         m_subjectHalves = SubjectHalves(task);
 }
 
@@ -109,8 +110,8 @@ ChangeFindings CChangeCheck::FindingsOver(bool temp, const PlanStandIns& standIn
         ((violation.check & kRecordChecks) != 0 ? findings.records : findings.broken).Add(violation);
     if (m_plans != Plans::Edited)
         findings.counts = CompareCounts(m_counts, m_task, m_plans == Plans::Kept);
-    if (m_plans == Plans::KeptWhereTheyStay)
-        AddGrownSubjects(m_subjectHalves, m_task, findings.counts);
+    if (m_plans == Plans::KeptWhereTheyStay || m_plans == Plans::KeptOrNewSubjects)
+        AddGrownSubjects(m_subjectHalves, m_task, m_plans == Plans::KeptOrNewSubjects, findings.counts);
     findings.limits = CheckTaskLimits(m_task);
     return findings;
 }

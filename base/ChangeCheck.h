@@ -54,9 +54,10 @@ ScheduleValidation NewViolations(const ScheduleValidation& before, const Schedul
 class CChangeCheck {
 public:
     // Whether the change may change the plans' weekly counts (a plan edit, an import of plans), or
-    // may add and remove plans with the objects it adds and removes (a reverse import, a basic-data
-    // page), every plan it keeps keeping its count.
-    enum class Plans { Kept, Edited, KeptWhereTheyStay };
+    // may add and remove plans with the objects it adds and removes (a basic-data page), every plan
+    // it keeps keeping its count; or that and plan a class a subject it was not taught (a reverse
+    // import), never growing a subject it was.
+    enum class Plans { Kept, Edited, KeptWhereTheyStay, KeptOrNewSubjects };
 
     // Takes the state before the change: what the rules find over the committed tables (temp
     // false) or the working copies the change works on (temp true), and each plan's weekly count.
@@ -81,8 +82,8 @@ private:
     Plans m_plans;
     ScheduleValidation m_before;
     PlanCountSnapshot m_counts;
-    // KeptWhereTheyStay: each class's weekly lessons of each subject and plan kind, in halves, so that
-    // a plan added beside a kept one cannot grow them unseen.
+    // KeptWhereTheyStay and KeptOrNewSubjects: each class's weekly lessons of each subject and plan
+    // kind, in halves, so that a plan added beside a kept one cannot grow them unseen.
     std::map<std::string, int> m_subjectHalves;
     CRulePrint m_rules;
 };

@@ -97,31 +97,18 @@ bool CreateTask(CScheduleTask& task, StagedTask& staged, const std::string& fold
 
 // The sheet read and judged against the task's teaching time and limits; false, said, when it is refused.
 bool ReadSheetFor(CScheduleTask& task, const std::string& workbook,
-                  std::unique_ptr<zem::import::CMasterSheet>& sheet)
+                  std::unique_ptr<zem::import::CMasterSheet>& sheet, bool check)
 {
     std::string error;
     if (!zem::import::ReadMasterSheet(workbook, sheet, error)) {
         std::fprintf(stderr, "zem-reverse-import: %s\n", error.c_str());
         return false;
     }
-    const auto preview = zem::import::PreviewMasterSheet(*sheet);
-    const auto verdict = zem::import::JudgeMasterSheet(preview, task.GetSchoolStructure());
-    if (verdict != zem::import::MasterVerdict::Matches) {
-        std::fprintf(stderr, "zem-reverse-import: %s\n", zem::import::MasterVerdictText(verdict));
-        if (verdict == zem::import::MasterVerdict::Differs)
-            std::fprintf(stderr, "zem-reverse-import: %s\n",
-                         zem::import::MasterDifferenceText(preview, task.GetSchoolStructure()).c_str());
-        return false;
-    }
     // What the import will make and leave, as the preview says it; a sheet the task could not take
     // is refused before anything is made.
-    const auto added = zem::import::CountMasterAdditions(task, *sheet);
-    std::fprintf(stderr, "%s", zem::import::MasterForecastText(task, *sheet, added).c_str());
-    if (const std::string refused = zem::import::CheckMasterLimits(task, added); !refused.empty()) {
-        std::fprintf(stderr, "zem-reverse-import: %s\n", refused.c_str());
-        return false;
-    }
-    return true;
+    const auto judged = zem::import::JudgeMasterImport(task, *sheet, zem::import::PreviewMasterSheet(*sheet), check);
+    std::fprintf(stderr, "%s", judged.text.c_str());
+    return judged.ready;
 }
 
 void PrintRefusal(const std::string& line)
@@ -152,7 +139,7 @@ int ReverseImportInto(const std::string& workbook, const std::string& taskFile, 
     }
     const auto start = std::chrono::steady_clock::now();
     std::unique_ptr<zem::import::CMasterSheet> sheet;
-    if (!ReadSheetFor(task, workbook, sheet))
+    if (!ReadSheetFor(task, workbook, sheet, check))
         return 1;
     const double readSeconds = SecondsSince(start);
     const auto importStart = std::chrono::steady_clock::now();
@@ -173,7 +160,7 @@ int ReverseImport(const std::string& workbook, const std::string& folder, const 
         return 1;
     const auto start = std::chrono::steady_clock::now();
     std::unique_ptr<zem::import::CMasterSheet> sheet;
-    if (!ReadSheetFor(task, workbook, sheet))
+    if (!ReadSheetFor(task, workbook, sheet, check))
         return 1;
     const double readSeconds = SecondsSince(start);
     // Only a sheet that fits makes a task.

@@ -372,6 +372,12 @@ TEST(ChangeCheck, NamesWhatTheChangeBroughtAndNothingElse)
          false, "的周课时由 2 变成了 3"},
         {"a plan of a subject the class had not", [](HandPlacedSchool& s) { s.Course("n1", "c2", "s5", "t2", "1"); },
          CChangeCheck::Plans::KeptWhereTheyStay, false, "高一2班 音乐的周课时由 0 变成了 1"},
+        {"a plan of a subject the class had not, where new subjects may come",
+         [](HandPlacedSchool& s) { s.Course("n1", "c2", "s5", "t2", "1"); }, CChangeCheck::Plans::KeptOrNewSubjects,
+         true, ""},
+        {"a plan added beside one of the same class and subject, where new subjects may come",
+         [](HandPlacedSchool& s) { s.Course("n1", "c2", "s1", "t2", "1"); }, CChangeCheck::Plans::KeptOrNewSubjects,
+         false, "的周课时由 2 变成了 3"},
         {"a plan of a class that had none",
          [](HandPlacedSchool& s) {
              s.Class("c3", "高一3班");
@@ -426,7 +432,8 @@ TEST(ChangeCheck, ARecordLeftWrongIsRefusedWhateverTheChangeMayKeep)
          kCheckCombined},
     };
     for (const Case& c : cases)
-        for (const auto plans : {CChangeCheck::Plans::Kept, CChangeCheck::Plans::Edited, CChangeCheck::Plans::KeptWhereTheyStay}) {
+        for (const auto plans : {CChangeCheck::Plans::Kept, CChangeCheck::Plans::Edited, CChangeCheck::Plans::KeptWhereTheyStay,
+                                 CChangeCheck::Plans::KeptOrNewSubjects}) {
             SCOPED_TRACE(c.name);
             HandPlacedSchool school;
             const CChangeCheck check(school.Task(), false, plans);

@@ -92,16 +92,17 @@ public:
     // The class master timetable as the whole-school window exports it: across, short names,
     // morning reading and self-study shown unless `showSS` is false, the program's default; its
     // cells in the class cell layout `cells`.
-    std::string Export(bool showSS = true, int cells = 0)
+    // `kind`: the teachers' or the rooms' master instead, its cells in that kind's layout `cells`.
+    std::string Export(bool showSS = true, int cells = 0, TABLE_TYPE kind = TABLE_CLASS)
     {
         FakeAppServices services;
         services.task = &task;
         CTablePageLayout layout;
         layout.Style = 0;
         layout.ShowSS = showSS;
-        layout.SetCourseInfoFormat(cells, TABLE_CLASS);
+        layout.SetCourseInfoFormat(cells, kind);
         const std::string path = folder / "总课表.xlsx";
-        EXPECT_TRUE(ExportMasterTimetable(&task, layout, TABLE_CLASS, path));
+        EXPECT_TRUE(ExportMasterTimetable(&task, layout, kind, path));
         return path;
     }
 

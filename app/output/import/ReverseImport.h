@@ -48,6 +48,8 @@ private:
     std::vector<std::set<std::string>> m_ids;  // the ids of each list of MadeObjects, before
 };
 
+// What became of the sheet's lessons: placed, found in place, left, and what the plans still lack.
+std::string ReverseImportTallyText(const ReverseImportTally& tally);
 // "反导入完成", what became of the sheet's lessons, what the import made, and the rules it broke
 // when it broke any.
 std::string ReverseImportDoneText(const ReverseImportTally& tally, const ChangeFindings& findings,
@@ -63,14 +65,21 @@ struct ReverseImportResult {
     std::string error;
     ChangeFindings findings;  // what the saved import broke, kept with the lessons
     MadeObjects made;         // what the saved import made
+    // The cells and week parts not imported, as the log names them.
+    std::vector<std::string> left;
 };
+
+// The preview's lines of what an import will do, from its forecast: the layout its cells are read
+// by, what it will make, the cells it will leave and its counts, or why it will not be done.
+std::string MasterForecastText(const std::string& layout, const ReverseImportResult& forecast);
 
 // One import of a sheet into the task: started, fed the sheet's class rows one at a time, finished.
 // The dialog drives it a row a step; ImportMasterSheet in one loop.
 class CReverseImportSession {
 public:
+    // `save`: the import saved at its end; else it is left in memory for the caller to put back.
     CReverseImportSession(CScheduleTask& task, const CMasterSheet& sheet, bool checkConflicts,
-                          std::function<void(const std::string& line)> log = {});
+                          std::function<void(const std::string& line)> log = {}, bool save = true);
     ~CReverseImportSession();
 
     // The limits asked before anything changes, then the working timetables taken from the files:
@@ -86,6 +95,7 @@ private:
     const CMasterSheet& m_sheet;
     bool m_checkConflicts;
     std::function<void(const std::string& line)> m_log;
+    bool m_save;
     std::vector<MasterClassRow> m_rows;
     std::size_t m_next = 0;
     ReverseImportResult m_result;
@@ -97,5 +107,20 @@ private:
 // timetables are those of the task's files at the start.
 ReverseImportResult ImportMasterSheet(CScheduleTask& task, const CMasterSheet& sheet, bool checkConflicts,
                                       const std::function<void(const std::string& line)>& log = {});
+
+// The judgement of a sheet before its import, as the preview's log gives it: the sheet read, its
+// teaching time against the task's, another kind of sheet refused, and the forecast of the import.
+// Ready when the import may start. The task is as it was.
+struct MasterImportJudgement {
+    std::string text;
+    bool ready = false;
+    ReverseImportResult forecast;  // when the teaching time matched and the sheet is of classes
+};
+MasterImportJudgement JudgeMasterImport(CScheduleTask& task, const CMasterSheet& sheet, const MasterPreview& preview,
+                                        bool checkConflicts);
+
+// What ImportMasterSheet would do and say, found by running the very import and putting the task
+// back as it was, working timetables included: the forecast is the result. Nothing is saved.
+ReverseImportResult ForecastMasterImport(CScheduleTask& task, const CMasterSheet& sheet, bool checkConflicts);
 
 }  // namespace zem::import

@@ -265,6 +265,7 @@ void CReverseImportPreviewDlg::Request(int mode)
     EnableItem(zem::IDOK, false);
     StopWorker();
     m_sheet.reset();
+    m_ready = false;
     m_result = Pass();
     if (m_log)
         m_log->clear();
@@ -294,30 +295,26 @@ void CReverseImportPreviewDlg::FinishPreview()
         zem::ShowMessage(result.error, "提示", zem::MessageIcon::Error);
         return;
     }
-    CScheduleTask* task = OpenTask();
-    if (result.preview.stopped || !task)
+    if (result.preview.stopped || !OpenTask())
         return;
-    AppendLog(zem::import::MasterPreviewText(result.preview));
-    const auto verdict = zem::import::JudgeMasterSheet(result.preview, task->GetSchoolStructure());
-    AppendLog(zem::import::MasterVerdictText(verdict));
-    if (verdict == zem::import::MasterVerdict::Differs)
-        AppendLog(zem::import::MasterDifferenceText(result.preview, task->GetSchoolStructure()));
-    if (verdict != zem::import::MasterVerdict::Matches)
-        return;
-    if (const std::string note = zem::import::MasterSelfStudyNote(result.preview, task->GetSchoolStructure()); !note.empty())
-        AppendLog(note);
-    // What the sheet would add is counted now, so that a sheet the task cannot take is refused
-    // before anything changes.
-    const zem::import::MasterAdditions added = zem::import::CountMasterAdditions(*task, *result.sheet);
-    AppendLog(zem::import::MasterForecastText(*task, *result.sheet, added));
-    if (const std::string note = zem::import::ShortNamesText(added); !note.empty())
-        AppendLog(note);
-    if (const std::string refused = zem::import::CheckMasterLimits(*task, added); !refused.empty()) {
-        AppendLog(refused);
-        return;
-    }
     m_sheet = std::move(result.sheet);
-    EnableItem(zem::IDOK, true);
+    m_preview = std::move(result.preview);
+    JudgeSheet();
+}
+
+// The judgement runs the import and puts the task back: the preview says what the import will do,
+// with the conflict check as it is set.
+void CReverseImportPreviewDlg::JudgeSheet()
+{
+    CScheduleTask* task = OpenTask();
+    if (!task || !m_sheet)
+        return;
+    const QCheckBox* check = Item<QCheckBox>(IDC_CHECK_CONFLICT);
+    const zem::import::MasterImportJudgement judged =
+        zem::import::JudgeMasterImport(*task, *m_sheet, m_preview, check && check->isChecked());
+    AppendLog(judged.text);
+    m_ready = judged.ready;
+    EnableItem(zem::IDOK, m_ready);
 }
 
 void CReverseImportPreviewDlg::OnCommand(int id)
@@ -335,6 +332,12 @@ void CReverseImportPreviewDlg::OnCommand(int id)
     case IDC_CHECK_CONFLICT:
         if (const CConfigHost* config = AppServices().GetProgramConfig())
             config->SetConfigInt(kConfigSection, kCheckConflictKey, Item<QCheckBox>(id)->isChecked() ? 1 : 0);
+        // What the check refuses is part of the forecast: the sheet read is judged again.
+        if (!m_importing && m_sheet && !m_worker.HasThread()) {
+            m_log->clear();
+            AppendLog("正在预览您的班级总课表Excel文件：" + m_path);
+            JudgeSheet();
+        }
         break;
     default:
         Dialog::OnCommand(id);
@@ -351,7 +354,7 @@ void CReverseImportPreviewDlg::SetBusy(bool busy)
 void CReverseImportPreviewDlg::OnOK()
 {
     CScheduleTask* task = OpenTask();
-    if (!task || !m_sheet || m_importing)
+    if (!task || !m_sheet || !m_ready || m_importing)
         return;
     SetBusy(true);
     SetDlgItemText(zem::IDOK, "正在导入中……");
@@ -397,6 +400,7 @@ void CReverseImportPreviewDlg::FinishImport()
     m_session.reset();
     // A sheet is imported once; another import starts from another preview.
     m_sheet.reset();
+    m_ready = false;
     m_conflicts = result.conflicts > 0;
     m_tally = result.tally;
     const std::string& error = result.error;

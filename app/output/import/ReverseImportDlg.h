@@ -83,6 +83,7 @@ private:
 
     void StopWorker();
     void FinishPreview();
+    void JudgeSheet();
     void ShowTeachingTime();
     void ImportNextClass();
     void FinishImport();
@@ -94,8 +95,11 @@ private:
     CWorkerThread m_worker;
     int m_pass = 0;
     Pass m_result;  // written by the worker before it posts the end of its pass
-    // The sheet of the last preview that matched the task; the import reads nothing else.
+    // The sheet of the last preview and what it found; the import reads nothing else, once its
+    // judgement let it start (ready).
     std::unique_ptr<zem::import::CMasterSheet> m_sheet;
+    zem::import::MasterPreview m_preview;
+    bool m_ready = false;
     std::unique_ptr<zem::import::CReverseImportSession> m_session;
     bool m_importing = false;
     bool m_stopImport = false;

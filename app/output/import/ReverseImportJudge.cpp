@@ -6,6 +6,7 @@
 #include "app/output/import/ReverseImporter.h"
 
 #include "app/output/workbook/MasterTimetableWorkbook.h"
+#include "app/shared/Vocabulary.h"
 #include "base/ScheduleTask.h"
 #include "base/TaskLimits.h"
 #include "platform/Text.h"
@@ -91,13 +92,21 @@ MasterPreview PreviewMasterSheet(const CMasterSheet& sheet, const std::atomic<bo
     for (int row = sheet.HeaderRow() + 2; row <= sheet.LastRow() && !stopped(); ++row) {
         std::string name = WithoutBlanks(sheet.Text(row, sheet.FirstColumn()));
         if (!name.empty())
-            preview.classes.push_back(std::move(name));
+            preview.classes.push_back(CellShown(name));
     }
+    preview.sheetName = sheet.Name();
     for (int column = sheet.FirstColumn() + 1; column <= sheet.LastColumn() && !stopped(); ++column) {
-        preview.days += HasText(sheet, sheet.HeaderRow(), column);
+        // A day's title stands over its first period (merged over all of them, as the program writes it).
+        if (std::string day = WithoutBlanks(sheet.Text(sheet.HeaderRow(), column)); !day.empty()) {
+            ++preview.days;
+            preview.dayColumns.push_back({std::move(day), 0});
+        }
         std::string period = WithoutBlanks(sheet.Text(sheet.HeaderRow() + 1, column));
         if (period.empty())
             continue;
+        if (preview.dayColumns.empty())
+            preview.dayColumns.push_back({});
+        ++preview.dayColumns.back().periods;
         preview.morningReading += KindOfTitle(period) == TitleKind::Morning;
         preview.selfStudy += KindOfTitle(period) == TitleKind::Study;
         preview.titles.push_back(std::move(period));
@@ -107,20 +116,93 @@ MasterPreview PreviewMasterSheet(const CMasterSheet& sheet, const std::atomic<bo
     return preview;
 }
 
+namespace {
+
+// The periods most of the sheet's days have: one day with a column more or less does not decide.
+int UsualPeriods(const MasterPreview& preview)
+{
+    std::map<int, int> days;
+    for (const MasterDay& day : preview.dayColumns)
+        ++days[day.periods];
+    int usual = preview.perDay, most = 0;
+    for (const auto& [periods, count] : days)
+        if (count > most) {
+            usual = periods;
+            most = count;
+        }
+    return usual;
+}
+
+// The day a title names, as the task names it ("星期一"): "星期一", "周一", "礼拜一" or "一"; Sunday
+// also "日", "天" or "七". Empty when it names no day.
+std::string DayOfTitle(const std::string& title)
+{
+    std::string day = title;
+    for (const char* prefix : {"星期", "礼拜", "周"})
+        if (day.rfind(prefix, 0) == 0) {
+            day.erase(0, std::string(prefix).size());
+            break;
+        }
+    if (day == "天" || day == "七")
+        day = "日";
+    for (int index = 0; index < 7; ++index)
+        if (day == GetWeekdayName(index, true))
+            return GetWeekdayName(index, false);
+    return {};
+}
+
+// The task's days in order, by name.
+std::vector<std::string> TaskDays(const CSchoolStructure& week)
+{
+    std::vector<std::string> days;
+    CollectUsedDayNames(days, week, false);
+    return days;
+}
+
+bool DaysInTheTasksOrder(const MasterPreview& preview, const CSchoolStructure& week)
+{
+    const std::vector<std::string> days = TaskDays(week);
+    if (days.size() != preview.dayColumns.size())
+        return false;
+    for (std::size_t i = 0; i < days.size(); ++i)
+        if (DayOfTitle(preview.dayColumns[i].title) != days[i])
+            return false;
+    return true;
+}
+
+// Every day of the sheet has the periods a day of the task has.
+bool DaysOfPeriods(const MasterPreview& preview, std::size_t periods)
+{
+    return std::all_of(preview.dayColumns.begin(), preview.dayColumns.end(),
+                       [&](const MasterDay& day) { return day.periods == static_cast<int>(periods); });
+}
+
+std::string DaysText(const std::vector<std::string>& titles)
+{
+    std::string text;
+    for (const std::string& title : titles)
+        text += (text.empty() ? "" : "、") + (title.empty() ? std::string("（没有标题）") : CellShown(title));
+    return text;
+}
+
+}  // namespace
+
 bool MasterShowsSelfStudy(const MasterPreview& preview, const CSchoolStructure& week)
 {
     // A sheet of fewer periods a day than the week has leaves out the morning reading and the self-study, as the
     // program writes it unless told to show them.
-    return preview.perDay != static_cast<int>(DaySegments(week, false).size());
+    return UsualPeriods(preview) != static_cast<int>(DaySegments(week, false).size());
 }
 
 MasterVerdict JudgeMasterSheet(const MasterPreview& preview, const CSchoolStructure& week)
 {
     const std::vector<int> segments = DaySegments(week, MasterShowsSelfStudy(preview, week));
-    // A sheet that titles its morning-reading and self-study periods has them where the task has them, so that they
-    // come back as lessons of their kind.
+    // Days are read by their titles, never by their place: a day moved or exchanged with its title
+    // would put every lesson of it on another day. A sheet that titles its morning-reading and
+    // self-study periods has them where the task has them, so that they come back as lessons of their kind.
     if (preview.days > 0 && preview.days == week.GetWeekDayCount() && !segments.empty() &&
-        preview.periods == preview.days * static_cast<int>(segments.size()) && MisfitTitles(preview, segments).empty())
+        preview.periods == preview.days * static_cast<int>(segments.size()) && DaysOfPeriods(preview, segments.size()) &&
+        DaysInTheTasksOrder(preview, week) && MisfitTitles(preview, segments).empty())
         return MasterVerdict::Matches;
     if (preview.days > 14 || preview.perDay < 2)
         return MasterVerdict::NotAcross;
@@ -145,18 +227,32 @@ std::string MasterDifferenceText(const MasterPreview& preview, const CSchoolStru
     const std::vector<int> all = DaySegments(week, true), regular = DaySegments(week, false);
     const int morning = week.GetSectionNodeMaxCount(zem::kMorningReading);
     const int study = week.GetSectionNodeMaxCount(zem::kEveningStudy);
-    if (preview.days != week.GetWeekDayCount() || preview.days == 0 || preview.periods % preview.days != 0 ||
-        (preview.perDay != static_cast<int>(all.size()) && preview.perDay != static_cast<int>(regular.size())))
+    const int usual = UsualPeriods(preview);
+    if (preview.days != week.GetWeekDayCount() || preview.days == 0 ||
+        (usual != static_cast<int>(all.size()) && usual != static_cast<int>(regular.size())))
         return Format("Excel文件中上课 %d 天、每天 %d 个节次；当前排课任务上课 %d 天、每天 %d 个节次（其中早读 %d 个、"
                       "晚自习 %d 个）",
-                      preview.days, preview.perDay, week.GetWeekDayCount(), static_cast<int>(all.size()), morning,
-                      study);
+                      preview.days, usual, week.GetWeekDayCount(), static_cast<int>(all.size()), morning, study);
     const std::vector<int> segments = DaySegments(week, MasterShowsSelfStudy(preview, week));
+    // A period column inserted or deleted in one day is said of that day.
+    std::string text;
+    for (const MasterDay& day : preview.dayColumns)
+        if (day.periods != usual)
+            text += Format("%sExcel文件中%s有 %d 个节次，其他每天 %d 个", text.empty() ? "" : "；",
+                           day.title.empty() ? "第一天的标题前" : day.title.c_str(), day.periods, usual);
+    if (!text.empty())
+        return text;
+    if (!DaysInTheTasksOrder(preview, week)) {
+        std::vector<std::string> titles;
+        for (const MasterDay& day : preview.dayColumns)
+            titles.push_back(day.title);
+        return "Excel文件中各天的顺序是：" + DaysText(titles) + "；当前排课任务是：" + DaysText(TaskDays(week)) +
+               "。请在Excel文件中按当前排课任务的顺序排列各天";
+    }
     // A title that differs on every day is said once, by its place in the day.
     std::map<std::size_t, std::string> titles;
     for (const std::size_t i : MisfitTitles(preview, segments))
         titles.emplace(i % segments.size(), preview.titles[i]);
-    std::string text;
     for (const auto& [place, title] : titles)
         text += Format("%s每天第 %d 个节次的标题是“%s”，当前排课任务的这个节次是%s", text.empty() ? "" : "；",
                        static_cast<int>(place) + 1, title.c_str(), SegmentWord(segments[place]));
@@ -184,9 +280,87 @@ std::string MasterPreviewText(const MasterPreview& preview)
     std::string names;
     for (const std::string& name : preview.classes)
         names += (names.empty() ? "" : ",") + name;
-    return Format("\r\nExcel文件中的班级有：%d个\r\n%s", static_cast<int>(preview.classes.size()), names.c_str()) +
+    return (preview.sheetName.empty() ? std::string() : Format("读取的工作表：“%s”", preview.sheetName.c_str())) +
+           Format("\r\nExcel文件中的班级有：%d个\r\n%s", static_cast<int>(preview.classes.size()), names.c_str()) +
            Format("\r\nExcel文件中的教学时间：总节次数 %d，上课天数 %d，每天节次数 %d\r\n", preview.periods,
                   preview.days, preview.perDay);
+}
+
+// ---- another kind of sheet ----
+
+namespace {
+
+// A name as classes are named: the task's class, or a name ending in "班" after a number ("高一1班",
+// "初一(1)班", "七年级三班").
+bool LooksLikeClass(const CScheduleTask& task, const std::string& name)
+{
+    if (task.GetClassInfoList().FindByName(name))
+        return true;
+    const std::string ending = "班";
+    if (name.size() <= ending.size() || name.compare(name.size() - ending.size(), ending.size(), ending) != 0)
+        return false;
+    static const std::vector<std::string> kNumbers = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "一", "二",
+                                                      "三", "四", "五", "六", "七", "八", "九", "十"};
+    const std::string before = name.substr(0, name.size() - ending.size());
+    return std::any_of(kNumbers.begin(), kNumbers.end(),
+                       [&](const std::string& number) { return before.find(number) != std::string::npos; });
+}
+
+std::string FirstNames(const std::vector<std::string>& names)
+{
+    std::string text;
+    for (std::size_t i = 0; i < names.size() && i < 5; ++i)
+        text += (i ? "、" : "") + names[i];
+    return names.size() > 5 ? text + "……" : text;
+}
+
+constexpr const char* kOnlyClassMasters = "反导入只读横排的班级总课表（一行一个班级）";
+
+}  // namespace
+
+std::string OtherMasterText(const CScheduleTask& task, const CMasterSheet& sheet, const MasterPreview& preview)
+{
+    if (preview.classes.empty())
+        return std::string("Excel文件中没有班级的课表（第三行起的第一列是班级名称），没有可以反导入的内容；") + kOnlyClassMasters;
+    // The rows: the task's classes, or its teachers or rooms, by name or short name.
+    const MasterNames names(task);
+    std::vector<std::string> classes, teachers, rooms;
+    for (const std::string& name : preview.classes) {
+        if (task.GetClassInfoList().FindByName(name))
+            classes.push_back(name);
+        else if (MasterNames::Find(task.GetTeacherInfoList(), names.teachers, name))
+            teachers.push_back(name);
+        else if (MasterNames::Find(task.GetRoomInfoList(), names.rooms, name))
+            rooms.push_back(name);
+    }
+    const std::size_t half = (preview.classes.size() + 1) / 2;
+    if (teachers.size() > classes.size() && teachers.size() >= half)
+        return "Excel文件中各行是当前排课任务的教师（" + FirstNames(teachers) + "），这是教师总课表；" + kOnlyClassMasters;
+    if (rooms.size() > classes.size() && rooms.size() >= half)
+        return "Excel文件中各行是当前排课任务的教室（" + FirstNames(rooms) + "），这是教室总课表；" + kOnlyClassMasters;
+    for (const char* kind : {"教师", "教室"})
+        if (sheet.Name().find(std::string(kind) + "总课表") != std::string::npos)
+            return "工作表“" + sheet.Name() + "”是" + kind + "总课表；" + kOnlyClassMasters;
+    // Where a class master's cells name the subject first, a teachers' or rooms' master names the class.
+    std::vector<std::string> classesInCells;
+    std::size_t lessons = 0, ofClasses = 0;
+    for (const MasterClassRow& row : sheet.ClassRows())
+        for (const std::string& cell : row.cells)
+            for (const CellPart& part : CellParts(cell)) {
+                const std::string first = WithoutBlanks(part.text.substr(0, part.text.find('\n')));
+                if (first.empty())
+                    continue;
+                ++lessons;
+                if (!LooksLikeClass(task, first))
+                    continue;
+                ++ofClasses;
+                if (std::find(classesInCells.begin(), classesInCells.end(), first) == classesInCells.end())
+                    classesInCells.push_back(first);
+            }
+    if (ofClasses * 2 > lessons)
+        return "Excel文件的单元格中写的是班级（" + FirstNames(classesInCells) + "），不是课程，这是教师或教室的总课表；" +
+               kOnlyClassMasters;
+    return {};
 }
 
 // ---- what an import would add ----
@@ -228,12 +402,14 @@ MasterAdditions CountMasterAdditions(const CScheduleTask& task, const CMasterShe
     };
     const std::map<std::string, std::set<std::string>> planned = PlannedSubjects(task);
     for (const MasterClassRow& row : sheet.ClassRows()) {
+        if (!UnreadableText(row.name).empty())
+            continue;
         if (!task.GetClassInfoList().FindByName(row.name))
             classes.insert(row.name);
-        // A lesson of a class the task plans fills one of its plans or is refused, and a sheet of
-        // teachers alone names no subject to plan: neither makes anything.
-        if (planned.count(row.name) || layout.TeachersFirst())
+        // A sheet of teachers alone names no subject to plan: it makes nothing.
+        if (layout.TeachersFirst())
             continue;
+        const auto plannedOfClass = planned.find(row.name);
         ForEachCell(task.GetSchoolStructure(), selfStudyShown, row.cells, [&](const tagTABLE_NODE& node, const std::string& cell) {
             if (!CellMisfit(layout, task, names, cell).empty())
                 return;
@@ -241,11 +417,11 @@ MasterAdditions CountMasterAdditions(const CScheduleTask& task, const CMasterShe
                 const int half = part.half;
                 const std::string& text = part.text;
                 const Lesson lesson = layout.Read(text);
-                const CZemObject* cls = task.GetClassInfoList().FindByName(row.name);
-                if (layout.IsActivity(task, names, text, half) &&
-                    !(cls && text == task.GetActivityInfo(cls->GetId(), TABLE_CLASS, node)))
-                    added.names.fixedTimes.push_back(row.name + " " + task.GetTimeNodeDesc(&node) + "（" + text + "）");
                 if (text.empty() || lesson.subject.empty() || layout.IsActivity(task, names, text, half))
+                    continue;
+                // A lesson of a subject the class is planned fills one of its plans or is refused.
+                if (plannedOfClass != planned.end() &&
+                    plannedOfClass->second.count(std::to_string(KindOfSegment(node.segment)) + '\t' + lesson.subject))
                     continue;
                 std::string key = row.name + '\t' + lesson.subject + '\t' + lesson.room + '\t' +
                                   std::to_string(KindOfSegment(node.segment));
@@ -262,23 +438,12 @@ MasterAdditions CountMasterAdditions(const CScheduleTask& task, const CMasterShe
                 if (!lesson.room.empty() && !MasterNames::Find(task.GetRoomInfoList(), names.rooms, lesson.room))
                     rooms.insert(lesson.room);
                 auto [plan, isNew] = plans.try_emplace(key, half == 0);
-                if (isNew || !plan->second) {
-                    const bool lessons = KindOfSegment(node.segment) == COURSE_TYPE_PLAN;
-                    ++(lessons ? added.plans : added.selfStudy);
-                    std::string teachersShown;
-                    for (const std::string& teacher : named)
-                        teachersShown += (teachersShown.empty() ? "" : " ") + teacher;
-                    (lessons ? added.names.plans : added.names.selfStudy)
-                        .push_back(row.name + " " + lesson.subject + "(" + teachersShown + ")");
-                }
+                if (isNew || !plan->second)
+                    ++(KindOfSegment(node.segment) == COURSE_TYPE_PLAN ? added.plans : added.selfStudy);
                 plan->second = plan->second || half == 0 || !isNew;
             }
         });
     }
-    added.names.classes.assign(classes.begin(), classes.end());
-    added.names.subjects.assign(subjects.begin(), subjects.end());
-    added.names.teachers.assign(teachers.begin(), teachers.end());
-    added.names.rooms.assign(rooms.begin(), rooms.end());
     added.layout = layout.Name();
     added.classes = classes.size();
     added.subjects = subjects.size();
@@ -315,20 +480,6 @@ std::string ShortNamesText(const MasterAdditions& added)
         names += "……";
     return "Excel文件中有像是简称的科目或教师名称（" + names +
            "），当前排课任务中没有这些简称的科目或教师，反导入将按简称新建。如果要用全称，请先导入或录入基本数据";
-}
-
-std::string MasterForecastText(CScheduleTask& task, const CMasterSheet& sheet, const MasterAdditions& added)
-{
-    std::string text = "单元格内容：" + added.layout + "\n";
-    text += added.names.IsEmpty() ? std::string("反导入不会在当前任务中新建班级、课程、教师、教室、教学计划和不排课时间\n")
-                                  : "反导入将在当前任务中新建：\n" + added.names.Text();
-    const std::vector<std::string> left = CReverseImporter(task, sheet, false).LessonsLeft();
-    if (!left.empty()) {
-        text += Format("以下 %zu 处不会导入：\n", left.size());
-        for (const std::string& line : left)
-            text += line + "\n";
-    }
-    return text;
 }
 
 }  // namespace zem::import

@@ -13,9 +13,17 @@ class CSchoolStructure;
 
 namespace zem::import {
 
-// What a preview finds: the classes and the teaching time of the sheet.
+// A day as the sheet titles it, with the periods titled under it up to the next day's title.
+struct MasterDay {
+    std::string title;  // empty for periods before the first day's title
+    int periods = 0;
+};
+
+// What a preview finds: the sheet read, its classes and its teaching time.
 struct MasterPreview {
+    std::string sheetName;
     std::vector<std::string> classes;
+    std::vector<MasterDay> dayColumns;
     int days = 0;
     int periods = 0;
     int perDay = 0;
@@ -29,22 +37,27 @@ struct MasterPreview {
 MasterPreview PreviewMasterSheet(const CMasterSheet& sheet, const std::atomic<bool>* stop = nullptr);
 
 enum class MasterVerdict { Matches, NotAcross, Differs };
-// Whether the sheet's days and periods a day are the task's, with its morning reading and evening
-// self-study or without them, matched by their count; where the sheet titles periods "早…", "自…"
-// or "晚…", also that they stand where the task's periods of that kind are.
+// Whether the sheet's days are the task's days in the task's order, by their titles, and each day's
+// periods the task's, with its morning reading and evening self-study or without them, matched by
+// their count; where the sheet titles periods "早…", "自…" or "晚…", also that they stand where the
+// task's periods of that kind are.
 MasterVerdict JudgeMasterSheet(const MasterPreview& preview, const CSchoolStructure& week);
 // Whether the sheet's columns hold the morning-reading and self-study periods too.
 bool MasterShowsSelfStudy(const MasterPreview& preview, const CSchoolStructure& week);
 // The log's line for the verdict.
 const char* MasterVerdictText(MasterVerdict verdict);
-// What differs between the sheet's teaching time and the task's: the counts, or the titles that do
-// not fit their periods.
+// What differs between the sheet's teaching time and the task's: the counts, the days whose periods
+// are more or fewer, the order of the days, or the titles that do not fit their periods.
 std::string MasterDifferenceText(const MasterPreview& preview, const CSchoolStructure& week);
 // The preview's line when the sheet leaves out morning-reading or self-study periods the task has,
 // whose lessons the import then leaves unplaced; empty when it leaves out none.
 std::string MasterSelfStudyNote(const MasterPreview& preview, const CSchoolStructure& week);
 // The log's lines of a preview, verdict excluded.
 std::string MasterPreviewText(const MasterPreview& preview);
+// Why the sheet is no class master timetable though laid out as one: its rows name the task's
+// teachers or rooms, its title says so, or its cells hold classes where subjects stand; or it has
+// no class at all. Empty for a sheet of classes.
+std::string OtherMasterText(const CScheduleTask& task, const CMasterSheet& sheet, const MasterPreview& preview);
 
 // The names of what an import makes or made, by kind.
 struct MadeObjects {
@@ -54,20 +67,17 @@ struct MadeObjects {
     std::string Text() const;
 };
 
-// What an import of the sheet would add to the task, counted and named without changing it, the
-// layout its cells were read by, and the names of the sheet that look like short names the task lacks.
+// What an import of the sheet would add to the task at most, counted without changing it, so that a
+// sheet far beyond the task's limits is refused before anything is made; the layout its cells are
+// read by, and the names of the sheet that look like short names the task lacks.
 struct MasterAdditions {
     std::size_t classes = 0, subjects = 0, teachers = 0, rooms = 0, plans = 0, selfStudy = 0;
     std::vector<std::string> unknownShortNames;
-    MadeObjects names;
     std::string layout;
 };
 MasterAdditions CountMasterAdditions(const CScheduleTask& task, const CMasterSheet& sheet);
 // Empty when the task can take what the sheet adds; else the message naming the limit passed.
 std::string CheckMasterLimits(const CScheduleTask& task, const MasterAdditions& added);
-// The preview's lines of what an import would do: the layout its cells are read by, what it would
-// make, and the cells it would leave, each with its class, period and reason. The task unchanged.
-std::string MasterForecastText(CScheduleTask& task, const CMasterSheet& sheet, const MasterAdditions& added);
 // The preview's line about short names the task lacks; empty when there are none.
 std::string ShortNamesText(const MasterAdditions& added);
 

@@ -105,6 +105,11 @@ bool MasterLayout::TeachersFirst() const
     return cells == kTeachersRoom || cells == kTeachersOnly;
 }
 
+bool MasterLayout::NamesSubject(const std::string& text) const
+{
+    return !TeachersFirst() && (cells != kGrammar || TwoLines(text));
+}
+
 bool MasterLayout::ActivitiesOnOneLine() const
 {
     return cells == kSubjectTeachersRoom || cells == kSubjectTeachers;
@@ -166,7 +171,7 @@ MasterLayout ReadMasterLayout(const CMasterSheet& sheet, const CScheduleTask& ta
     std::vector<std::string> parts;
     for (const MasterClassRow& row : sheet.ClassRows())
         ForEachPeriod(task.GetSchoolStructure(), selfStudyShown, row.cells, [&](const tagTABLE_NODE&, int, const std::string& text) {
-            if (text.empty())
+            if (text.empty() || !UnreadableText(text).empty())
                 return;
             parts.push_back(text);
             // The subjects the lessons of two lines name (a teacher's name written first is none).
@@ -213,6 +218,8 @@ MasterLayout ReadMasterLayout(const CMasterSheet& sheet, const CScheduleTask& ta
 std::string CellMisfit(const MasterLayout& layout, const CScheduleTask& task, const MasterNames& names,
                        const std::string& cell)
 {
+    if (std::string why = UnreadableText(cell); !why.empty())
+        return why;
     for (const CellPart& part : CellParts(cell))
         if (std::string why = layout.Misfit(task, names, part.text); !why.empty())
             return why;

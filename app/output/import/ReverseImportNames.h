@@ -82,6 +82,10 @@ struct MasterLayout {
     bool TeachersFirst() const;
     // Lessons on two lines, activities on one: a line alone that names no subject is an activity.
     bool ActivitiesOnOneLine() const;
+    // Whether the week part names its subject for certain: in a layout of the program's that puts
+    // the subject first, or on the first of two lines; a line alone of a sheet of no known layout
+    // may be a teacher the task does not know.
+    bool NamesSubject(const std::string& text) const;
     // What a week part of a cell names, read by the layout.
     Lesson Read(const std::string& text) const;
     // Empty when the week part fits the layout; else why it is not imported.

@@ -63,7 +63,7 @@ std::string MadeObjects::Text() const
 }
 
 CReverseImportCheck::CReverseImportCheck(CScheduleTask& task)
-    : m_task(task), m_check(task, false, CChangeCheck::Plans::KeptWhereTheyStay), m_undo(task)
+    : m_task(task), m_check(task, false, CChangeCheck::Plans::KeptOrNewSubjects), m_undo(task)
 {
     for (const CZemObjectList* list : MadeLists(task)) {
         std::set<std::string>& ids = m_ids.emplace_back();
@@ -97,15 +97,20 @@ ChangeFindings CReverseImportCheck::Finish()
     return findings;
 }
 
-std::string ReverseImportDoneText(const ReverseImportTally& tally, const ChangeFindings& findings, const MadeObjects& made)
+std::string ReverseImportTallyText(const ReverseImportTally& tally)
 {
-    std::string text = "反导入完成\n\n放入课表 " + HalvesText(tally.placed) + " 节课";
+    std::string text = "放入课表 " + HalvesText(tally.placed) + " 节课";
     if (tally.already > 0)
         text += "，" + HalvesText(tally.already) + " 节课已在课表中";
     text += Format("，没有导入 %d 处", tally.refused);
     if (tally.refused > 0)
         text += "（原因见反导入日志）";
-    text += "；教学计划中还有 " + HalvesText(tally.unplaced) + " 节课没有排入课表";
+    return text + "；教学计划中还有 " + HalvesText(tally.unplaced) + " 节课没有排入课表";
+}
+
+std::string ReverseImportDoneText(const ReverseImportTally& tally, const ChangeFindings& findings, const MadeObjects& made)
+{
+    std::string text = "反导入完成\n\n" + ReverseImportTallyText(tally);
     if (!made.IsEmpty())
         text += "\n\n反导入新建了：\n" + made.Text();
     if (findings.broken.IsClean())
@@ -114,8 +119,8 @@ std::string ReverseImportDoneText(const ReverseImportTally& tally, const ChangeF
 }
 
 CReverseImportSession::CReverseImportSession(CScheduleTask& task, const CMasterSheet& sheet, bool checkConflicts,
-                                             std::function<void(const std::string& line)> log)
-    : m_task(task), m_sheet(sheet), m_checkConflicts(checkConflicts), m_log(std::move(log))
+                                             std::function<void(const std::string& line)> log, bool save)
+    : m_task(task), m_sheet(sheet), m_checkConflicts(checkConflicts), m_log(std::move(log)), m_save(save)
 {
 }
 
@@ -153,6 +158,7 @@ ReverseImportResult CReverseImportSession::Finish()
     m_result.lessons = m_importer->PlacedLessons();
     m_result.conflicts = m_importer->Conflicts();
     m_result.tally = m_importer->Tally();
+    m_result.left = m_importer->Left();
     std::vector<std::string> fixedTimes = m_importer->MadeFixedTimes();
     // Asked with the importer gone: a refusal puts other objects in the task's lists.
     m_importer.reset();
@@ -164,6 +170,8 @@ ReverseImportResult CReverseImportSession::Finish()
     }
     m_result.made = m_check->Made();
     m_result.made.fixedTimes = std::move(fixedTimes);
+    if (!m_save)
+        return m_result;
     m_result.error = SaveReverseImport(m_task);
     // Nothing the user is told was not saved stays in memory for a later save to write.
     if (!m_result.error.empty()) {

@@ -66,13 +66,18 @@ std::string MasterCellText(const CellValue& value)
     std::string text;
     switch (value.type) {
     case CellValue::Type::Text:
-    case CellValue::Type::Date:
         // Without the names' normalisation: line breaks and parentheses carry meaning here.
         text = value.text;
         break;
     case CellValue::Type::Number:
         ReadCellText(value, text);
         break;
+    case CellValue::Type::Date:
+        return kDateCell + value.text;
+    case CellValue::Type::Error:
+        return kErrorCell + value.text;
+    case CellValue::Type::Formula:
+        return std::string(1, kFormulaCell);
     default:
         break;
     }
@@ -149,9 +154,22 @@ std::string CMasterSheet::Text(int row, int column) const
 
 std::string CellShown(const std::string& cell)
 {
-    std::string shown = ReplaceAll(cell, "\n", " ");
+    std::string shown = ReplaceAll(ReplaceAll(cell, "\n", " "), std::string(1, kFormulaCell), "（公式）");
     std::replace(shown.begin(), shown.end(), kRowJoin, '|');
+    shown.erase(std::remove_if(shown.begin(), shown.end(), [](char c) { return c == kDateCell || c == kErrorCell; }),
+                shown.end());
     return shown;
+}
+
+std::string UnreadableText(const std::string& cell)
+{
+    if (cell.find(kDateCell) != std::string::npos)
+        return "是日期，请把它设为文本格式后再导入";
+    if (cell.find(kErrorCell) != std::string::npos)
+        return "是错误值";
+    if (cell.find(kFormulaCell) != std::string::npos)
+        return "是没有保存计算结果的公式，请在Excel中重新计算并保存后再导入";
+    return {};
 }
 
 std::vector<CellPart> CellParts(const std::string& cell)

@@ -17,9 +17,16 @@
 namespace zem::import {
 
 // A cell's text as the reverse import reads it: a text as it stands, a number as NumberCellText
-// gives it, a date as its day; carriage returns taken out and each line's blanks trimmed, a
-// run of them kept as one: a blank parts the teachers of a lesson ("刘强 孙丽").
+// gives it; carriage returns taken out and each line's blanks trimmed, a run of them kept as one:
+// a blank parts the teachers of a lesson ("刘强 孙丽"). A date, an error value and a formula whose
+// value the file does not hold are no lesson: their text is marked (kDateCell and the like), so
+// that the cell is left and named, never read as a name.
 std::string MasterCellText(const zem::workbook::CellValue& value);
+inline constexpr char kDateCell = '\x1c';
+inline constexpr char kErrorCell = '\x1d';
+inline constexpr char kFormulaCell = '\x1e';
+// Why a cell (or a class's name) that holds a marked value is not read; empty for one of text.
+std::string UnreadableText(const std::string& cell);
 
 // One class of the sheet: its name and one cell per data column, each already joined with the
 // cell under it when the class takes two rows (CellParts parts them again).
@@ -42,6 +49,8 @@ public:
     int LastRow() const { return m_sheet.LastRow(); }
     int LastColumn() const { return m_sheet.LastColumn(); }
     bool IsEmpty() const { return m_sheet.IsEmpty(); }
+    // The name of the sheet read, as the workbook's tab shows it.
+    const std::string& Name() const { return m_sheet.name; }
 
     std::string Text(int row, int column) const;
     // The class rows from the third row of the layout down; a row with an empty class cell

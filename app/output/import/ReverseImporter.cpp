@@ -69,6 +69,7 @@ CReverseImporter::~CReverseImporter() = default;
 void CReverseImporter::Conflict(const std::string& line)
 {
     ++m_conflicts;
+    m_left.push_back(line);
     if (log)
         log(line);
 }
@@ -84,6 +85,9 @@ void CReverseImporter::ImportClassRow(const std::string& className, const std::v
 {
     if (log)
         log("正在导入 " + className);
+    // A date or an error where the class's name stands names no class: the row is left, said once.
+    if (const std::string why = UnreadableText(className); !why.empty())
+        return Conflict(Format("班级名称“%s”%s，这一行没有导入", CellShown(className).c_str(), why.c_str()));
     ForEachCell(m_task.GetSchoolStructure(), m_selfStudyShown, cells, [&](const tagTABLE_NODE& node, const std::string& cell) {
         // A cell that does not fit the sheet's layout is not read some other way: it is left, named.
         if (const std::string why = Misfit(className, node, cell); !why.empty())
@@ -384,8 +388,13 @@ CReverseImporter::OwnPlanMatch CReverseImporter::MatchOwnPlan(const CClassInfo& 
             if (!lesson.teachers.empty())
                 tryPlan(plan, lesson.teachers, lesson.room);
     } else if (ofSubject.empty()) {
-        // A subject the class is not taught is no lesson of the class's plans, nor a plan to add beside them.
-        match.why = "班级没有这门课程的教学计划";
+        // A subject the class is not taught, named where the sheet's layout names subjects: the
+        // import plans it for the class beside its plans, and the preview names the plan. A line
+        // that may be a teacher's name never becomes a subject.
+        if (m_layout->NamesSubject(text))
+            match.kind = OwnPlanMatch::Kind::NotPlanned;
+        else
+            match.why = "班级没有这门课程的教学计划";
         return match;
     } else {
         for (CCourseInfo* plan : ofSubject)
@@ -773,34 +782,6 @@ std::string CReverseImporter::SharedNameText(const std::vector<std::string>& tea
                           teacher->GetName().c_str());
     }
     return {};
-}
-
-std::vector<std::string> CReverseImporter::LessonsLeft() const
-{
-    std::vector<std::string> left;
-    auto leave = [&](const std::string& className, const tagTABLE_NODE& node, const std::string& why, const std::string& text) {
-        left.push_back(Format("%s %s %s：%s", className.c_str(), m_task.GetTimeNodeDesc(&node).c_str(), why.c_str(),
-                              CellShown(text).c_str()));
-    };
-    for (const MasterClassRow& row : m_sheet.ClassRows()) {
-        const auto* cls = static_cast<const CClassInfo*>(m_task.GetClassInfoList().FindByName(row.name));
-        const bool planned = cls && m_ownPlansOfClass.count(cls->GetId());
-        ForEachCell(m_task.GetSchoolStructure(), m_selfStudyShown, row.cells, [&](const tagTABLE_NODE& node, const std::string& cell) {
-            if (const std::string why = Misfit(row.name, node, cell); !why.empty())
-                return leave(row.name, node, why, cell);
-            for (const CellPart& part : CellParts(cell)) {
-                if (part.text.empty() || m_layout->IsActivity(m_task, *m_names, part.text, part.half) ||
-                    (cls && part.half == 0 && part.text == m_task.GetActivityInfo(cls->GetId(), TABLE_CLASS, node)))
-                    continue;
-                if (!planned && m_layout->TeachersFirst())
-                    leave(row.name, node, "单元格中没有课程名称，无法新建教学计划", part.text);
-                else if (planned)
-                    if (const OwnPlanMatch match = MatchOwnPlan(*cls, node, part.text); match.kind == OwnPlanMatch::Kind::Unmatched)
-                        leave(row.name, node, match.why, part.text);
-            }
-        });
-    }
-    return left;
 }
 
 ReverseImportTally CReverseImporter::Tally() const

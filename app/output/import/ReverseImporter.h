@@ -65,9 +65,8 @@ public:
     // Lessons of the sheet not placed: refused by a check, or naming no plan of the task that fits.
     int Conflicts() const { return m_conflicts; }
     int PlacedLessons() const { return m_placed; }
-    // What the import will leave of the sheet, as the log names it: the cells that do not fit its
-    // layout, and those of a class the task plans that fill none of its plans. The task unchanged.
-    std::vector<std::string> LessonsLeft() const;
+    // The cells and week parts not imported, each as the log names it, in the order of the sheet.
+    const std::vector<std::string>& Left() const { return m_left; }
     // The classes' no-lesson times the import made for the activities of the sheet, named.
     const std::vector<std::string>& MadeFixedTimes() const { return m_madeFixedTimes; }
     // The counts of the import so far, with the lessons the plans count and the timetables lack.
@@ -115,6 +114,7 @@ private:
     std::unique_ptr<CTaskHelper> m_helper;
     int m_priority = 0;
     int m_conflicts = 0;
+    std::vector<std::string> m_left;
     int m_placed = 0;
     int m_placedHalves = 0;
     int m_alreadyHalves = 0;

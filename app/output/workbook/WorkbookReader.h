@@ -15,7 +15,9 @@ inline constexpr const char* kSaveWorkbookFilter = "Excel文件|*.xlsx";
 inline constexpr const char* kWorkbookSuffix = "xlsx";
 
 struct CellValue {
-    enum class Type { Empty, Text, Number, Boolean, Error, Date };
+    // Formula: a formula whose value the file does not hold (saved by a program that does not
+    // calculate), which is no empty cell.
+    enum class Type { Empty, Text, Number, Boolean, Error, Date, Formula };
     Type type = Type::Empty;
     // Text: the text; Error: the error's code ("#DIV/0!"); Date: "2024-09-01", with " 08:30:00" when
     // it has a time of day.
@@ -99,6 +101,7 @@ inline constexpr const char* kTooManyRelationsReason = "工作簿中的关联记
 inline constexpr const char* kTooManySheetsReason = "工作簿中的工作表太多，无法读取";
 inline constexpr const char* kTooManyFormatsReason = "工作簿中的单元格格式太多，无法读取";
 inline constexpr const char* kTooManyMergedReason = "工作表中的合并单元格太多，无法读取";
+inline constexpr const char* kMissingStringReason = "工作表的单元格引用了工作簿中没有的文字，文件已损坏";
 
 // Reads the sheet a workbook file opens on, or with `sheetIndex` 0 or more the sheet at that place
 // (of an .xls file only the first). False, with the sheet empty and a reason the user can read in

@@ -522,12 +522,16 @@ CellValue ReadCell(pugi::xml_node c, const SheetContext& context)
     const std::string_view type = c.attribute("t").value();
     const pugi::xml_node v = Child(c, "v");
     const std::string_view raw = v.text().get();
-    if (type == "s") {
+    if (type == "s" && v) {
         const std::optional<double> index = ReadNumber(raw);
-        if (index && *index >= 0 && *index < static_cast<double>(context.strings->Count())) {
-            value.type = CellValue::Type::Text;
-            value.text = std::string(context.strings->At(static_cast<std::size_t>(*index)));
-        }
+        // A text the workbook does not hold (its shared strings missing or cut short) is a damaged
+        // file, never an empty cell: read on, every name would be lost unsaid.
+        if (!index || *index < 0 || *index >= static_cast<double>(context.strings->Count()))
+            throw ReadFailure(kMissingStringReason);
+        value.type = CellValue::Type::Text;
+        value.text = std::string(context.strings->At(static_cast<std::size_t>(*index)));
+    } else if (type == "s") {
+        // No value: an empty cell.
     } else if (type == "inlineStr") {
         value.type = CellValue::Type::Text;
         value.text = ItemText(Child(c, "is"));
@@ -572,6 +576,8 @@ CellValue ReadCell(pugi::xml_node c, const SheetContext& context)
             }
         }
     }
+    if (value.type == CellValue::Type::Empty && Child(c, "f"))
+        value.type = CellValue::Type::Formula;
     return value;
 }
 

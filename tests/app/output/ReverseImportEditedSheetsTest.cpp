@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -73,6 +74,62 @@ struct Sheet {
     {
         Write(Row(className), Column(slot), text);
     }
+    // The columns moved: each to `to(column)`, or dropped where it gives 0; merged areas with them.
+    void MoveColumns(const std::function<int(int)>& to)
+    {
+        SheetData moved;
+        moved.name = data.name;
+        data.ForEachCell([&](int row, int column, const CellValue& value) {
+            if (const int now = to(column); now > 0)
+                moved.Set(row, now, value);
+        });
+        for (zem::workbook::MergedArea area : data.MergedAreas()) {
+            area.firstColumn = to(area.firstColumn);
+            area.lastColumn = to(area.lastColumn);
+            if (area.firstColumn > 0 && area.lastColumn >= area.firstColumn)
+                moved.AddMergedArea(area);
+        }
+        data = std::move(moved);
+    }
+    int PeriodsADay() const { return (data.LastColumn() - 1) / task.GetSchoolStructure().GetWeekDayCount(); }
+    // The day's columns, its title with them, put at the place of the day `to`, the days between moving up.
+    void MoveDay(int from, int to)
+    {
+        const int n = PeriodsADay();
+        MoveColumns([&](int column) {
+            if (column < 2)
+                return column;
+            int day = (column - 2) / n;
+            const int offset = (column - 2) % n;
+            if (day == from)
+                day = to;
+            else if (from < to && day > from && day <= to)
+                --day;
+            else if (from > to && day >= to && day < from)
+                ++day;
+            return 2 + day * n + offset;
+        });
+    }
+    // A column put in after the day's first period, titled as a period; or the day's first period taken out.
+    void InsertPeriod(int day)
+    {
+        const int at = 2 + day * PeriodsADay() + 1;
+        MoveColumns([&](int column) { return column >= at ? column + 1 : column; });
+        Write(2, at, "加");
+    }
+    void DeletePeriod(int day)
+    {
+        const int at = 2 + day * PeriodsADay() + 1;
+        MoveColumns([&](int column) { return column == at ? 0 : column > at ? column - 1 : column; });
+    }
+    // A class row below the others, its cells by slot.
+    void AddClass(const std::string& name, const std::vector<std::pair<tagTABLE_NODE, std::string>>& cells)
+    {
+        const int row = data.LastRow() + 1;
+        Write(row, 1, name);
+        for (const auto& [slot, text] : cells)
+            Write(row, Column(slot), text);
+    }
     // A class on two rows: every cell of the upper row unmerged and copied into the one below.
     void FillDown(const std::string& className, const std::vector<tagTABLE_NODE>& periods = {})
     {
@@ -94,24 +151,38 @@ constexpr tagTABLE_NODE kMonday1{0, 0, 0};
 constexpr tagTABLE_NODE kMonday3{0, 0, 2};
 constexpr tagTABLE_NODE kTuesdayAfternoon1{1, 1, 0};
 
+// What becomes of an edited sheet: imported, the edit's cell left; imported, the edit making what it
+// names (a subject new to its class) into the school itself; or refused before anything changes.
+enum class Outcome { Imported, Makes, Refused };
+
 struct EditedSheet {
     const char* what;
-    int cells;  // the class cell layout of the export
+    int cells;  // the cell layout of the export, of its kind
     std::function<void(Sheet&)> edit;
-    // What the log or the closing text says of the edited cell, into the school cleared.
+    // What the log or the closing text says of the edited cell, into the school cleared; for a sheet
+    // refused, what the preview says into every task.
     const char* said;
     bool otherSchool = false;
+    Outcome outcome = Outcome::Imported;
+    TABLE_TYPE kind = TABLE_CLASS;  // the master's kind
 };
+
+void Set(Sheet& sheet, const std::string& className, const tagTABLE_NODE& slot, CellValue value)
+{
+    sheet.data.Set(sheet.Row(className), sheet.Column(slot), std::move(value));
+}
 
 const EditedSheet kEditedSheets[] = {
     {"a cell given a second line in a sheet of teachers", 5,
      [](Sheet& sheet) { sheet.Write("初一(1)班", kMonday1, "王芳\n新老师"); }, "单元格有两行"},
     {"a typed-in new teacher in a sheet of teachers", 5,
      [](Sheet& sheet) { sheet.Write("初一(1)班", kMonday1, "新老师"); }, "没有与之相符的教学计划"},
-    {"a subject renamed in one class", 1, [](Sheet& sheet) { sheet.Write("初一(1)班", kMonday1, "国文\n王芳"); },
-     "班级没有这门课程的教学计划"},
+    {"a subject new to a planned class", 1, [](Sheet& sheet) { sheet.Write("初一(1)班", kMonday1, "国文\n王芳"); },
+     "国文", false, Outcome::Makes},
     {"a class renamed", 1, [](Sheet& sheet) { sheet.data.Set(sheet.Row("初一(2)班"), 1, {CellValue::Type::Text, "初一(9)班", 0}); },
      "初一(9)班"},
+    // A whole row of a word the task does not know leaves the sheet of no layout of the program's: its
+    // lines alone may be teachers, and no subject is made of them for a planned class.
     {"a class's week-row of 自习 in a sheet of subjects", 3,
      [](Sheet& sheet) {
          const int row = sheet.Row("初一(2)班");
@@ -138,6 +209,36 @@ const EditedSheet kEditedSheets[] = {
              sheet.Write(row, column, "");
      },
      "合班上课的初一(2)班在这里没有这节课"},
+    {"a date typed into a cell", 1,
+     [](Sheet& sheet) { Set(sheet, "初一(1)班", kMonday1, {CellValue::Type::Date, "2023-03-15", 45000}); }, "是日期"},
+    {"an error value", 1, [](Sheet& sheet) { Set(sheet, "初一(1)班", kMonday1, {CellValue::Type::Error, "#N/A", 0}); },
+     "是错误值"},
+    {"a formula whose value the file lacks", 1,
+     [](Sheet& sheet) { Set(sheet, "初一(1)班", kMonday1, {CellValue::Type::Formula, "", 0}); }, "公式"},
+    {"a date where a class's name stands", 1,
+     [](Sheet& sheet) { sheet.data.Set(sheet.Row("初一(3)班"), 1, {CellValue::Type::Date, "2023-03-15", 45000}); },
+     "班级名称“2023-03-15”是日期"},
+    {"a new class of the school's activity alone", 1,
+     [](Sheet& sheet) { sheet.AddClass("初一(9)班", {{HandMadeSchool::kClosed, "班会"}}); }, ""},
+    {"Monday and Tuesday exchanged with their titles", 1, [](Sheet& sheet) { sheet.MoveDay(0, 1); },
+     "各天的顺序是：星期二、星期一、星期三", false, Outcome::Refused},
+    {"Monday moved after Friday", 3, [](Sheet& sheet) { sheet.MoveDay(0, 4); },
+     "当前排课任务是：星期一、星期二、星期三、星期四、星期五", false, Outcome::Refused},
+    {"a period column put into Wednesday", 1, [](Sheet& sheet) { sheet.InsertPeriod(2); }, "星期三有", false,
+     Outcome::Refused},
+    {"a period column taken out of Thursday", 1, [](Sheet& sheet) { sheet.DeletePeriod(3); }, "星期四有", false,
+     Outcome::Refused},
+    {"a sheet of its titles alone", 1,
+     [](Sheet& sheet) {
+         for (int row = 3; row <= sheet.data.LastRow(); ++row)
+             for (int column = 1; column <= sheet.data.LastColumn(); ++column)
+                 sheet.Write(row, column, "");
+     },
+     "没有班级的课表", false, Outcome::Refused},
+    {"the school's teachers' master", 1, {}, "教师总课表", false, Outcome::Refused, TABLE_TEACHER},
+    {"the school's rooms' master", 0, {}, "教室总课表", false, Outcome::Refused, TABLE_ROOM},
+    {"the school's teachers' master of classes alone, its sheet renamed", 5,
+     [](Sheet& sheet) { sheet.data.name = "Sheet1"; }, "教师", false, Outcome::Refused, TABLE_TEACHER},
     {"another school's master, subject and teacher and room", 0, {}, "", true},
     {"another school's master, subject and teacher", 1, {}, "", true},
     {"another school's master, subject and room", 2, {}, "", true},
@@ -208,7 +309,7 @@ std::unique_ptr<CScheduleTask> NewTaskLike(const CScheduleTask& school, const Te
 
 void ImportEditedSheet(const EditedSheet& row, Target target)
 {
-    SCOPED_TRACE(std::string(row.what) + " in " + zem::kCellLayouts[TABLE_CLASS][row.cells].name + ", " +
+    SCOPED_TRACE(std::string(row.what) + " in " + zem::kCellLayouts[row.kind][row.cells].name + ", " +
                  TargetName(target));
     MessageRecorder quiet;
     HandMadeSchool school;
@@ -216,7 +317,7 @@ void ImportEditedSheet(const EditedSheet& row, Target target)
     HandMadeSchool& written = other ? *other : school;
     Sheet sheet{{}, written.task};
     std::string reason;
-    ASSERT_TRUE(zem::workbook::ReadWorkbookSheet(written.Export(true, row.cells), sheet.data, reason)) << reason;
+    ASSERT_TRUE(zem::workbook::ReadWorkbookSheet(written.Export(true, row.cells, row.kind), sheet.data, reason)) << reason;
     if (row.edit)
         row.edit(sheet);
     const CMasterSheet master(sheet.data);
@@ -239,8 +340,27 @@ void ImportEditedSheet(const EditedSheet& row, Target target)
                                 task->GetTeacherInfoList().GetCount(), task->GetRoomInfoList().GetCount(),
                                 task->GetCourseInfoList().GetCount(),  task->GetSelfStudyInfoList().GetCount()};
 
-    const zem::import::MasterAdditions added = zem::import::CountMasterAdditions(*task, master);
-    const std::string preview = zem::import::MasterForecastText(*task, master, added);
+    // The preview runs the import and puts the task back: memory is still what the files hold.
+    const zem::import::MasterImportJudgement judged =
+        zem::import::JudgeMasterImport(*task, master, zem::import::PreviewMasterSheet(master), true);
+    {
+        CScheduleTask files;
+        ASSERT_TRUE(files.Open(task->GetTaskInfo().GetTaskFile(), TaskAccess::ReadOnly));
+        EXPECT_TRUE(CompareTimetables(*task, files).IsClean()) << CompareTimetables(*task, files).Text();
+        const int countsNow[] = {task->GetClassInfoList().GetCount(),  task->GetSubjectInfoList().GetCount(),
+                                 task->GetTeacherInfoList().GetCount(), task->GetRoomInfoList().GetCount(),
+                                 task->GetCourseInfoList().GetCount(),  task->GetSelfStudyInfoList().GetCount()};
+        EXPECT_TRUE(std::equal(std::begin(countsNow), std::end(countsNow), std::begin(countsBefore)));
+    }
+    // The sheet read is named, whatever becomes of it.
+    EXPECT_EQ(judged.text.rfind("读取的工作表：“" + sheet.data.name + "”", 0), 0u) << judged.text;
+    if (row.outcome == Outcome::Refused) {
+        EXPECT_FALSE(judged.ready) << judged.text;
+        EXPECT_NE(judged.text.find(row.said), std::string::npos) << judged.text;
+        return;
+    }
+    ASSERT_TRUE(judged.ready) << judged.text;
+    EXPECT_NE(judged.text.find("单元格内容："), std::string::npos);
     std::vector<std::string> said;
     const auto result = zem::import::ImportMasterSheet(*task, master, true, [&](const std::string& line) { said.push_back(line); });
     said.push_back(result.error.empty() ? zem::import::ReverseImportDoneText(result.tally, result.findings, result.made)
@@ -248,6 +368,22 @@ void ImportEditedSheet(const EditedSheet& row, Target target)
 
     // An edited cell is left, named; the rest of the sheet goes in.
     EXPECT_EQ(result.error, "");
+    // The forecast is the result: what is made, the cells left, the counts.
+    const zem::import::ReverseImportResult& forecast = judged.forecast;
+    EXPECT_EQ(forecast.made.Text(), result.made.Text());
+    EXPECT_EQ(forecast.left, result.left);
+    EXPECT_EQ(forecast.tally.placed, result.tally.placed);
+    EXPECT_EQ(forecast.tally.already, result.tally.already);
+    EXPECT_EQ(forecast.tally.refused, result.tally.refused);
+    EXPECT_EQ(forecast.tally.unplaced, result.tally.unplaced);
+    EXPECT_EQ(static_cast<int>(result.left.size()), result.tally.refused);
+    // And the preview says it as the closing text does.
+    EXPECT_NE(judged.text.find(zem::import::ReverseImportTallyText(result.tally)), std::string::npos) << judged.text;
+    if (!result.made.IsEmpty()) {
+        EXPECT_NE(judged.text.find(result.made.Text()), std::string::npos) << judged.text;
+    }
+    for (const std::string& line : result.left)
+        EXPECT_NE(judged.text.find(line), std::string::npos) << line;
     CScheduleTask after;
     ASSERT_TRUE(after.Open(task->GetTaskInfo().GetTaskFile(), TaskAccess::ReadOnly))
         << task->GetTaskInfo().GetTaskFile() << testing::PrintToString(quiet.Texts());
@@ -279,13 +415,16 @@ void ImportEditedSheet(const EditedSheet& row, Target target)
         EXPECT_TRUE(planned) << name << " made for nothing";
     }
     for (const auto* names : {&made.classes, &made.subjects, &made.teachers, &made.rooms})
-        for (std::size_t i = 0; i < names->size() && i < 20; ++i) {
-            EXPECT_NE(preview.find((*names)[i]), std::string::npos) << (*names)[i] << " made, not named before:\n" << preview;
+        for (std::size_t i = 0; i < names->size() && i < 20; ++i)
             EXPECT_TRUE(Mentions(said, (*names)[i])) << (*names)[i] << " made, not named after";
-        }
-    // Into the school itself nothing is made but for a class the sheet renamed.
-    if (target != Target::NewTask && !row.otherSchool && std::string(row.said) != "初一(9)班") {
+    // Into the school itself nothing is made but for a class the sheet renamed and a subject new to its class.
+    if (target != Target::NewTask && !row.otherSchool && std::string(row.said) != "初一(9)班" &&
+        row.outcome != Outcome::Makes) {
         EXPECT_TRUE(made.IsEmpty()) << made.Text();
+    }
+    if (target == Target::Cleared && row.outcome == Outcome::Makes) {
+        EXPECT_EQ(made.subjects, std::vector<std::string>{row.said}) << made.Text() << testing::PrintToString(said);
+        EXPECT_FALSE(made.plans.empty()) << made.Text();
     }
     // Another school's teachers are not the school's: into it, nothing of theirs is made.
     if (row.otherSchool && target != Target::NewTask) {
@@ -306,7 +445,7 @@ void ImportEditedSheet(const EditedSheet& row, Target target)
 
     const Figures now = FiguresOf(after);
     std::printf("[figures] %s, %s, %s: plans %d→%d, teachers %d→%d, subjects %d→%d, fixed times %d→%d, records %d→%d\n",
-                row.what, zem::kCellLayouts[TABLE_CLASS][row.cells].name, TargetName(target), before.plans, now.plans,
+                row.what, zem::kCellLayouts[row.kind][row.cells].name, TargetName(target), before.plans, now.plans,
                 before.teachers, now.teachers, before.subjects, now.subjects, before.fixedTimes, now.fixedTimes,
                 before.records, now.records);
 }

@@ -1018,6 +1018,39 @@ TEST(ReverseImportPreviewDlg, ImportsTheSheetTheMatchingPreviewRead)
     EXPECT_TRUE(ScheduleIsValid(*fixture.task));
 }
 
+// One cell left is enough for the dialog to stay open with its log; the preview named the layout it
+// read the cells by, the cell it would leave and the counts the end gives.
+TEST(ReverseImportPreviewDlg, OneCellLeftKeepsTheDialogOpenWithItsLog)
+{
+    PreviewFixture fixture;
+    WriteSheet(Across(5, 8, {{"高一1班", {"语文\n张三", "数学\n李四"}}, {"高一2班", {"数学\n张三"}}}), fixture.path);
+    MessageRecorder messages;
+    CReverseImportPreviewDlg dialog(nullptr, fixture.path);
+    const std::string left = "高一2班 数学 张三：";
+    RunModal<CReverseImportPreviewDlg>(dialog, [&](CReverseImportPreviewDlg& d) {
+        ASSERT_TRUE(WaitForPreview(d));
+        const std::string preview = d.LogText();
+        EXPECT_NE(preview.find("单元格内容：课程 + 教师\n"), std::string::npos) << preview;
+        EXPECT_NE(preview.find("以下 1 处不会导入：\n" + left), std::string::npos) << preview;
+        EXPECT_NE(preview.find("反导入后将放入课表 2 节课，没有导入 1 处"), std::string::npos) << preview;
+        // The check is part of the forecast: without it the lesson goes in, the teacher booked twice.
+        auto* check = d.Item<QCheckBox>(CReverseImportPreviewDlg::IDC_CHECK_CONFLICT);
+        check->click();
+        EXPECT_NE(d.LogText().find("反导入后将放入课表 3 节课，没有导入 0 处"), std::string::npos) << d.LogText();
+        check->click();
+        EXPECT_NE(d.LogText().find("反导入后将放入课表 2 节课，没有导入 1 处"), std::string::npos) << d.LogText();
+        ASSERT_TRUE(d.IsItemEnabled(zem::IDOK));
+        d.SendCommand(zem::IDOK);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !d.IsImporting(); }, 20000));
+        EXPECT_FALSE(d.IsEnded());
+        EXPECT_EQ(d.GetDlgItemText(zem::IDOK), "反导入完成");
+        EXPECT_NE(d.LogText().find(left), std::string::npos) << d.LogText();
+    });
+    ASSERT_EQ(messages.Texts().size(), 1u);
+    EXPECT_EQ(messages.Texts()[0].rfind("反导入完成\n\n放入课表 2 节课，没有导入 1 处（原因见反导入日志）", 0), 0u)
+        << messages.Texts()[0];
+}
+
 TEST(ReverseImportPreviewDlg, PreviewingAgainReadsTheFileAfresh)
 {
     PreviewFixture fixture;
@@ -1070,7 +1103,9 @@ TEST(ReverseImportPreviewDlg, ClosingDuringTheImportStopsAndSavesWhatWasImported
 
 // An import the task's check refuses after its last row (a limit passed on the way) is said, the
 // dialog stays open, and the task in memory and in its files is as it was.
-TEST(ReverseImportPreviewDlg, ARefusedImportIsSaidAndPutsTheTaskBack)
+// An import the task's rules or limits would refuse is said by its preview, which runs it and puts
+// the task back: it cannot be started.
+TEST(ReverseImportPreviewDlg, AnImportTheTaskWouldRefuseIsSaidBeforeItStarts)
 {
     PreviewFixture fixture;
     CScheduleTask& task = *fixture.task;
@@ -1081,18 +1116,14 @@ TEST(ReverseImportPreviewDlg, ARefusedImportIsSaidAndPutsTheTaskBack)
     CReverseImportPreviewDlg dialog(nullptr, fixture.path);
     RunModal<CReverseImportPreviewDlg>(dialog, [&](CReverseImportPreviewDlg& d) {
         ASSERT_TRUE(WaitForPreview(d));
-        ASSERT_TRUE(d.IsItemEnabled(zem::IDOK)) << d.LogText();
-        d.SendCommand(zem::IDOK);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !d.IsImporting(); }, 20000));
-        EXPECT_FALSE(d.IsEnded());
-        EXPECT_EQ(d.GetDlgItemText(zem::IDOK), "反导入没有完成");
-        EXPECT_NE(d.LogText().find("已撤销导入"), std::string::npos) << d.LogText();
+        EXPECT_FALSE(d.IsItemEnabled(zem::IDOK)) << d.LogText();
+        const std::string log = d.LogText();
+        EXPECT_NE(log.find("不能开始反导入：\n这样导入会违反排课规则"), std::string::npos) << log;
+        EXPECT_NE(log.find(GetTaskLimit(TaskObjectKind::RoomPlace).name), std::string::npos) << log;
         EXPECT_TRUE(d.IsItemEnabled(CReverseImportPreviewDlg::IDC_PREVIEW));
         SaveScreenshot(&d, "ReverseImportRefused");
     });
-    ASSERT_EQ(messages.Texts().size(), 1u) << testing::PrintToString(messages.Texts());
-    EXPECT_EQ(messages.Texts()[0].rfind("这样导入会违反排课规则，已撤销导入：", 0), 0u) << messages.Texts()[0];
-    EXPECT_NE(messages.Texts()[0].find(GetTaskLimit(TaskObjectKind::RoomPlace).name), std::string::npos);
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{});
     EXPECT_FALSE(dialog.IsSaved());
     EXPECT_TRUE(task.GetClassInfoList().IsEmpty());
     EXPECT_EQ(task.GetRoomInfoList().FindByName("新场地"), nullptr);

@@ -93,7 +93,7 @@ const char* const kSheetTwo =
 <x:row r="2"><x:c r="B2" t="s"><x:v>1</x:v></x:c><x:c r="C2"><x:v>3</x:v></x:c><x:c><x:v>2.5</x:v></x:c><x:c r="E2" t="b"><x:v>1</x:v></x:c></x:row>
 <x:row r="3"><x:c r="B3"><x:f>1+2</x:f><x:v>3</x:v></x:c><x:c r="C3" t="str"><x:f>"高"&amp;"一"</x:f><x:v>高一</x:v></x:c><x:c r="D3"><x:f>A1</x:f></x:c><x:c r="E3" t="e"><x:v>#DIV/0!</x:v></x:c></x:row>
 <x:row><x:c r="B4" s="1"><x:v>45536</x:v></x:c><x:c r="C4" s="2"><x:v>45536.5</x:v></x:c><x:c r="D4" s="3"><x:v>7</x:v></x:c><x:c r="E4" t="inlineStr"><x:is><x:t>行内</x:t></x:is></x:c></x:row>
-<x:row r="5"><x:c r="B5" t="s"><x:v>2</x:v></x:c><x:c r="C5" t="s"><x:v>3</x:v></x:c><x:c r="D5" t="s"><x:v>99</x:v></x:c><x:c r="E5" s="7"><x:v>1</x:v></x:c></x:row>
+<x:row r="5"><x:c r="B5" t="s"><x:v>2</x:v></x:c><x:c r="C5" t="s"><x:v>3</x:v></x:c><x:c r="D5" t="s"/><x:c r="E5" s="7"><x:v>1</x:v></x:c></x:row>
 </x:sheetData><x:mergeCells count="4"><x:mergeCell ref="B2:C2"/><x:mergeCell ref="E4:D3"/><x:mergeCell ref="X"/><x:mergeCell ref="A1:ZZZZ9"/></x:mergeCells><x:mergeCells><x:mergeCell ref="B5:C5"/></x:mergeCells></x:worksheet>)";
 
 std::string ReplaceOnceIn(std::string text, const std::string& from, const std::string& to)
@@ -132,7 +132,7 @@ void ExpectTheSheetShown(const SheetData& sheet)
         {2, 5, Type::Boolean, "", 1},
         {3, 2, Type::Number, "", 3},         // a formula's value saved with it
         {3, 3, Type::Text, "高一", 0},
-        {3, 4, Type::Empty, "", 0},          // a formula without a saved value
+        {3, 4, Type::Formula, "", 0},        // a formula without a saved value, no empty cell
         {3, 5, Type::Error, "#DIV/0!", 0},
         {4, 2, Type::Date, "2024-09-01", 45536},
         {4, 3, Type::Date, "2024-09-01 12:00:00", 45536.5},
@@ -140,7 +140,7 @@ void ExpectTheSheetShown(const SheetData& sheet)
         {4, 5, Type::Text, "行内", 0},
         {5, 2, Type::Text, "A\rB", 0},
         {5, 3, Type::Empty, "", 0},          // an empty string
-        {5, 4, Type::Empty, "", 0},          // a string that is not there
+        {5, 4, Type::Empty, "", 0},          // a string cell without its value
         {5, 5, Type::Number, "", 1},         // a style that is not there
     };
     // Merged areas as the first list gives them, in order; a reference naming no area is passed over.
@@ -294,6 +294,11 @@ TEST(WorkbookReaderDamaged, EachGivesAReasonAndNoCells)
         {"xlsx with a sheet whose tags do not match", [&](const std::string& p) { WriteZip(p, replaced("book/sheets/two.xml", "<x:worksheet><x:sheetData></x:worksheet>")); }, "已损坏"},
         {"xlsx whose sheet is missing", [&](const std::string& p) { WriteZip(p, without("book/sheets/two.xml")); }, "找不到工作表 教师"},
         {"xlsx without sheets", [&](const std::string& p) { WriteZip(p, replaced("book/main.xml", "<workbook><sheets/></workbook>")); }, "没有工作表"},
+        // A text the workbook does not hold would be an empty cell, every name lost unsaid.
+        {"xlsx without its strings", [&](const std::string& p) { WriteZip(p, without("book/strings.xml")); }, "文件已损坏"},
+        {"xlsx naming a string it does not hold", [&](const std::string& p) {
+             WriteZip(p, replaced("book/sheets/two.xml", ReplaceOnceIn(kSheetTwo, "<x:c r=\"D5\" t=\"s\"/>", "<x:c r=\"D5\" t=\"s\"><x:v>99</x:v></x:c>")));
+         }, "文件已损坏"},
         {"xls cut short", [&](const std::string& p) { WriteRaw(p, xls.substr(0, 1500)); }, "文件已损坏"},
         // Text that no task file could hold, refused at its cell for every import.
         {"xlsx with a lone surrogate in a text", [&](const std::string& p) {

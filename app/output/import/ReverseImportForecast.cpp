@@ -1,0 +1,68 @@
+// The forecast of a reverse import and the judgement of a sheet before it: the import run and put
+// back, so that the preview says what the import will do, not what another reading guesses.
+#include "app/output/import/ReverseImport.h"
+
+#include "base/ScheduleTask.h"
+#include "base/TaskUndo.h"
+#include "platform/Text.h"
+
+namespace zem::import {
+
+ReverseImportResult ForecastMasterImport(CScheduleTask& task, const CMasterSheet& sheet, bool checkConflicts)
+{
+    CTaskUndo before(task);
+    CReverseImportSession session(task, sheet, checkConflicts, {}, false);
+    if (session.Start())
+        while (session.ImportNextRow()) {
+        }
+    ReverseImportResult forecast = session.Finish();
+    before.Restore();
+    return forecast;
+}
+
+std::string MasterForecastText(const std::string& layout, const ReverseImportResult& forecast)
+{
+    std::string text = "单元格内容：" + layout + "\n";
+    // What the import would end with: the limits or rules it would pass, and nothing done.
+    if (!forecast.error.empty())
+        return text + "不能开始反导入：\n" + forecast.error + "\n";
+    text += forecast.made.IsEmpty() ? std::string("反导入不会在当前任务中新建班级、课程、教师、教室、教学计划和不排课时间\n")
+                                    : "反导入将在当前任务中新建：\n" + forecast.made.Text();
+    if (!forecast.left.empty()) {
+        text += Format("以下 %zu 处不会导入：\n", forecast.left.size());
+        for (const std::string& line : forecast.left)
+            text += line + "\n";
+    }
+    return text + "反导入后将" + ReverseImportTallyText(forecast.tally) + "\n";
+}
+
+MasterImportJudgement JudgeMasterImport(CScheduleTask& task, const CMasterSheet& sheet, const MasterPreview& preview,
+                                        bool checkConflicts)
+{
+    MasterImportJudgement judged;
+    const CSchoolStructure& week = task.GetSchoolStructure();
+    auto say = [&](const std::string& line) {
+        if (!line.empty())
+            judged.text += line + "\n";
+    };
+    say(MasterPreviewText(preview));
+    const MasterVerdict verdict = JudgeMasterSheet(preview, week);
+    say(MasterVerdictText(verdict));
+    if (verdict == MasterVerdict::Differs)
+        say(MasterDifferenceText(preview, week));
+    if (verdict != MasterVerdict::Matches)
+        return judged;
+    if (const std::string other = OtherMasterText(task, sheet, preview); !other.empty()) {
+        say(other);
+        return judged;
+    }
+    say(MasterSelfStudyNote(preview, week));
+    const MasterAdditions added = CountMasterAdditions(task, sheet);
+    judged.forecast = ForecastMasterImport(task, sheet, checkConflicts);
+    judged.text += MasterForecastText(added.layout, judged.forecast);
+    say(ShortNamesText(added));
+    judged.ready = judged.forecast.error.empty();
+    return judged;
+}
+
+}  // namespace zem::import
