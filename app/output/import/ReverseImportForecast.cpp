@@ -33,7 +33,11 @@ std::string MasterForecastText(const std::string& layout, const ReverseImportRes
         for (const std::string& line : forecast.left)
             text += line + "\n";
     }
-    return text + "反导入后将" + ReverseImportTallyText(forecast.tally) + "\n";
+    text += "反导入后将" + ReverseImportTallyText(forecast.tally) + "\n";
+    // The rules it would break and keep, as its end will list them.
+    if (!forecast.findings.broken.IsClean())
+        text += KeptImportText(forecast.findings) + "\n";
+    return text;
 }
 
 MasterImportJudgement JudgeMasterImport(CScheduleTask& task, const CMasterSheet& sheet, const MasterPreview& preview,

@@ -165,7 +165,9 @@ ReverseImportResult CReverseImportSession::Finish()
     m_result.findings = m_check->Finish();
     if (CReverseImportCheck::Refuses(m_result.findings)) {
         m_result.lessons = 0;
-        m_result.error = RefusedImportText(m_result.findings);
+        // A forecast has undone nothing the user saw: it says only what the import would break.
+        m_result.error = m_save ? RefusedImportText(m_result.findings)
+                                : "这样导入会违反排课规则：\n" + m_result.findings.Said();
         return m_result;
     }
     m_result.made = m_check->Made();

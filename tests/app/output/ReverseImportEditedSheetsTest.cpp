@@ -384,6 +384,9 @@ void ImportEditedSheet(const EditedSheet& row, Target target)
     }
     for (const std::string& line : result.left)
         EXPECT_NE(judged.text.find(line), std::string::npos) << line;
+    if (!result.findings.broken.IsClean()) {
+        EXPECT_NE(judged.text.find(KeptImportText(result.findings)), std::string::npos) << judged.text;
+    }
     CScheduleTask after;
     ASSERT_TRUE(after.Open(task->GetTaskInfo().GetTaskFile(), TaskAccess::ReadOnly))
         << task->GetTaskInfo().GetTaskFile() << testing::PrintToString(quiet.Texts());

@@ -1037,6 +1037,7 @@ TEST(ReverseImportPreviewDlg, OneCellLeftKeepsTheDialogOpenWithItsLog)
         auto* check = d.Item<QCheckBox>(CReverseImportPreviewDlg::IDC_CHECK_CONFLICT);
         check->click();
         EXPECT_NE(d.LogText().find("反导入后将放入课表 3 节课，没有导入 0 处"), std::string::npos) << d.LogText();
+        EXPECT_NE(d.LogText().find("导入后以下课程违反了排课规则：\n"), std::string::npos) << d.LogText();
         check->click();
         EXPECT_NE(d.LogText().find("反导入后将放入课表 2 节课，没有导入 1 处"), std::string::npos) << d.LogText();
         ASSERT_TRUE(d.IsItemEnabled(zem::IDOK));
