@@ -26,10 +26,11 @@ struct LostLessonRepairBounds {
     int walkDepth = 3;
     int walkTriesPerLesson = 200;
     // While no more than `fewLeft` lessons are out after a walk, another starts from its best step
-    // with other random numbers and `walkAgainTries` of its own, up to `walks` walks in all.
-    int walks = 6;
+    // with other random numbers and `walkAgainTries` of its own, up to `walks` walks in all: the
+    // last lessons are found by walks that go other ways more often than by longer walks.
+    int walks = 10;
     int fewLeft = 5;
-    int walkAgainTries = 50000;
+    int walkAgainTries = 20000;
     // The walk's memory: a lesson just placed stays, and a lesson just moved keeps away from where it
     // was, for `walkMemory` steps and up to as many more drawn at random; every `walkAllOutEvery`
     // steps it tries chains for every lesson out, not only for those just moved out.
@@ -46,7 +47,7 @@ struct LostLessonRepairBounds {
     // placements tried for one lost lesson (0 for no quick repair), and in each of its walks.
     int quickMostLost = 30;
     int quickTriesPerLesson = 2000;
-    int quickWalkTries = 25000;
+    int quickWalkTries = 15000;
 };
 
 // How a day's lessons of a plan are counted, one round after the other while lessons are left:
