@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <bitset>
+#include <string>
 #include <vector>
 
 BlockRule BlockRuleOf(const CCourseInfo& plan, int wholeCount)
@@ -42,10 +43,15 @@ int SplitBlocks(const CScheduleTask& task, const CCourseInfo& plan, const CCours
     if (rule.nodes < 2 || rule.mayFallBack || handle == zem::kNoId)
         return 0;
     std::bitset<zem::kSlotCount> preset;
-    if (const auto* presets = static_cast<const CCoursePreset*>(task.GetCoursePresetList().Find(plan.GetId())))
-        for (const tagTABLE_NODE& node : presets->GetNodeList())
-            if (const int slot = SlotOf(node); slot >= 0)
-                preset.set(slot);
+    // A combined class's preset lesson is asked for on one of its plans only.
+    std::vector<std::string> group{plan.GetId()};
+    if (const CCombineClass* combined = task.GetCC(plan.GetId()))
+        group = combined->GetCombineCourse();
+    for (const std::string& id : group)
+        if (const auto* presets = static_cast<const CCoursePreset*>(task.GetCoursePresetList().Find(id)))
+            for (const tagTABLE_NODE& node : presets->GetNodeList())
+                if (const int slot = SlotOf(node); slot >= 0)
+                    preset.set(slot);
     std::vector<int> slots;
     for (int slot = 0; slot < zem::kSlotCount; ++slot) {
         const CCourseTableNode& cell = table.GetNodeOfSlot(slot);

@@ -112,6 +112,32 @@ ScheduleValidation CheckFamilies(validation::ValidationFacts& facts)
 
 }  // namespace
 
+std::map<std::string, CWeekCount> LessonsNotPlaced(CScheduleTask& task, bool temp)
+{
+    std::map<std::string, CWeekCount> notPlaced;
+    std::vector<CCourseInfo*> plans;
+    task.GetFullCourseList(plans);
+    for (const CCourseInfo* plan : plans) {
+        const CCourseTable& table = plan->GetTable(temp);
+        const zem::IdHandle id = zem::FindId(plan->GetId());
+        int halves = 0;  // lessons placed, in half lessons
+        for (int slot = 0; slot < zem::kSlotCount && id != zem::kNoId; ++slot) {
+            const CCourseTableNode& cell = table.GetNodeOfSlot(slot);
+            if (!CTimeTable::IsUsedStatus(table.GetValues()[slot]))
+                continue;
+            if (!cell.IsInterleave())
+                halves += cell.data(1).GetCourseHandle() == id ? 2 : 0;
+            else
+                halves += (cell.data(1).GetCourseHandle() == id) + (cell.data(2).GetCourseHandle() == id);
+        }
+        const CWeekCount& count = plan->GetWeekCount();
+        const int missing = count.GetWholeCount() * 2 + (count.HasHalfNode() ? 1 : 0) - halves;
+        if (missing > 0)
+            notPlaced[plan->GetId()] = CWeekCount(missing / 2, missing % 2 != 0);
+    }
+    return notPlaced;
+}
+
 ScheduleValidation ValidateSchedule(CScheduleTask& task, bool temp, unsigned checks, const PlanStandIns& standIns)
 {
     validation::ValidationFacts facts(task, temp, checks, standIns);

@@ -94,6 +94,11 @@ using PlanStandIns = std::map<std::string, std::string>;
 ScheduleValidation ValidateSchedule(CScheduleTask& task, bool temp = false, unsigned checks = kAllTableChecks,
                                     const PlanStandIns& standIns = {});
 
+// Each plan's lessons its weekly count asks for beyond those its own table holds (temp: the working
+// copies), by plan id; a plan placed in full is not listed. What a run leaves unplaced, read from
+// the tables, whatever the search believes it placed.
+std::map<std::string, CWeekCount> LessonsNotPlaced(CScheduleTask& task, bool temp);
+
 // The weekly counts of every plan, taken before a run and compared after it.
 class PlanCountSnapshot {
 public:

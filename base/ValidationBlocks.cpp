@@ -52,17 +52,23 @@ void Blocks::Run()
     }
 }
 
-// A preset of the plan or of a stand-in of it.
+// A preset of the plan, of a stand-in of it, or of a plan of its combined class: one preset lesson
+// for all of them, which the program asks for on one plan only.
 void Blocks::IndexPresets()
 {
     for (const auto* preset : SortedById<CCoursePreset>(m_facts.task.GetCoursePresetList())) {
-        const int p = m_facts.PlanOfId(preset->GetId());
-        if (p < 0)
-            continue;
-        SlotSet& slots = m_presets[m_facts.Whole(p)];
-        for (const tagTABLE_NODE& node : preset->GetNodeList())
-            if (const int slot = SlotOf(node); slot >= 0)
-                slots.set(slot);
+        std::vector<int> group{m_facts.PlanOfId(preset->GetId())};
+        if (const CCombineClass* combined = m_facts.task.GetCC(preset->GetId()))
+            for (const std::string& id : combined->GetCombineCourse())
+                group.push_back(m_facts.PlanOfId(id));
+        for (const int p : group) {
+            if (p < 0)
+                continue;
+            SlotSet& slots = m_presets[m_facts.Whole(p)];
+            for (const tagTABLE_NODE& node : preset->GetNodeList())
+                if (const int slot = SlotOf(node); slot >= 0)
+                    slots.set(slot);
+        }
     }
 }
 

@@ -431,7 +431,14 @@ void CAutoScheduler::FinishRun(const CChangeCheck& before)
         RefuseResult(findings);
         return;
     }
-    report.SetBrokenRules(findings.broken.Said(findings.broken.Count()));
+    // The report judges the timetable the run leaves, read from its tables: every rule it breaks,
+    // broken before the run or not (a preset the run leaves empty was "not in the table" before the
+    // first run too), and every lesson of the run's plans it does not hold.
+    const ScheduleValidation broken = ValidateSchedule(task);
+    report.SetBrokenRules(broken.Said(broken.Count()));
+    CReportInfo::CourseLostMap& notPlaced = report.GetCourseLostInfo();
+    notPlaced = LessonsNotPlaced(task, false);
+    std::erase_if(notPlaced, [&](const auto& entry) { return m_range && !m_range->IsCourseIn(task.FindCourse(entry.first)); });
 
     // The two files describe one result and are saved as one. A failed save of output.xml is shown
     // to the user by the task itself; the report in memory says it too.
@@ -462,7 +469,7 @@ void CAutoScheduler::FinishRun(const CChangeCheck& before)
         zem::ShowMessage(reportFailure, "提示", zem::MessageIcon::Warning);
     PostProgress(100, true);
     PostStatus(m_stats.saveFailed     ? "排课完成，但排课结果未能全部保存."
-               : !findings.broken.IsClean() ? "排课完成，但排课结果违反了排课规则."
+               : !broken.IsClean()          ? "排课完成，但排课结果违反了排课规则."
                                            : "排课完成.");
     PostResult(code);
 }

@@ -100,6 +100,23 @@ TEST(PlanBlocks, PresetsAndHalfLessonsStandApart)
     const ScheduleValidation presetResult = ValidateSchedule(preset.Task());
     EXPECT_TRUE(presetResult.IsClean()) << presetResult.Text();
 
+    // A combined class's preset is asked for on one of its plans: the partner's lesson there is the
+    // same preset lesson, not a block split.
+    BlockSchool combined("2", 2, 1);
+    combined.Class("c2", "高一2班");
+    CCourseInfo* partner = combined.Course("d2", "c2", "s1", "t1", "2");
+    partner->SetContinuousNodes(2);
+    partner->SetContinuousTimes(1);
+    combined.Combined("dd", {"d", "d2"});
+    combined.Preset("d", "0");
+    for (const tagTABLE_NODE node : {tagTABLE_NODE{0, 0, 0}, tagTABLE_NODE{2, 0, 1}}) {
+        combined.Place(node);
+        combined.Task().SetCourseNode(partner, {}, false, node, 0);
+    }
+    const ScheduleValidation combinedResult = ValidateSchedule(combined.Task());
+    EXPECT_TRUE(combinedResult.IsClean()) << combinedResult.Text();
+    EXPECT_EQ(SplitBlocks(combined.Task(), *partner, false), 0);
+
     BlockSchool half("2.5", 2, 1);
     half.Place({0, 0, 0});
     half.Place({0, 0, 1});

@@ -95,33 +95,32 @@ TEST(CoreRunFault, PairOfACombinedPartnerFitsTheSlot)
     EXPECT_TRUE(ScheduleIsValid(b.Task()));
 }
 
-// The code comes from the losses that are finally kept, whichever pass of the callback clears them.
-TEST(CoreRunFault, ResultCodeFollowsTheKeptLosses)
+// The code and the report's lessons not placed come from the tables the run leaves: a callback that
+// takes the lesson off the list of lost lessons without placing it hides nothing, whichever pass.
+TEST(CoreRunFault, ResultCodeFollowsTheTablesNotTheLostList)
 {
-    struct Case {
-        int clearingKind;  // -1: no callback
-        int code;
-    };
-    for (const Case& c : {Case{-1, 3}, Case{TRY_SWAP_LOST, 1}, Case{TRY_SWAP_RELAXED, 1}, Case{TRY_SWAP_REPAIR, 1}}) {
+    for (const int clearingKind : {-1, int{TRY_SWAP_LOST}, int{TRY_SWAP_RELAXED}, int{TRY_SWAP_REPAIR}}) {
+        SCOPED_TRACE(clearingKind);
         SchoolBuilder b;
         SmallSchool(b);
         UnplaceableLesson(b);
         CScheduleTask& task = b.Task();
         CoreCallback callback;
-        if (c.clearingKind >= 0)
-            callback = [&task, &c](TRY_SWAP_TYPE kind, CAutoRange*) {
-                if (kind == c.clearingKind)
+        if (clearingKind >= 0)
+            callback = [&task, clearingKind](TRY_SWAP_TYPE kind, CAutoRange*) {
+                if (kind == clearingKind)
                     task.GetLastReportInfo().GetTempCourseLostInfo().erase("never");
             };
         MessageRecorder recorder;
         RecordingTarget target;
         const CoreRunStats stats = RunEngine(task, TestOptions(), &target, nullptr, callback);
-        EXPECT_EQ(stats.code, c.code) << "kind " << c.clearingKind;
-        EXPECT_EQ(target.Results(), std::vector<long>{c.code});
+        EXPECT_EQ(stats.code, 3);
+        EXPECT_EQ(target.Results(), std::vector<long>{3});
+        EXPECT_EQ(stats.lost, CWeekCount(1, false));
+        EXPECT_TRUE(ReportMatchesTables(task, false));
         // Never an early end: the placing itself always leaves the lesson.
         EXPECT_EQ(stats.tries, 50);
-        const bool success = task.GetLastReportInfo().GetReportInfo().find("全部排完") != std::string::npos;
-        EXPECT_EQ(success, c.code == 1);
+        EXPECT_EQ(task.GetLastReportInfo().GetReportInfo().find("全部排完"), std::string::npos);
     }
 }
 

@@ -129,6 +129,28 @@ inline CoreRunStats RunEngineUnchecked(CScheduleTask& task, CoreRunOptions optio
     return engine.GetStats();
 }
 
+// The lessons the report lists as not placed are those the tables lack: the working list against
+// the working tables (temp, after a repair or the passes), or a run's list against the committed
+// tables. No bookkeeping of a search may hide a lesson or name one placed.
+inline testing::AssertionResult ReportMatchesTables(CScheduleTask& task, bool temp = true)
+{
+    CReportInfo& report = task.GetLastReportInfo();
+    std::map<std::string, CWeekCount> listed;
+    for (const auto& [planId, count] : temp ? report.GetTempCourseLostInfo() : report.GetCourseLostInfo())
+        if (!count.IsEmpty())
+            listed[planId] = count;
+    const std::map<std::string, CWeekCount> lacking = LessonsNotPlaced(task, temp);
+    if (listed == lacking)
+        return testing::AssertionSuccess();
+    auto text = [](const std::map<std::string, CWeekCount>& lessons) {
+        std::string out;
+        for (const auto& [planId, count] : lessons)
+            out += " " + planId + ":" + count.ToString();
+        return out.empty() ? std::string(" none") : out;
+    };
+    return testing::AssertionFailure() << "listed as not placed:" << text(listed) << "; the tables lack:" << text(lacking);
+}
+
 // Every rule (or the chosen ones) kept by the committed timetables, and by the working ones.
 inline testing::AssertionResult ScheduleIsValid(CScheduleTask& task, unsigned checks = kAllTableChecks)
 {

@@ -210,6 +210,7 @@ TEST(LostLessonRepair, PlacesTheFifthLessonBehindADoublePeriod)
             ASSERT_EQ(school.Lost(), CWeekCount(1, false));
 
             EXPECT_EQ(RepairLostLessons(helper, nullptr, bounds), 1);
+            EXPECT_TRUE(ReportMatchesTables(task));
             EXPECT_TRUE(school.Lost().IsEmpty());
             EXPECT_TRUE(task.GetLastReportInfo().GetTempCourseLostInfo().empty());
             EXPECT_EQ(LessonsOf(*task.FindCourse("M"), true), CWeekCount(5, false));
@@ -251,6 +252,7 @@ TEST(LostLessonRepair, ASingleLessonOfAPlanWithADoublePeriodTakesADayOfItsOwn)
     ASSERT_TRUE(ScheduleIsValid(task, ChecksExcept(CheckException::PresetsNotYetPlaced)));
 
     EXPECT_EQ(RepairLostLessons(helper, nullptr), 1);
+    EXPECT_TRUE(ReportMatchesTables(task));
     EXPECT_EQ(LessonsOf(*english, true), CWeekCount(5, false));
     EXPECT_TRUE(SpreadWithOneBlock(task, "Y"));
     EXPECT_TRUE(ValidateSchedule(task, true).IsClean()) << ValidateSchedule(task, true).Text();
@@ -286,6 +288,7 @@ TEST(LostLessonRepair, GivesUpWithinItsBoundsLeavingTheTables)
         CTaskHelper helper(&task);
         helper.SetStopFlag(&stop);
         EXPECT_EQ(RepairLostLessons(helper, nullptr, c.bounds), 0);
+        EXPECT_TRUE(ReportMatchesTables(task));
         EXPECT_EQ(school.Lost(), CWeekCount(1, false));
         EXPECT_EQ(PlacedLessons(task), before);
         EXPECT_TRUE(ValidateSchedule(task, true).IsClean()) << ValidateSchedule(task, true).Text();
@@ -304,6 +307,7 @@ TEST(LostLessonRepair, AQuickRepairThatFallsShortGoesBack)
         CScheduleTask& task = school.Task();
         CTaskHelper helper(&task);
         EXPECT_EQ(RepairLostLessons(helper, nullptr, bounds), 1);
+        EXPECT_TRUE(ReportMatchesTables(task));
         EXPECT_EQ(LessonsOf(*task.FindCourse("M"), true), CWeekCount(5, false));
         EXPECT_EQ(school.Lost(), CWeekCount(2, false));
         EXPECT_EQ(task.GetLastReportInfo().GetTempCourseLostInfo().count("M"), 0u);
@@ -364,9 +368,11 @@ TEST(LostLessonRepair, LeavesClassesOutsideTheRange)
     range.SetClass({"c1"});
     CTaskHelper helper(&task);
     EXPECT_EQ(RepairLostLessons(helper, &range), 0);
+    EXPECT_TRUE(ReportMatchesTables(task));
     EXPECT_EQ(PlacedLessons(task), before);
     range.SetClass({"c1", "c2"});
     EXPECT_EQ(RepairLostLessons(helper, &range), 1);
+    EXPECT_TRUE(ReportMatchesTables(task));
 }
 
 // In a run: a lesson no timetable can hold stays lost and the report says so; the run window is
@@ -383,6 +389,7 @@ TEST(LostLessonRepair, AnInfeasibleRunStillLosesWhatItMust)
     CoreRunOptions options = TestOptions(3);
     options.tries = 5;
     const CoreRunStats stats = RunEngine(task, options, &target, nullptr, MakeTaskHelperCallback(task, stop));
+    EXPECT_TRUE(ReportMatchesTables(task, false));
     EXPECT_EQ(stats.code, 3);
     EXPECT_EQ(stats.lost, CWeekCount(1, false));
     const CReportInfo::CourseLostMap& lost = task.GetLastReportInfo().GetCourseLostInfo();

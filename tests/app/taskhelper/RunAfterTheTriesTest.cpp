@@ -69,6 +69,7 @@ RunResult RunWithPasses(CScheduleTask& task, std::uint64_t seed = 1)
     std::atomic<bool> stop{false};
     RunResult result;
     result.stats = RunEngine(task, TestOptions(seed), nullptr, nullptr, MakeTaskHelperCallback(task, stop));
+    EXPECT_TRUE(ReportMatchesTables(task, false));
     result.report = task.GetLastReportInfo().GetReportInfo();
     return result;
 }
@@ -154,6 +155,7 @@ public:
         CTaskHelper helper(&m_task);
         EXPECT_EQ(RepairLostLessons(helper, nullptr, bounds), 1);
         EXPECT_TRUE(Lost().IsEmpty());
+        EXPECT_TRUE(ReportMatchesTables(m_task));
     }
 
 private:
@@ -356,6 +358,7 @@ TEST(RunAfterTheTries, ADayIsCrowdedOnlyWithoutStrictSpreading)
 
             CTaskHelper helper(&task);
             EXPECT_EQ(RepairLostLessons(helper, nullptr), strict ? 0 : 1);
+            EXPECT_TRUE(ReportMatchesTables(task));
             for (std::size_t k = 0; k < c.plans.size(); ++k)
                 EXPECT_EQ(SlotsOf(*task.FindCourse(c.plans[k].id), true), strict ? c.strict[k] : c.relaxed[k])
                         << c.plans[k].id;
@@ -529,6 +532,7 @@ TEST(RunAfterTheTries, NoMoveTakesOutALessonAPresetOfItsGroupHolds)
                 helper.PlaceLostCourses();
                 helper.PlaceLostCoursesRelaxed();
             }
+            EXPECT_TRUE(ReportMatchesTables(task));
             EXPECT_TRUE(ValidateSchedule(task, true).IsClean()) << ValidateSchedule(task, true).Text();
             if (preset == Preset::None) {
                 EXPECT_TRUE(week.Lost().IsEmpty());
@@ -541,3 +545,34 @@ TEST(RunAfterTheTries, NoMoveTakesOutALessonAPresetOfItsGroupHolds)
     }
 }
 
+// The report judges the timetable a run leaves, not what the run changed in it: 二班, outside the
+// run's range, has 语文 on its teacher's fixed time from before the run. Every lesson of the range is
+// placed, and the run says the rule is broken.
+TEST(RunAfterTheTries, TheReportNamesABrokenRuleTheRunFoundAlready)
+{
+    SchoolBuilder b;
+    ForenoonOnly(b, 2);
+    b.Class("c1", "一班");
+    b.Class("c2", "二班");
+    b.Subject("sE", "语文");
+    b.Teacher("tE", "语文老师");
+    b.Teacher("tF", "数学老师");
+    b.Course("E1", "c1", "sE", "tF", "2");
+    CCourseInfo* kept = b.Course("E2", "c2", "sE", "tE", "1");
+    b.FixedTime<CFixedTimeOfTeacher>(b.Task().GetFixedTimeOfTeacherList(), "tE", "0,");
+    CScheduleTask& task = b.Task();
+    task.SetCourseNode(kept, {}, false, {0, 0, 0}, 0);
+    ASSERT_FALSE(ScheduleIsValid(task));
+
+    CAutoRange range;
+    range.SetClass({"c1"});
+    std::atomic<bool> stop{false};
+    MessageRecorder messages;  // the task has no folder to save to
+    const CoreRunStats stats = RunEngine(task, TestOptions(), nullptr, &range, MakeTaskHelperCallback(task, stop));
+    const std::string report = task.GetLastReportInfo().GetReportInfo();
+    EXPECT_EQ(stats.code, 1);
+    EXPECT_TRUE(ReportMatchesTables(task, false));
+    EXPECT_NE(report.find("全部排完，但排课结果违反了排课规则"), std::string::npos) << report;
+    EXPECT_EQ(report.find("排课成功"), std::string::npos) << report;
+    EXPECT_NE(report.find("语文老师"), std::string::npos) << report;
+}
