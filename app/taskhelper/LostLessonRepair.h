@@ -18,8 +18,11 @@ struct LostLessonRepairBounds {
     // placed, in each class it is placed in, are in the way: each one moved is a branch.
     int inTheWayPerLesson = 2;
     int triesPerLesson = 6000;  // placements tried for one lost lesson
-    int tries = 30000;          // placements tried for all of them in the first round
-    int laterTries = 60000;     // the same in each later round
+    // Placements tried for all of them in the first round, and in each later round: a combined
+    // lesson's branches move a lesson in each of its classes, and a school of a few thousand
+    // lessons spends its first round's tries before it reaches the last of its lost lessons.
+    int tries = 60000;
+    int laterTries = 120000;
     // The walk that takes what the rounds left: placements tried in all, and the depth and tries of
     // the chains it tries first for each lesson out.
     int walkTries = 100000;
