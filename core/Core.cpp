@@ -4,6 +4,7 @@
 #include "core/Engine.h"
 #include "platform/Text.h"
 
+#include <algorithm>
 #include <chrono>
 
 // ---- CAutoRange
@@ -104,6 +105,8 @@ void CCore::Wait()
 bool CCore::IsRunning() const { return m_engine && m_engine->IsRunning(); }
 
 const std::atomic<bool>& CCore::GetStopFlag() const { return m_engine->GetStopFlag(); }
+
+void CCore::ReportRepair(int percent, int lessonsLost) { m_engine->ReportRepair(percent, lessonsLost); }
 
 const CoreRunStats& CCore::GetStats() const { return m_engine->GetStats(); }
 
@@ -241,6 +244,23 @@ void CCoreEngine::PostProgress(int percent, bool force)
         return;
     m_lastPercent = percent;
     zem::PostMessage(m_window, WM_SCHEDULE_PROGRESS, 1, percent);
+}
+
+void CCoreEngine::StartRepairProgress()
+{
+    m_lastLost = -1;
+    PostProgress(0, true);
+}
+
+void CCoreEngine::ReportRepair(int percent, int lessonsLost)
+{
+    PostProgress(std::clamp(percent, 0, 100));
+    if (lessonsLost != m_lastLost) {
+        m_lastLost = lessonsLost;
+        PostStatus(zem::Format("正在补排未排上的课程，还有 %d 节课未排，请稍候...", lessonsLost).c_str());
+    }
+    if (m_options.repairObserver)
+        m_options.repairObserver(percent, lessonsLost);
 }
 
 void CCoreEngine::PostResult(int code) { zem::PostMessage(m_window, WM_SCHEDULE_PROGRESS, 3, code); }

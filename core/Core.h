@@ -78,6 +78,8 @@ struct CoreRunOptions {
     std::optional<int> pauseMs;  // each pause's length, when not the program's own
     std::function<void(const CoreTryInfo&)> observer;  // called on the engine's thread after each try
     std::function<void()> beforeSave;  // called on the engine's thread as the final save begins
+    // Called on the engine's thread after each report of the repair's progress (CCore::ReportRepair).
+    std::function<void(int percent, int lessonsLost)> repairObserver;
 };
 
 // The result code of a run refused: see CoreRunStats::code.
@@ -126,6 +128,9 @@ public:
     bool IsRunning() const;
     // Set while a stop is asked; callbacks poll it between steps.
     const std::atomic<bool>& GetStopFlag() const;
+    // From the callback's repair of the best try, on the run's thread: how far it is (0-100) and
+    // the lessons still lost; the window's bar and status line follow it.
+    void ReportRepair(int percent, int lessonsLost);
     const CoreRunStats& GetStats() const;
 
 protected:

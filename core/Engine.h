@@ -77,6 +77,9 @@ public:
 
     // The report's title for the range: empty for the whole school.
     std::string MakeTitle() const;
+    // From the callback's repair, on the run's thread: how far it is (0-100) and the lessons still
+    // lost. The window's bar moves with it and its status line counts the lessons.
+    void ReportRepair(int percent, int lessonsLost);
 
 protected:
     bool Stopped() const { return m_stop.load(std::memory_order_relaxed); }
@@ -84,6 +87,8 @@ protected:
     // Posts only when the bar moves, unless forced.
     void PostProgress(int percent, bool force = false);
     void PostResult(int code);
+    // The bar starts again for the repair of the best try: the tries' full bar is not its progress.
+    void StartRepairProgress();
     // The short pauses that let a person read the status line; a stop ends them at once.
     void Pause(int milliseconds);
     // Calls the callback, timing it.
@@ -112,6 +117,7 @@ private:
     std::mutex m_pauseMutex;  // with m_wake: pauses that a stop cuts short
     std::condition_variable m_wake;
     int m_lastPercent = -1;
+    int m_lastLost = -1;  // the lessons the repair last said were lost
 };
 
 // A 420-slot grid of yes/no, a byte a slot, so that whole grids combine in a few vector steps.

@@ -134,6 +134,7 @@ bool CAutoScheduler::RepairBestTry()
     if (!m_callback || report.GetCourseLostInfo().empty())
         return true;
     PostStatus("正在补排未排上的课程，请稍候...");
+    StartRepairProgress();
     ReadCommittedTables();
     report.GetTempCourseLostInfo() = report.GetCourseLostInfo();
     report.GetTempUnDistributionCourse() = report.GetUnDistributionCourse();

@@ -119,7 +119,9 @@ bool CAutoScheduleDlg::OnInitDialog()
     m_core = std::make_unique<CCore>(*task);
     m_core->Init(this);
     m_core->SetRange(m_range);
-    m_core->SetCallback(MakeTaskHelperCallback(*task, m_core->GetStopFlag()));
+    m_core->SetCallback(MakeTaskHelperCallback(*task, m_core->GetStopFlag(), [core = m_core.get()](int percent, int lost) {
+        core->ReportRepair(percent, lost);
+    }));
     if (TestRunOptions())
         m_core->SetOptions(*TestRunOptions());
     m_core->Start();

@@ -103,6 +103,29 @@ void TakeOff(CReportInfo::CourseLostMap& lost, const std::string& planId, int pl
 
 namespace {
 
+int LessonsLost(CTaskHelper& helper);
+
+// The share of the repair a step of it stands for, from `from` to `to` percent, told to the
+// progress hook with the lessons still lost.
+struct Progress {
+    const LostLessonRepairProgress* hook;
+    CTaskHelper* helper;
+    double from = 0;
+    double to = 100;
+
+    Progress Part(std::size_t k, std::size_t n) const
+    {
+        const double step = (to - from) / static_cast<double>(std::max<std::size_t>(n, 1));
+        return {hook, helper, from + step * static_cast<double>(k), from + step * static_cast<double>(k + 1)};
+    }
+    // The `k`th of `n` steps of this share is done.
+    void At(std::size_t k, std::size_t n) const
+    {
+        if (*hook)
+            (*hook)(static_cast<int>(Part(k, n).from), LessonsLost(*helper));
+    }
+};
+
 // One walk over the lost lessons in a round's way of counting a day's lessons.
 struct Sweep {
     LostLessonRound round;
@@ -127,14 +150,17 @@ std::vector<std::pair<std::string, const CPlanRules*>> LostPlans(CTaskHelper& he
     return plans;
 }
 
-int RunSweep(CTaskHelper& helper, Repair& repair, const Sweep& sweep, std::vector<std::string>& emptied)
+int RunSweep(CTaskHelper& helper, Repair& repair, const Sweep& sweep, std::vector<std::string>& emptied,
+             const Progress& progress)
 {
     CScheduleTask& task = *helper.GetTask();
     CReportInfo::CourseLostMap& lost = task.GetLastReportInfo().GetTempCourseLostInfo();
     int placed = 0;
     // A combined class's lesson placed is taken off every partner's list.
     std::vector<const CCombineClass*> combinedDone;
-    for (const auto& [planId, planRules] : LostPlans(helper, sweep.round)) {
+    const auto plans = LostPlans(helper, sweep.round);
+    for (std::size_t k = 0; k < plans.size(); progress.At(++k, plans.size())) {
+        const auto& [planId, planRules] = plans[k];
         if (helper.IsStopping())
             break;
         const auto entry = lost.find(planId);
@@ -210,11 +236,12 @@ int RunWalk(CTaskHelper& helper, Repair& repair, const std::vector<Unit>& units,
 // before, while no more than a few lessons are out; the last lessons of a nearly complete timetable
 // are the hardest, and a walk that starts again with other random numbers goes other ways.
 int RunWalks(CTaskHelper& helper, Repair& repair, const LostLessonRepairBounds& bounds, int unplaceable,
-             std::vector<std::string>& emptied)
+             std::vector<std::string>& emptied, const Progress& progress)
 {
     int placed = 0;
-    for (int walk = 0; walk < std::max(bounds.walks, 1) && !helper.IsStopping() && LessonsLost(helper) > unplaceable;
-         ++walk) {
+    const int walks = std::max(bounds.walks, 1);
+    for (int walk = 0; walk < walks && !helper.IsStopping() && LessonsLost(helper) > unplaceable; ++walk) {
+        progress.At(static_cast<std::size_t>(walk), static_cast<std::size_t>(walks));
         const std::vector<Unit> units = LostUnits(helper);
         if (units.empty() || (walk > 0 && LessonsIn(units) > bounds.fewLeft))
             break;
@@ -237,7 +264,7 @@ LostLessonRepairBounds QuickBounds(const LostLessonRepairBounds& bounds)
 // The rounds' sweeps over the lost lessons, then the walks; a quick repair walks only when a few
 // lessons are left.
 int RunRepair(CTaskHelper& helper, Repair& repair, const LostLessonRepairBounds& bounds, bool quick, int unplaceable,
-              std::vector<std::string>& emptied)
+              std::vector<std::string>& emptied, const Progress& progress)
 {
     // Each round goes over what the ones before it left. A lesson the rounds leave is the walks' to
     // place: more tries for it in a second sweep placed none the walks did not.
@@ -252,10 +279,10 @@ int RunRepair(CTaskHelper& helper, Repair& repair, const LostLessonRepairBounds&
     for (std::size_t k = 0; k < sweeps.size() && !helper.IsStopping() && LessonsLost(helper) > unplaceable; ++k) {
         if (k == 0 || sweeps[k - 1].round != sweeps[k].round)
             repair.StartRound(k == 0 ? bounds.tries : bounds.laterTries);
-        placed += RunSweep(helper, repair, sweeps[k], emptied);
+        placed += RunSweep(helper, repair, sweeps[k], emptied, progress.Part(k, sweeps.size() + 1));
     }
     if (bounds.walkTries > 0 && !helper.IsStopping() && (!quick || LessonsLost(helper) <= bounds.fewLeft))
-        placed += RunWalks(helper, repair, bounds, unplaceable, emptied);
+        placed += RunWalks(helper, repair, bounds, unplaceable, emptied, progress.Part(sweeps.size(), sweeps.size() + 1));
     return placed;
 }
 
@@ -270,7 +297,11 @@ int RepairLostLessons(CTaskHelper& helper, const CAutoRange* range, const LostLe
     const int unplaceable = UnplaceableLessons(helper, range);
     std::vector<std::string> emptied;
     int placed = 0;
+    // The quick repair, where it runs, takes the bar's first half.
+    const bool quickFirst = bounds.quickTriesPerLesson > 0 && LessonsLost(helper) <= bounds.quickMostLost;
+    const Progress whole{&bounds.progress, &helper};
     auto finish = [&](const Repair& repair) {
+        whole.At(1, 1);
         // A plan whose lessons the last round put beyond its spreading is listed as not evenly
         // distributed, partners too.
         for (const CPlanRules* plan : repair.MovedOnAnyDay())
@@ -284,11 +315,11 @@ int RepairLostLessons(CTaskHelper& helper, const CAutoRange* range, const LostLe
     // Most timetables the tries left a few lessons short are completed by the quick repair; one it
     // does not complete goes back as it was, so that the whole repair's result is what it would be
     // alone.
-    if (bounds.quickTriesPerLesson > 0 && LessonsLost(helper) <= bounds.quickMostLost) {
+    if (quickFirst) {
         const CReportInfo::CourseLostMap before = lost;
         const LostLessonRepairBounds quickBounds = QuickBounds(bounds);
         Repair quick(helper, range, quickBounds);
-        placed = RunRepair(helper, quick, quickBounds, true, unplaceable, emptied);
+        placed = RunRepair(helper, quick, quickBounds, true, unplaceable, emptied, whole.Part(0, 2));
         if (LessonsLost(helper) <= unplaceable || helper.IsStopping())
             return finish(quick);
         quick.UndoAll();
@@ -296,6 +327,6 @@ int RepairLostLessons(CTaskHelper& helper, const CAutoRange* range, const LostLe
         emptied.clear();
     }
     Repair repair(helper, range, bounds);
-    placed = RunRepair(helper, repair, bounds, false, unplaceable, emptied);
+    placed = RunRepair(helper, repair, bounds, false, unplaceable, emptied, quickFirst ? whole.Part(1, 2) : whole);
     return finish(repair);
 }

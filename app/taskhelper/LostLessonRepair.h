@@ -6,10 +6,19 @@
 // a walk that lets several lessons be out at once and ends at its best step, again from there while
 // only a few lessons are out. A quicker repair of the same kind runs first and is kept only when it
 // places every lesson that can be placed.
+#include <functional>
+
 class CAutoRange;
 class CTaskHelper;
 
+// The repair's one hook to the run's window: called on the run's thread as the repair goes through
+// its rounds and walks, with how far it is (0-100, over all it may still do) and the lessons still
+// lost. The searches report through the driver only; none of them calls it.
+using LostLessonRepairProgress = std::function<void(int percent, int lessonsLost)>;
+
 struct LostLessonRepairBounds {
+    LostLessonRepairProgress progress;  // none: nobody watches
+
     // How many times a moved lesson may move others in turn; as deep in the first round as in the
     // next, since the last free slot of a full week is often several moves away.
     int depth = 5;

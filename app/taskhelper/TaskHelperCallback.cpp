@@ -5,11 +5,14 @@
 
 #include <memory>
 
-CoreCallback MakeTaskHelperCallback(CScheduleTask& task, const std::atomic<bool>& stop)
+CoreCallback MakeTaskHelperCallback(CScheduleTask& task, const std::atomic<bool>& stop,
+                                    LostLessonRepairProgress repairProgress)
 {
     // The rules stay as they are while the run goes on, so every call reads them from the first one.
     auto rules = std::make_shared<std::shared_ptr<CPlacementRules>>();
-    return [&task, &stop, rules](TRY_SWAP_TYPE type, CAutoRange* range) {
+    LostLessonRepairBounds bounds;
+    bounds.progress = std::move(repairProgress);
+    return [&task, &stop, rules, bounds](TRY_SWAP_TYPE type, CAutoRange* range) {
         CTaskHelper helper(&task);
         helper.SetStopFlag(&stop);
         if (*rules)
@@ -25,7 +28,7 @@ CoreCallback MakeTaskHelperCallback(CScheduleTask& task, const std::atomic<bool>
             helper.PlaceLostCoursesRelaxed();
             break;
         case TRY_SWAP_REPAIR:
-            RepairLostLessons(helper, range);
+            RepairLostLessons(helper, range, bounds);
             break;
         default:
             return;

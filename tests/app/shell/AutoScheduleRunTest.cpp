@@ -932,3 +932,112 @@ TEST_F(ScheduleRunTest, AModalLoopEndedByTheProgramsEndStopsTheEngineWhileTheWin
     const ScheduleValidation reopened = CompareWithReopened(Task(), TaskFile());
     EXPECT_TRUE(reopened.IsClean()) << reopened.Text();
 }
+
+namespace {
+
+// Holds the engine's thread at the repair's first two reports of its progress that move the bar,
+// until the test lets each go, so that the test reads the window while the repair is under way.
+class RepairLatch {
+public:
+    void operator()(int percent, int)
+    {
+        if (m_holds >= 2 || percent == m_percent)
+            return;
+        m_percent = percent;
+        const int hold = ++m_holds;
+        // Only a program that never lets the latch go meets the deadline: its test fails, not hangs.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (m_released < hold && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+    }
+    // On the GUI thread: waits, serving its events, until the engine is held the `hold`th time.
+    bool WaitHeld(CAutoScheduleDlg& dialog, int hold)
+    {
+        return QTest::qWaitFor([&] { return m_holds.load() >= hold || dialog.IsEnded(); }, 300000) &&
+               m_holds.load() >= hold;
+    }
+    int Percent() const { return m_percent; }
+    void Release() { ++m_released; }
+
+    struct Releaser {
+        RepairLatch& latch;
+        ~Releaser() { latch.m_released = 2; }
+    };
+
+private:
+    std::atomic<int> m_percent{-1};
+    std::atomic<int> m_holds{0};
+    std::atomic<int> m_released{0};
+};
+
+// A lesson no week holds: a plan of the first class whose teacher is away at every period.
+void AddALessonNoWeekHolds(CScheduleTask& task)
+{
+    auto* teacher = new CTeacherInfo;
+    teacher->SetId("away");
+    teacher->SetIndex(task.GetTeacherInfoList().GetCount());
+    task.GetTeacherInfoList().Add(teacher);
+    teacher->SetName("总不在老师");
+    task.GetTeacherInfoList().Modify(teacher);
+    std::string everyPeriod;
+    ForEachSlot(task.GetSchoolStructure(), [&](const tagTABLE_NODE& node) {
+        everyPeriod += std::to_string(node.day * 100 + node.segment * 10 + node.section) + ",";
+    });
+    auto* away = new CFixedTimeOfTeacher;
+    away->SetId("away");
+    away->ReadFixedTimeFromString(everyPeriod);
+    task.GetFixedTimeOfTeacherList().Add(away);
+    std::vector<CCourseInfo*> plans;
+    task.GetFullCourseList(plans);
+    auto* plan = new CCourseInfo;
+    plan->SetId("away-plan");
+    plan->SetIndex(task.GetCourseInfoList().GetCount());
+    plan->SetClass(plans.front()->GetClassId());
+    plan->SetSubject(plans.front()->GetSubjectId());
+    plan->SetTeacher("away");
+    plan->SetWeekCount(CWeekCount(1, false));
+    plan->SetType(COURSE_TYPE_PLAN);
+    task.GetCourseInfoList().Add(plan);
+}
+
+}  // namespace
+
+// The bar moves while the repair searches, from where the tries left it, and the status line says
+// what the repair does: the engine is held at two of the repair's reports and the window read.
+TEST_F(ScheduleRunTest, TheBarMovesDuringTheRepairAndTheStatusLineSaysWhatItDoes)
+{
+    AddALessonNoWeekHolds(Task());
+    Task().GetTaskSetting().SetStrictDistribution(false);
+    RepairLatch latch;
+    CoreRunOptions options;
+    options.seed = 5;
+    options.tries = 2;
+    options.laterTries = 0;
+    options.pauses = false;
+    options.repairObserver = std::ref(latch);
+    CAutoScheduleDlg::SetRunOptionsForTesting(options);
+    std::vector<int> bars;
+    std::vector<std::string> statuses;
+    script.run = [&](CAutoScheduleDlg& d) {
+        RepairLatch::Releaser releaser{latch};
+        for (int hold = 1; hold <= 2; ++hold) {
+            ASSERT_TRUE(latch.WaitHeld(d, hold));
+            const int percent = latch.Percent();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return d.GetProgress() == percent; }, 300000)) << d.GetProgress();
+            bars.push_back(d.GetProgress());
+            statuses.push_back(d.GetStatusText());
+            if (hold == 1)
+                SaveScreenshot(&d, "auto_schedule_repair");
+            latch.Release();
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return d.IsEnded(); }, 300000));
+    };
+    script.report = [&](CAutoScheduleReportDlg& d) { Click(d, zem::IDCANCEL); };
+    Action(24);
+
+    ASSERT_EQ(bars.size(), 2u);
+    EXPECT_LT(bars[0], bars[1]);
+    EXPECT_LT(bars[1], 100);
+    for (const std::string& status : statuses)
+        EXPECT_EQ(status.rfind("正在补排未排上的课程，还有 ", 0), 0u) << status;
+}
