@@ -15,6 +15,7 @@ BlockRule BlockRuleOf(const CCourseInfo& plan, int wholeCount)
     const int times = plan.GetContinuousTimes();
     // Automatic times (0) make every lesson part of a block.
     rule.mayFallBack = rule.nodes > 1 && times != 0 && wholeCount - times * rule.nodes >= 1;
+    rule.extraSingles = rule.mayFallBack ? wholeCount - times * rule.nodes : 0;
     return rule;
 }
 

@@ -6,7 +6,7 @@
 // other keeps every block whole. Lessons on the plan's presets stand where the user put them and
 // take no part; half lessons are single lessons.
 //
-// One rule for the task's check, the engine and the benchmarks.
+// One rule for the task's check, the engine, the passes, the repair and the benchmarks.
 #include "base/TableNode.h"
 
 #include <span>
@@ -18,6 +18,11 @@ class CScheduleTask;
 struct BlockRule {
     int nodes = 1;             // lessons per block; 1: the plan has no blocks
     bool mayFallBack = false;  // the plan has single lessons besides its blocks
+    int extraSingles = 0;      // how many: the weekly count less its blocks' lessons; 0 without fallback
+
+    // The length of the next piece of the plan's lessons when `left` whole lessons are still to
+    // place: a whole block (or what is left of one) while its single lessons do not cover the rest.
+    int Next(int left) const { return extraSingles >= left ? 1 : (left < nodes ? left : nodes); }
 };
 
 // The rule of a plan with `wholeCount` whole lessons a week.

@@ -4,6 +4,7 @@
 // engine's tests reach in here.
 #include "core/Core.h"
 
+#include "base/PlanBlocks.h"
 #include "base/ScheduleTask.h"
 
 class CChangeCheck;
@@ -173,7 +174,7 @@ struct CPlanState {
     int perDayLimit = 0;
     int dayMax = 0;
     int mergedDayMax = -1;                // of a merged half lesson cloned from it; -1 until needed
-    int extraSingles = 0;
+    BlockRule blocks;  // of its weekly count at the start of the run
     // Weight terms that stay for the run.
     int weightBase = 0;
     int lateBoost = 0;  // in later tries: how much earlier the plan is placed for lessons it lost

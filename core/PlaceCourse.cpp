@@ -209,10 +209,11 @@ void CAutoScheduler::PlaceLessons(const CWorkItem& item, CWeekCount& remaining)
     const zem::IdHandle roomId = plan ? plan->roomHandle : zem::kNoId;
     CWorkTable& table = m_table;
 
-    int n = std::max(1, course->GetContinuousNodes());
+    // A merged half lesson is one piece; a plan's pieces follow its blocks' rule.
+    int n = plan ? plan->blocks.nodes : std::max(1, course->GetContinuousNodes());
     if (remaining.GetWholeCount() < n)
         n = std::max(1, remaining.GetWholeCount());
-    const int extraSingles = plan ? plan->extraSingles : 0;
+    const int extraSingles = plan ? plan->blocks.extraSingles : 0;
     int candidates[zem::kDayCount];
     while (!remaining.IsEmpty()) {
         const int count = ChooseNodes(item, n, candidates);

@@ -363,7 +363,5 @@ void CAutoScheduler::SetDayLimits(CPlanState& plan)
     CCourseInfo* course = plan.course;
     plan.perDayLimit = m_teacherMap.GetPerDayLimit(course->GetTeacherId());
     plan.dayMax = m_task->GetOneDayMaxNodes(course);
-    const int nodes = course->GetContinuousNodes();
-    const int times = course->GetContinuousTimes();
-    plan.extraSingles = nodes > 1 && times != 0 ? std::max(0, plan.saved.GetWholeCount() - times * nodes) : 0;
+    plan.blocks = BlockRuleOf(*course, plan.saved.GetWholeCount());
 }

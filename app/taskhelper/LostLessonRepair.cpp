@@ -19,20 +19,9 @@ using repair::Unit;
 
 namespace {
 
-// How the engine cuts a plan's lessons into pieces: whole blocks while the plan's single lessons do
-// not cover what is left; shorter pieces only where the plan has single lessons besides its blocks.
-struct Pieces {
-    explicit Pieces(const CCourseInfo& plan)
-        : whole(plan.GetWeekCount().GetWholeCount()), rule(BlockRuleOf(plan, whole)),
-          extraSingles(rule.mayFallBack ? whole - plan.GetContinuousTimes() * rule.nodes : 0)
-    {
-    }
-    int Next(int left) const { return extraSingles >= left ? 1 : std::min(rule.nodes, left); }
-
-    int whole;
-    BlockRule rule;
-    int extraSingles;  // the single lessons beside the blocks, as the engine counts them
-};
+// The plan's blocks at its weekly count: the engine, the passes and the check cut its lessons into
+// pieces by the same rule (base/PlanBlocks).
+BlockRule BlocksOf(const CCourseInfo& plan) { return BlockRuleOf(plan, plan.GetWeekCount().GetWholeCount()); }
 
 // A combined class's lost lesson is listed under each of its plans: true only the first time one of
 // them comes, so that it is placed once, with its partners.
@@ -52,11 +41,10 @@ bool FirstOfItsGroup(const CPlanRules& plan, std::vector<const CCombineClass*>& 
 // blocks.
 int PlaceLessonsOf(Repair& repair, const CPlanRules& plan, int lost, LostLessonRound round, int tries)
 {
-    const Pieces pieces(*plan.plan);
-    const BlockRule& rule = pieces.rule;
+    const BlockRule rule = BlocksOf(*plan.plan);
     int left = lost;
     while (left > 0) {
-        const int length = pieces.Next(left);
+        const int length = rule.Next(left);
         int placed = 0;
         for (int piece = length; piece >= 1 && placed == 0; --piece) {
             if (repair.PlaceLost(plan, piece, round, tries))
@@ -189,7 +177,7 @@ std::vector<Unit> LostUnits(CTaskHelper& helper)
         const int lessons = lost[planId].GetWholeCount();
         if (lessons <= 0 || !plan->complete || !plan->cls || !FirstOfItsGroup(*plan, combinedDone))
             continue;
-        const Pieces pieces(*plan->plan);
+        const BlockRule pieces = BlocksOf(*plan->plan);
         for (int left = lessons; left > 0;) {
             const int length = pieces.Next(left);
             units.push_back(Unit{plan, length, zem::InternId(plan->plan->GetSpecialRoomId()), true});
