@@ -13,7 +13,7 @@
 class CScheduleTask;
 
 // The checks whose findings are records, not rules: a split cell holding one plan twice, class,
-// teacher and room tables that disagree, a combined class placed apart. No Part lets a user keep
+// teacher and room tables that disagree, a combined class placed apart. A user may never keep
 // one: a change that leaves one wrong is refused, whatever it may keep of the rules.
 constexpr unsigned kRecordChecks = kCheckHalves | kCheckConsistency | kCheckCombined;
 
@@ -25,7 +25,7 @@ struct ChangeFindings {
     std::vector<std::string> limits;  // limits of base/TaskLimits the task passes now
 
     bool IsClean() const { return broken.IsClean() && records.IsClean() && counts.IsClean() && limits.empty(); }
-    // Whether the change must be put back whatever its Part lets a user keep: a record left wrong, a
+    // Whether the change must be put back whatever its user may knowingly keep: a record left wrong, a
     // count changed that the change keeps, a limit passed.
     bool Refuses() const { return !records.IsClean() || !counts.IsClean() || !limits.empty(); }
     // The user's lines: the limits, the records, the changed counts, then the broken rules; the

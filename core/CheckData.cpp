@@ -416,7 +416,15 @@ private:
         if (const tagTABLE_NODE* node = FirstFixed(preset, FixedTime(m_task.GetFixedTimeOfCourseList(), course->GetId())))
             return FailFixed(course, node, "%s 的预排课时间(%s)是该教学计划的固定无课时间，请查看教学计划固定无课时间设置。");
 
-        // Lessons of one class or one teacher on one slot.
+        return CheckPresetOthers(presets, i) && CheckPresetRoom(presets, i);
+    }
+
+    // Lessons of one class or one teacher on one slot.
+    bool CheckPresetOthers(const std::vector<std::pair<const CCoursePreset*, const CCourseInfo*>>& presets, std::size_t i)
+    {
+        const CCoursePreset& preset = *presets[i].first;
+        const CCourseInfo* course = presets[i].second;
+        const std::vector<tagTABLE_NODE>& nodes = preset.GetNodeList();
         for (std::size_t j = i + 1; j < presets.size(); ++j) {
             const CCourseInfo* other = presets[j].second;
             if (other == course || (other->GetClassId() != course->GetClassId() &&
@@ -433,8 +441,15 @@ private:
                 return false;
             }
         }
+        return true;
+    }
 
-        // More lessons in a fixed room at once than it holds; a combined class is one lesson.
+    // More lessons in a fixed room at once than it holds; a combined class is one lesson.
+    bool CheckPresetRoom(const std::vector<std::pair<const CCoursePreset*, const CCourseInfo*>>& presets, std::size_t i)
+    {
+        const CCoursePreset& preset = *presets[i].first;
+        const CCourseInfo* course = presets[i].second;
+        const std::vector<tagTABLE_NODE>& nodes = preset.GetNodeList();
         const std::string& roomId = course->GetSpecialRoomId();
         if (roomId.empty())
             return true;

@@ -242,6 +242,7 @@ protected:
     bool Try(int index, CWeekCount& bestFinal, CWeekCount& bestAuto);
     void BuildPlans();
     void WeighAll(int mode);
+    void OrderWork();
     void Order(const std::vector<int>& input, std::vector<int>& out, bool groupByTeacher);
     void ClearRange();
     void PreparePairs();

@@ -153,10 +153,27 @@ bool CAutoScheduler::RepairBestTry()
     return true;
 }
 
+// Teaching plans first, grouped by teacher when asked; then self-study, always grouped.
+void CAutoScheduler::OrderWork()
+{
+    m_order.clear();
+    for (int i = 0; i < m_planCount; ++i)
+        m_order.push_back(i);
+    Order(m_order, m_orderedPlans, m_task->GetTaskSetting().GetConcentrateByTeacher());
+    m_order.clear();
+    for (int i = m_planCount; i < static_cast<int>(m_plans.size()); ++i)
+        m_order.push_back(i);
+    Order(m_order, m_orderedSelf, true);
+    m_work.clear();
+    for (int plan : m_orderedPlans)
+        m_work.push_back({plan, -1});
+    for (int plan : m_orderedSelf)
+        m_work.push_back({plan, -1});
+}
+
 bool CAutoScheduler::Try(int index, CWeekCount& bestFinal, CWeekCount& bestAuto)
 {
-    CScheduleTask& task = *m_task;
-    CReportInfo& report = task.GetLastReportInfo();
+    CReportInfo& report = m_task->GetLastReportInfo();
     CLog* log = CLog::inst();
 
     m_strict = true;
@@ -167,20 +184,7 @@ bool CAutoScheduler::Try(int index, CWeekCount& bestFinal, CWeekCount& bestAuto)
     report.ClearTempInfo();
     WeighAll(mode);
 
-    // Teaching plans first, grouped by teacher when asked; then self-study, always grouped.
-    m_order.clear();
-    for (int i = 0; i < m_planCount; ++i)
-        m_order.push_back(i);
-    Order(m_order, m_orderedPlans, task.GetTaskSetting().GetConcentrateByTeacher());
-    m_order.clear();
-    for (int i = m_planCount; i < static_cast<int>(m_plans.size()); ++i)
-        m_order.push_back(i);
-    Order(m_order, m_orderedSelf, true);
-    m_work.clear();
-    for (int plan : m_orderedPlans)
-        m_work.push_back({plan, -1});
-    for (int plan : m_orderedSelf)
-        m_work.push_back({plan, -1});
+    OrderWork();
 
     for (CPlanState& plan : m_plans) {
         plan.remaining = plan.saved;

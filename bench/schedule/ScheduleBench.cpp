@@ -190,9 +190,9 @@ bool ParseArguments(int argc, char** argv, Options& options)
     return !options.taskFile.empty();
 }
 
-// One run on a fresh copy of the task folder; false when the copy or the task cannot be opened or
-// the run's final save failed.
-bool RunOnce(const Options& options, std::uint64_t seed)
+// The run's copy of the task folder, in the kept folder or a temporary one; empty, having said why,
+// when it cannot be made.
+std::string CopyTaskFolder(const Options& options, std::uint64_t seed)
 {
     std::string folder;
     if (!options.keep.empty()) {
@@ -202,7 +202,7 @@ bool RunOnce(const Options& options, std::uint64_t seed)
         char pattern[] = "/tmp/zem-schedule-XXXXXX";
         if (!mkdtemp(pattern)) {
             std::fprintf(stderr, "zem-schedule: no temporary folder\n");
-            return false;
+            return {};
         }
         folder = std::string(pattern) + "/";
     }
@@ -211,8 +211,18 @@ bool RunOnce(const Options& options, std::uint64_t seed)
         std::fprintf(stderr, "zem-schedule: cannot copy the task folder to %s: %s\n", folder.c_str(), error.c_str());
         if (options.keep.empty())
             zem::RemoveFolder(folder);
-        return false;
+        return {};
     }
+    return folder;
+}
+
+// One run on a fresh copy of the task folder; false when the copy or the task cannot be opened or
+// the run's final save failed.
+bool RunOnce(const Options& options, std::uint64_t seed)
+{
+    const std::string folder = CopyTaskFolder(options, seed);
+    if (folder.empty())
+        return false;
     const std::string taskFile = folder + NameOf(options.taskFile);
 
     bool opened = false;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <stdexcept>
@@ -529,6 +530,13 @@ private:
 
     void BuildRules()
     {
+        BuildFixedTimes();
+        BuildPlanRules();
+    }
+
+    // The teacher groups, and the fixed no-lesson times of teachers, classes, subjects and plans.
+    void BuildFixedTimes()
+    {
         // One teacher group per subject, with its weekly research afternoon (Tuesday to Thursday).
         int groupNumber = 0;
         for (SubjectEntry& entry : m_subjects) {
@@ -587,7 +595,12 @@ private:
             AddFixedTime<CFixedTimeOfCourse>(m_task->GetFixedTimeOfCourseList(),
                                              computing.courseOfClass.at(grade.classes.front())->GetId(), friday, nullptr);
         }
+    }
 
+    // The presets, assistants, odd/even pairs and mutually exclusive teachers and subjects.
+    void BuildPlanRules()
+    {
+        SubjectEntry& computing = Entry("信息技术");
         // Every class meets its head teacher on Monday's last period.
         SubjectEntry& meeting = Entry("班会");
         for (Grade& grade : m_grades) {
@@ -722,6 +735,38 @@ private:
 
 }  // namespace
 
+namespace {
+
+// What is placed together: the plans of a combined class, or an odd-week plan and its partner.
+struct Member {
+    CCourseInfo* course;
+    int oddEven;
+};
+
+// The group `course` belongs to; none when its combined class was placed already.
+std::optional<std::vector<Member>> GroupOf(CScheduleTask& task, CCourseInfo* course,
+                                           const std::map<std::string, std::string>& evenOfOdd,
+                                           std::set<const CCombineClass*>& done)
+{
+    std::vector<Member> group;
+    if (const CCombineClass* cc = task.GetCC(course->GetId())) {
+        if (!done.insert(cc).second)
+            return std::nullopt;
+        for (const std::string& id : cc->GetCombineCourse())
+            if (CCourseInfo* member = task.FindCourse(id))
+                group.push_back({member, 0});
+    } else if (auto even = evenOfOdd.find(course->GetId()); even != evenOfOdd.end()) {
+        group.push_back({course, 1});
+        if (CCourseInfo* partner = task.FindCourse(even->second))
+            group.push_back({partner, 2});
+    } else {
+        group.push_back({course, 0});
+    }
+    return group;
+}
+
+}  // namespace
+
 int FillTimetables(CScheduleTask& task)
 {
     const CSchoolStructure& week = task.GetSchoolStructure();
@@ -731,11 +776,6 @@ int FillTimetables(CScheduleTask& task)
             slots.push_back(node);
     });
 
-    // What is placed together: the plans of a combined class, or an odd-week plan and its partner.
-    struct Member {
-        CCourseInfo* course;
-        int oddEven;
-    };
     std::map<std::string, std::string> evenOfOdd;
     std::set<std::string> evens;
     for (const auto& [id, object] : task.GetOETeamList()) {
@@ -776,20 +816,10 @@ int FillTimetables(CScheduleTask& task)
     for (CCourseInfo* course : ObjectsInOrder<CCourseInfo>(task.GetCourseInfoList())) {
         if (presetCourses.count(course->GetId()) || evens.count(course->GetId()))
             continue;
-        std::vector<Member> group;
-        if (const CCombineClass* cc = task.GetCC(course->GetId())) {
-            if (!done.insert(cc).second)
-                continue;
-            for (const std::string& id : cc->GetCombineCourse())
-                if (CCourseInfo* member = task.FindCourse(id))
-                    group.push_back({member, 0});
-        } else if (auto even = evenOfOdd.find(course->GetId()); even != evenOfOdd.end()) {
-            group.push_back({course, 1});
-            if (CCourseInfo* partner = task.FindCourse(even->second))
-                group.push_back({partner, 2});
-        } else {
-            group.push_back({course, 0});
-        }
+        const std::optional<std::vector<Member>> members = GroupOf(task, course, evenOfOdd, done);
+        if (!members)
+            continue;
+        const std::vector<Member>& group = *members;
         const CWeekCount& count = course->GetWeekCount();
         const int lessons = count.GetWholeCount() + (count.HasHalfNode() ? 1 : 0);
         // Each plan starts a little further on and looks a day ahead for each lesson, so that the
@@ -869,23 +899,13 @@ bool WriteTaskFolder(CScheduleTask& task, const std::string& folder, const std::
     return saved;
 }
 
-std::vector<std::string> CheckSchool(CScheduleTask& task)
+// Hours per class, teacher and room and kind, against the slots open to each; a combined class
+// counts once for its teachers and its room.
+static void CheckHours(CScheduleTask& task, const std::vector<CCourseInfo*>& all, std::vector<std::string>& faults)
 {
-    std::vector<std::string> faults;
     const CSchoolStructure& week = task.GetSchoolStructure();
     const int available[3] = {week.GetWeekNodeCount(), week.GetWeekNodeCountOfReading(),
                               week.GetWeekNodeCountOfSelfStudy()};
-
-    // Every plan names a class, a subject and a teacher that exist.
-    std::vector<CCourseInfo*> all;
-    task.GetFullCourseList(all);
-    for (const CCourseInfo* course : all)
-        if (!task.GetClass(course->GetClassId()) || !task.GetSubject(course->GetSubjectId()) ||
-            !task.GetTeacher(course->GetTeacherId()))
-            faults.push_back("incomplete plan " + course->GetId());
-
-    // Hours per class, teacher and room and kind; a combined class counts once for its teachers
-    // and its room.
     std::map<std::pair<std::string, int>, double> classHours, teacherHours;
     std::map<std::string, double> roomHours;
     std::set<std::pair<const CCombineClass*, std::string>> teacherCounted;
@@ -930,6 +950,21 @@ std::vector<std::string> CheckSchool(CScheduleTask& task)
         if (!room || hours > static_cast<double>(room->GetCapacity()) * available[0])
             faults.push_back(zem::Format("room %s: %.1f lessons", task.GetRoomName(id).c_str(), hours));
     }
+}
+
+std::vector<std::string> CheckSchool(CScheduleTask& task)
+{
+    std::vector<std::string> faults;
+
+    // Every plan names a class, a subject and a teacher that exist.
+    std::vector<CCourseInfo*> all;
+    task.GetFullCourseList(all);
+    for (const CCourseInfo* course : all)
+        if (!task.GetClass(course->GetClassId()) || !task.GetSubject(course->GetSubjectId()) ||
+            !task.GetTeacher(course->GetTeacherId()))
+            faults.push_back("incomplete plan " + course->GetId());
+
+    CheckHours(task, all, faults);
 
     // Plans taught together share their room and their weekly count.
     for (const auto& [id, object] : task.GetCombineCourseList()) {

@@ -229,11 +229,13 @@ std::vector<std::string> AsideIn(const std::string& folder)
 constexpr const char* kOpenTaskVariable = "ZEM_TEST_OPEN_TASK";
 
 // Opens the task for writing in a program of its own (this test program, running the test below):
-// its exit status, 0 opened or 3 refused, and what it said.
+// its exit status, 0 opened or 3 refused, and what it said. The second program runs that one test
+// whatever shard of the tests this one runs, and writes no report over this one's.
 std::pair<int, std::string> OpenInAnotherProgram(const std::string& taskFile)
 {
-    const std::string command =
-        "'" + fs::read_symlink("/proc/self/exe").string() + "' --gtest_filter=HostileTaskFolder.OpenedByAnotherProgram 2>&1";
+    const std::string command = "env -u GTEST_SHARD_INDEX -u GTEST_TOTAL_SHARDS -u GTEST_SHARD_STATUS_FILE "
+                                "-u GTEST_OUTPUT '" + fs::read_symlink("/proc/self/exe").string() +
+                                "' --gtest_filter=HostileTaskFolder.OpenedByAnotherProgram 2>&1";
     ::setenv(kOpenTaskVariable, taskFile.c_str(), 1);
     std::FILE* pipe = ::popen(command.c_str(), "r");
     ::unsetenv(kOpenTaskVariable);
@@ -244,6 +246,8 @@ std::pair<int, std::string> OpenInAnotherProgram(const std::string& taskFile)
     for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
         said.append(buffer, n);
     const int status = ::pclose(pipe);
+    if (said.find("[ RUN      ] HostileTaskFolder.OpenedByAnotherProgram") == std::string::npos)
+        return {-1, "the second program ran no test: " + said};
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, said};
 }
 
