@@ -187,6 +187,19 @@ public:
     // True after a failed SaveOutputData until one succeeds: the timetables in memory are not
     // those of output.xml, and closing the task loses them.
     bool HasUnsavedTables() const { return m_tablesUnsaved; }
+    // What the timetables in memory are to output.xml: unsaved or not, and how many times the file
+    // has been replaced. A put-back of memory takes it back with the timetables.
+    struct TablesSaveState {
+        bool unsaved = false;
+        unsigned long long outputWrites = 0;
+    };
+    TablesSaveState GetTablesSaveState() const { return {m_tablesUnsaved, m_outputWrites}; }
+    // Memory's timetables are again those they were when `state` was read: unsaved as they were
+    // then, unless output.xml has been replaced since, when they are not the file's.
+    void PutBackTablesSaveState(const TablesSaveState& state)
+    {
+        m_tablesUnsaved = state.outputWrites == m_outputWrites ? state.unsaved : true;
+    }
     void InitReportInfo();
     // Says nothing itself: the caller tells the user, with the reason `errorCode` gets (an errno).
     // The file is stamped with the run of output.xml.
@@ -242,7 +255,7 @@ public:
         std::string output;
         bool whole = false;  // both files were there and read
         std::string stamp;
-        bool tablesUnsaved = false;
+        TablesSaveState tables;
         bool mismatch = false;
     };
     SavedPair KeepPair() const;
@@ -316,6 +329,7 @@ private:
     bool m_dirty = false;
     bool m_outputReadPartial = false;
     bool m_tablesUnsaved = false;
+    unsigned long long m_outputWrites = 0;  // output.xml replaced by this task, less those put back
     bool m_reportOutOfDate = false;
     std::string m_strRunStamp;
     std::string m_pairStamp;  // the stamp input.xml carries; every save of either file writes it

@@ -81,6 +81,7 @@ bool CScheduleTask::SaveOutputData()
     BuildOutputDocument(doc, OutputPairStamp());
     if (!SaveTaskDocument(*this, doc, m_taskInfo.GetOutputFilePath()))
         return false;
+    ++m_outputWrites;
     m_tablesUnsaved = false;
     return true;
 }

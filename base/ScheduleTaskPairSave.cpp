@@ -72,12 +72,16 @@ bool CScheduleTask::SaveInputAndOutput()
     if (!DocumentBytes(output, outputPath, bytes, error, code) ||
         !zem::WriteFileAtomic(outputPath, bytes, &error, &code, ReadsBackAs(output)))
         return fail(outputPath, unchanged);
+    ++m_outputWrites;
     // A program killed here leaves the new output.xml beside the old input.xml.
     if (TaskFolder::IsKilledAt("pair: output.xml written"))
         return false;
-    if (!pendingInput.Commit(&error, &code))
-        return fail(inputPath, oldOutput.PutBack() ? "已把 output.xml 恢复为保存前的样子，input.xml 和 output.xml 都没有改变。"
-                                                   : "output.xml 已是新的课表，但没能恢复为保存前的样子，请从备份恢复。");
+    if (!pendingInput.Commit(&error, &code)) {
+        if (!oldOutput.PutBack())
+            return fail(inputPath, "output.xml 已是新的课表，但没能恢复为保存前的样子，请从备份恢复。");
+        --m_outputWrites;
+        return fail(inputPath, "已把 output.xml 恢复为保存前的样子，input.xml 和 output.xml 都没有改变。");
+    }
     m_pairStamp = stamp;
     m_tablesUnsaved = false;
     GetBackupManager().SetAutoBackupBeforeRestore(true);
@@ -123,7 +127,7 @@ CScheduleTask::SavedPair CScheduleTask::KeepPair() const
     kept.whole = zem::ReadFileBytes(m_taskInfo.GetInputFilePath(), kept.input) &&
                  zem::ReadFileBytes(m_taskInfo.GetOutputFilePath(), kept.output);
     kept.stamp = m_pairStamp;
-    kept.tablesUnsaved = m_tablesUnsaved;
+    kept.tables = GetTablesSaveState();
     kept.mismatch = m_pairMismatch;
     return kept;
 }
@@ -149,10 +153,17 @@ bool CScheduleTask::PutPairBack(const SavedPair& kept)
         return fail(inputPath, unchanged);
     if (!zem::WriteFileAtomic(outputPath, kept.output, &error, &code))
         return fail(outputPath, unchanged);
-    if (!pendingInput.Commit(&error, &code))
-        return fail(inputPath, newOutput.PutBack() ? unchanged : "output.xml 已恢复，input.xml 没有恢复，请从备份恢复。");
+    if (!pendingInput.Commit(&error, &code)) {
+        if (newOutput.PutBack())
+            return fail(inputPath, unchanged);
+        ++m_outputWrites;  // the kept timetables stand in output.xml, memory's may not
+        m_tablesUnsaved = true;
+        return fail(inputPath, "output.xml 已恢复，input.xml 没有恢复，请从备份恢复。");
+    }
     m_pairStamp = kept.stamp;
-    m_tablesUnsaved = kept.tablesUnsaved;
+    // The files are as they were kept: so are the timetables to them.
+    m_tablesUnsaved = kept.tables.unsaved;
+    m_outputWrites = kept.tables.outputWrites;
     m_pairMismatch = kept.mismatch;
     return true;
 }

@@ -94,7 +94,7 @@ std::vector<CZemObjectList*> TaskObjectLists(CScheduleTask& task)
     return lists;
 }
 
-CTaskUndo::CTaskUndo(CScheduleTask& task) : m_task(task)
+CTaskUndo::CTaskUndo(CScheduleTask& task) : m_task(task), m_tables(task.GetTablesSaveState())
 {
     for (const CZemObjectList* list : TaskObjectLists(task)) {
         std::vector<std::unique_ptr<CZemObject>>& copies = m_lists.emplace_back();
@@ -112,4 +112,5 @@ void CTaskUndo::Restore()
         PutListBack(kinds[i].list(m_task), kinds[i].copy, m_lists[i]);
     m_task.GetCombineCourseList().ReBuildCourseMap();
     m_task.GetMutexOfTeacherList().RebuildEachTeacherMap();
+    m_task.PutBackTablesSaveState(m_tables);
 }

@@ -38,6 +38,7 @@ bool CTaskHelper::CommitTempTablesAndSave(const std::function<bool()>& save)
         auto* room = static_cast<CRoomInfo*>(object);
         rooms.emplace_back(room, room->GetComplexTable());
     }
+    const CScheduleTask::TablesSaveState saved = m_task->GetTablesSaveState();
     CommitTempTables(*m_task);
     if (save())
         return true;
@@ -47,5 +48,6 @@ bool CTaskHelper::CommitTempTablesAndSave(const std::function<bool()>& save)
     }
     for (auto& [room, tables] : rooms)
         room->GetComplexTable() = std::move(tables);
+    m_task->PutBackTablesSaveState(saved);
     return false;
 }

@@ -79,11 +79,14 @@ bool SaveMove(CScheduleTask& task, const SavedFiles& before, CMoveResult& result
     }
     // The one message says what became of the files, then why the save failed.
     std::string reason;
+    const CScheduleTask::TablesSaveState saved = task.GetTablesSaveState();
     result.saved = SaveHoldingNotices([&task] { return task.SaveInputAndOutput(); }, reason);
     if (result.saved)
         return true;
     undo();
     const bool putBack = before.PutBack();
+    if (putBack)
+        task.PutBackTablesSaveState(saved);
     const std::string notSaved = putBack ? "课表大挪移没有保存成功，排课任务的文件已恢复为挪移前的样子。"
                                          : "课表大挪移没有保存成功，排课任务的文件也没能恢复，请从备份“课表大挪移前”恢复。";
     SayFailedSave(notSaved + kReasonBreak, reason, kCheckTaskFolderReason);

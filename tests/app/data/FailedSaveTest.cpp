@@ -189,6 +189,7 @@ TEST(FailedSave, LeavesMemoryAsTheFilesAre)
         CloseAnswers answers;
         failedSave(task, answers.texts);
         EXPECT_EQ(taskdump::Dump(task), before) << "memory is not as the files are";
+        EXPECT_FALSE(task.HasUnsavedTables()) << "closing the task would ask to save what the files hold";
 
         CTeacherListPage teachers;
         RunPage<CTeacherListPage>(teachers, [](CTeacherListPage& p) {

@@ -1253,6 +1253,7 @@ TEST(ReverseImportPreviewDlg, AFailedSaveOrBackupIsSaidAndNothingLooksDone)
         // Memory is what the files hold: nothing the user was told was not saved stays for a later save.
         EXPECT_EQ(fixture.task->GetClassInfoList().GetCount(), 0);
         EXPECT_EQ(fixture.SavedClasses(), std::vector<std::string>{});
+        EXPECT_FALSE(fixture.task->HasUnsavedTables()) << "closing the task would ask to save what the files hold";
     }
 }
 

@@ -177,9 +177,9 @@ TEST_F(MainDlgTest, ClosingAfterAFailedSaveAsksBeforeTheTimetablesAreLost)
     }
 }
 
-// A plan split whose save failed is put back at once: saving again on closing writes nothing of
-// what the user was told is not saved, and the lesson stays with its plan in memory and files.
-TEST_F(MainDlgTest, SavingAgainOnClosingWritesNothingOfAFailedSplit)
+// A plan split whose save failed is put back at once: memory is as the files are, so closing asks
+// nothing, and the lesson stays with its plan in memory and files.
+TEST_F(MainDlgTest, ClosingAfterAFailedSplitAsksNothingAndTheFilesKeepThePlans)
 {
     WithDemoTask(1);
     std::string taskFile;
@@ -224,9 +224,11 @@ TEST_F(MainDlgTest, SavingAgainOnClosingWritesNothingOfAFailedSplit)
         EXPECT_EQ(task->GetCourseInfoList().GetCount(), planCount);
         EXPECT_EQ(task->GetClass(classId)->GetTable(false).GetNode(slot).data(1).GetCourseId(), splitId);
         EXPECT_EQ(task->GetClass(classId)->GetTable(true).GetNode(slot).data(1).GetCourseId(), splitId);
-        ScriptedMessages again({zem::IDYES});
+        // Memory is as the files are: closing asks nothing.
+        ScriptedMessages none;
         main.close();
         EXPECT_TRUE(main.IsEnded());
+        EXPECT_EQ(none.Texts(), std::vector<std::string>{});
     });
     CScheduleTask reopened;
     ASSERT_TRUE(reopened.Open(taskFile, TaskAccess::ReadOnly));

@@ -207,6 +207,7 @@ TEST_F(TeacherWizard, AFailedSaveIsNotReportedAsSuccess)
     EXPECT_NE(texts[1].find(zem::FileErrorReason(EACCES)), std::string::npos) << texts[1];
     EXPECT_EQ(std::count(texts.begin(), texts.end(), "调整成功"), 0);
     EXPECT_EQ(Task().FindCourse("k1")->GetTeacherId(), "t1");
+    EXPECT_FALSE(Task().HasUnsavedTables()) << "closing the task would ask to save what the files hold";
     for (const bool temp : {false, true})
         for (const tagTABLE_NODE& node : {kA, kB}) {
             EXPECT_EQ(Task().GetTeacher("t1")->GetTable(temp).GetNode(node).GetCourseId(1), "k1");

@@ -522,6 +522,7 @@ TEST_F(WeekTimetableTest, AFailedSaveSaysWhyAndKeepsTheChanges)
         EXPECT_TRUE(d.IsEnded());
     });
     EXPECT_TRUE(ClassTables(*task, true) == files);
+    EXPECT_FALSE(task->HasUnsavedTables()) << "closing the task would ask to save what the files hold";
 }
 
 TEST_F(WeekTimetableTest, ClosingKeepsTheLayoutAndTheLastObject)
