@@ -28,6 +28,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -124,7 +125,8 @@ BENCHMARK(BM_ShortenedEveryPageOfSixTables)->Unit(benchmark::kMillisecond)->Iter
 
 // The preview over L120's teacher timetables, one a page, as the user opens it; `work` works the open
 // preview and gives the milliseconds it measured, else the opening's are taken.
-void RunTeacherPreview(benchmark::State& state, const std::function<double(CPrintPreviewDlg&)>& work)
+void RunTeacherPreview(benchmark::State& state,
+                       const std::function<double(CPrintPreviewDlg&, zem::gui::FakeClock&)>& work)
 {
     CScheduleTask* task = OpenL120(state);
     if (!task)
@@ -143,7 +145,7 @@ void RunTeacherPreview(benchmark::State& state, const std::function<double(CPrin
             ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
             pages = preview->GetPageCount();
             if (work)
-                ms = work(*preview);
+                ms = work(*preview, clock);
             preview->EndDialog(zem::IDCANCEL);
         });
         sheet.ShowPreview(PREVIEW_PRINT, false);
@@ -159,7 +161,7 @@ void BM_PreviewOpens(benchmark::State& state) { RunTeacherPreview(state, {}); }
 // A character typed into the title box, the page on screen drawn again with it.
 void BM_PreviewTitleKey(benchmark::State& state)
 {
-    RunTeacherPreview(state, [](CPrintPreviewDlg& preview) {
+    RunTeacherPreview(state, [](CPrintPreviewDlg& preview, zem::gui::FakeClock&) {
         auto* title = preview.GetPageWnd()->GetSettingsDlg()->Item<QPlainTextEdit>(CPrintSettingsDlg::IDC_TITLE);
         title->moveCursor(QTextCursor::End);
         QApplication::processEvents();
@@ -169,8 +171,35 @@ void BM_PreviewTitleKey(benchmark::State& state)
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     });
 }
+
+// A title typed over L120's teacher timetables six a page, a pause past the count's delay after
+// each character: the longest any key waited, the pause's work included (the next key waits for
+// it), in milliseconds.
+void BM_PreviewTitleTypedSixAPage(benchmark::State& state)
+{
+    WeekPageLayout().TableLayout = 4;
+    double longest = 0;
+    RunTeacherPreview(state, [&](CPrintPreviewDlg& preview, zem::gui::FakeClock& clock) {
+        auto* title = preview.GetPageWnd()->GetSettingsDlg()->Item<QPlainTextEdit>(CPrintSettingsDlg::IDC_TITLE);
+        title->moveCursor(QTextCursor::End);
+        QApplication::processEvents();
+        double slowest = 0;
+        for (const char* character : {"高", "一", "教", "师", "课", "表"}) {
+            const auto start = std::chrono::steady_clock::now();
+            title->insertPlainText(QString::fromUtf8(character));
+            QApplication::processEvents();
+            clock.Advance(1000);
+            slowest = std::max(slowest,
+                               std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        }
+        longest = std::max(longest, slowest);
+        return slowest;
+    });
+    state.counters["longest_key_ms"] = longest;
+}
 BENCHMARK(BM_PreviewOpens)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PreviewTitleKey)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PreviewTitleTypedSixAPage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // zem-print beside this program, in a process of its own; its JSON line goes to standard output.
 void PrintWithTool(const std::string& folder, int perPage, bool colour)

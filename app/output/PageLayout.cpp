@@ -211,8 +211,7 @@ void CWeekTablePageLayout::CalcMetrics(const QPaintDevice* device, bool temporar
     infoHeight = Trunc((single ? 6 : 4) * e);
     spacing = Trunc((single ? 3 : 2) * e);
     bannerHeight = std::min(H / 30, Trunc((single ? 6 : 5) * e));
-    const std::string& title = temporary ? TempTitleFormat : TitleFormat;
-    if (title.find('\n', 1) != std::string::npos)
+    if (TitleBandLines(temporary ? TempTitleFormat : TitleFormat) > 1)
         titleHeight = Trunc(titleHeight * 1.5);
 
     const int breaks = structure ? CountBreakRows(*structure) : 0;
@@ -255,6 +254,11 @@ void CWeekTablePageLayout::CalcMetrics(const QPaintDevice* device, bool temporar
         dayColumnWidth = std::max(1, (x1 - sectionColumnWidth - periodColumnWidth - x0) / days);
         periodColumnWidth = std::max(1, x1 - days * dayColumnWidth - sectionColumnWidth - x0);
     }
+}
+
+int CWeekTablePageLayout::TitleBandLines(const std::string& titleTemplate)
+{
+    return titleTemplate.find('\n', 1) != std::string::npos ? 2 : 1;
 }
 
 int CWeekTablePageLayout::PeriodColumnWidth(const QPaintDevice* device, const CSchoolStructure* structure) const

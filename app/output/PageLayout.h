@@ -79,6 +79,9 @@ public:
 
     // The weekday header and small text take the content face, at its size kept within 6..12.
     void SyncContentFonts();
+    // The lines the title band makes room for: two for a title template that breaks its line after
+    // its first character, else one. All a title changes of a page's metrics.
+    static int TitleBandLines(const std::string& titleTemplate);
 
     int SheetType = 0;
     std::string TitleFormat = "%NAME%";

@@ -3,6 +3,7 @@
 #include "app/controls/DialogLook.h"
 #include "app/controls/DialogPlacement.h"
 #include "app/controls/GdiResources.h"
+#include "app/output/PageLayout.h"
 #include "app/output/PreviewPageWnd.h"
 #include "app/output/PrintSettingsDlg.h"
 #include "app/output/PrintSheet.h"
@@ -218,11 +219,22 @@ void CPrintPreviewDlg::CountShortened()
 {
     m_timers.KillTimer(kCountTimer);
     m_countPending = false;
+    m_countedTitleLines = TitleBandLines();
     m_shortened = m_sheet ? m_sheet->ShortenedLessonsByPage() : std::vector<int>();
+}
+
+int CPrintPreviewDlg::TitleBandLines() const
+{
+    const CWeekTablePageLayout& layout = WeekPageLayout();
+    return CWeekTablePageLayout::TitleBandLines(m_temporary ? layout.TempTitleFormat : layout.TitleFormat);
 }
 
 void CPrintPreviewDlg::CountWhenTypingPauses()
 {
+    // The title's words are not counted, only the room its lines take from the timetables: a
+    // title typed on as many lines leaves every lesson as it was, and the count as exact.
+    if (!m_countPending && TitleBandLines() == m_countedTitleLines)
+        return;
     m_countPending = true;
     m_timers.SetTimer(kCountTimer, kTypingPauseMs);
 }

@@ -33,6 +33,8 @@ public:
     CPreviewPageWnd* GetPageWnd() const { return m_pageWnd; }
     int GetCurrentPage() const { return m_currentPage; }
     int GetPageCount() const { return m_pageCount; }
+    // By page: the lessons printed in part, as last counted.
+    const std::vector<int>& GetShortenedByPage() const { return m_shortened; }
     // Whether the tool bar shows the command's button.
     bool HasButton(int id) const;
 
@@ -56,9 +58,12 @@ private:
     void UpdateCaption();
     // Counts again, page by page, the lessons the job prints in part.
     void CountShortened();
-    // A title being typed: the page on screen is drawn at once, the others are counted when the
-    // typing pauses, or before printing, whichever comes first.
+    // A title being typed: the page on screen is drawn at once. The count stays exact while the
+    // title keeps its lines; else the pages are counted when the typing pauses, or before
+    // printing, whichever comes first.
     void CountWhenTypingPauses();
+    // The lines the title band of the pages makes room for.
+    int TitleBandLines() const;
     // 打印, once the user agreed to pages that print lessons in part.
     void PrintJob();
 
@@ -71,6 +76,7 @@ private:
     int m_pageCount;
     std::vector<int> m_shortened;  // by page: lessons printed in part, ending in "…"
     bool m_countPending = false;   // m_shortened is older than what the job prints
+    int m_countedTitleLines = 0;   // the title band's lines m_shortened was counted with
     bool m_opening = false;        // the settings page's first word counts with the opening
     zem::gui::WindowTimers m_timers;
     QWidget* m_toolBar = nullptr;

@@ -18,6 +18,9 @@
 #include "platform/gui/PopupMenu.h"
 #include "platform/gui/ReportList.h"
 #include "platform/gui/Timers.h"
+#include "app/output/PrintSheet.h"
+#include "app/taskhelper/TaskHelper.h"
+#include "testing/generator/SchoolGenerator.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -32,6 +35,8 @@
 #include <algorithm>
 #include <deque>
 #include <functional>
+#include <memory>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -282,8 +287,9 @@ TEST_F(PreviewTest, PrintSaysBeforePrintingWhichPagesPrintLessonsInPart)
 }
 
 // The job is counted once when the preview opens, again at once for a setting that changes the
-// pages, and only when typing pauses for keys typed into the title box; 打印 takes a count the
-// typing left pending, so that what it asks about is what prints.
+// pages, never for keys typed into the title box that leave its lines as they were (the count stays
+// exact), and when typing pauses once the title gained or lost a line; 打印 takes a count the typing
+// left pending, so that what it asks about is what prints.
 TEST_F(PreviewTest, TheJobIsCountedOncePerChangeOfWhatItPrints)
 {
     zem::gui::FakeClock clock;
@@ -296,29 +302,82 @@ TEST_F(PreviewTest, TheJobIsCountedOncePerChangeOfWhatItPrints)
         title->moveCursor(QTextCursor::End);
         TypeText(title, "课表");
         EXPECT_EQ(services.layout.TitleFormat, "%NAME%课表") << "the page on screen takes the title at once";
-        EXPECT_EQ(sheet.printedPages, 3) << "keys typed count nothing";
         clock.Advance(10000);
-        EXPECT_EQ(sheet.printedPages, 6) << "a pause counts once";
+        EXPECT_EQ(sheet.printedPages, 3) << "a title on as many lines counts nothing, even at a pause";
         EXPECT_NE(preview.Caption().find(inPart), std::string::npos) << preview.Caption();
         QApplication::processEvents();
         SaveScreenshotWithCaption(&preview, "print-preview-title-typed");
 
+        QTest::keyClick(title, Qt::Key_Return);
         TypeText(title, "表");
+        EXPECT_EQ(sheet.printedPages, 3) << "keys typed count nothing";
+        clock.Advance(10000);
+        EXPECT_EQ(sheet.printedPages, 6) << "a pause after the title gained a line counts once";
+        const std::vector<int> counted = preview.GetShortenedByPage();
+        EXPECT_EQ(counted, sheet.ShortenedLessonsByPage()) << "the count is not exact";
+
+        QTest::keyClick(title, Qt::Key_Backspace);
+        QTest::keyClick(title, Qt::Key_Backspace);
+        EXPECT_EQ(services.layout.TitleFormat, "%NAME%课表");
         {
             ScriptedMessages no({zem::IDNO});
             Click(preview, P::ID_PRINT);
-            EXPECT_EQ(sheet.printedPages, 9) << "打印 counts what the typing left pending";
+            EXPECT_EQ(sheet.printedPages, 12) << "打印 counts what the typing left pending";
             ASSERT_EQ(no.messages.size(), 1u);
             EXPECT_EQ(no.messages[0].text.rfind(inPart, 0), 0u) << no.messages[0].text;
         }
         clock.Advance(10000);
-        EXPECT_EQ(sheet.printedPages, 9) << "nothing was left to count";
+        EXPECT_EQ(sheet.printedPages, 12) << "nothing was left to count";
 
         Choose(settings, S::IDC_TABLES_PER_PAGE, 0);
         EXPECT_EQ(preview.GetPageCount(), 13);
-        EXPECT_EQ(sheet.printedPages, 9 + 13) << "a setting that changes the pages counts them at once";
+        EXPECT_EQ(sheet.printedPages, 12 + 13) << "a setting that changes the pages counts them at once";
         EXPECT_EQ(preview.Caption(), "Tavelin - 打印预览 ( 第 1 页 共 13 页 )");
     });
+}
+
+// L120's teacher timetables six a page, a title typed with a pause past the count's delay after
+// every character: no key waits for the pages to be counted, the count stays exact, and 打印 right
+// after the typing warns with it.
+TEST_F(PreviewTest, TypingATitleOverALargeJobNeverWaitsForTheCount)
+{
+    zem::gui::FakeClock clock;
+    std::unique_ptr<CScheduleTask> large = zemgen::GenerateSchool({"L120", "normal", 1});
+    ASSERT_TRUE(large);
+    zemgen::FillTimetables(*large);
+    CTaskHelper(large.get()).RestoreTempTables();
+    TestPrintSheet teachers(large.get());
+    teachers.AddGroup(MakeTableGroup(*large, TABLE_TEACHER, "教师课表"));
+    services.layout.TableLayout = 4;
+    ModalScope modal([&](Dialog& shown) {
+        auto* preview = dynamic_cast<P*>(&shown);
+        ASSERT_NE(preview, nullptr) << shown.Caption();
+        const int opening = teachers.printedPages;
+        EXPECT_EQ(opening, preview->GetPageCount()) << "opening counts every page once";
+        auto* title = Settings(*preview).Item<QPlainTextEdit>(S::IDC_TITLE);
+        title->setFocus();
+        title->moveCursor(QTextCursor::End);
+        for (const char* character : {"高", "一", "教", "师", "课", "表"}) {
+            TypeText(title, character);
+            clock.Advance(1000);
+            EXPECT_EQ(teachers.printedPages, opening) << "the key " << character << " waited for a count";
+        }
+        EXPECT_EQ(services.layout.TitleFormat, "%NAME%高一教师课表");
+        const std::vector<int> counted = preview->GetShortenedByPage();
+        EXPECT_EQ(counted, teachers.ShortenedLessonsByPage()) << "the count is not exact";
+        ASSERT_GT(std::accumulate(counted.begin(), counted.end(), 0), 0) << "nothing to warn of";
+        QApplication::processEvents();
+        SaveScreenshotWithCaption(preview, "print-preview-large-title-typed");
+        ScriptedMessages no({zem::IDNO});
+        Click(*preview, P::ID_PRINT);
+        ASSERT_EQ(no.messages.size(), 1u);
+        const std::string& warning = no.messages[0].text;
+        const std::string pages = warning.substr(0, warning.find("的文字放不下"));
+        EXPECT_NE(preview->Caption().find("  " + pages + "的文字放不下，只印出了一部分"), std::string::npos)
+            << warning << "\n" << preview->Caption();
+        preview->EndDialog(zem::IDCANCEL);
+    });
+    teachers.ShowPreview(PREVIEW_PRINT, false);
 }
 
 struct DefaultsCase {
