@@ -36,7 +36,8 @@ const tagTABLE_NODE kEvening{0, 4, 0};
 // (e1, e2) at one time; its files written and read back. 王五 teaches nothing.
 class ScheduledSchool : public SmallSchool {
 public:
-    ScheduledSchool()
+    // `more` adds to the school before its files are written.
+    explicit ScheduledSchool(const std::function<void(SchoolBuilder&)>& more = {})
     {
         CScheduleTask& built = b.Task();
         built.GetSchoolStructure().SetSectionNodeMaxCount(4, 1, true);
@@ -45,6 +46,8 @@ public:
         built.SetCourseNode(b.Course("k2", "c2", "s2", "t2", "1"), "", false, kMonday, 0);
         built.SetCourseNode(b.SelfStudy("e1", "c1", "s1", "t1", COURSE_TYPE_SELF_STUDY), "", false, kEvening, 0);
         built.SetCourseNode(b.SelfStudy("e2", "c2", "s2", "t2", COURSE_TYPE_SELF_STUDY), "", false, kEvening, 0);
+        if (more)
+            more(b);
         Reopen();
     }
 
@@ -133,6 +136,21 @@ void ClearAndSave(Dialog& d, const tagTABLE_NODE& at, const char* screen = nullp
     if (screen)
         SaveScreenshot(dialog, screen);
     dialog->SendCommand(CTeacherConflictDlg::IDC_SAVE);
+}
+
+// The edit dialog gets `teacher` and OK; a conflict dialog is cleared at `at` and saved; both as
+// they stand when the dialog opens.
+std::function<void(Dialog&)> GiveTeacherOrClear(const char* const& teacher, const tagTABLE_NODE& at)
+{
+    return [&teacher, &at](Dialog& d) {
+        if (auto* edit = dynamic_cast<CAddPlanDlg*>(&d)) {
+            auto* box = edit->Item<QComboBox>(CAddPlanDlg::IDC_TEACHER);
+            box->setCurrentIndex(box->findText(teacher));
+            edit->SendCommand(zem::IDOK);
+        } else {
+            ClearAndSave(d, at);
+        }
+    };
 }
 
 // Gives the first plan shown the row's teacher and saves, which the page refuses.
@@ -496,15 +514,7 @@ TEST(ScheduledTaskPages, AResolutionWhoseChangeIsNotKeptIsOfferedBackAtOnce)
                      ASSERT_EQ(SendRow(p, kNewPlanRow).answer, 0);
                      EXPECT_TRUE(p.Save());
                  },
-                 [&](Dialog& d) {
-                     if (auto* edit = dynamic_cast<CAddPlanDlg*>(&d)) {
-                         auto* box = edit->Item<QComboBox>(CAddPlanDlg::IDC_TEACHER);
-                         box->setCurrentIndex(box->findText(teacher));
-                         edit->SendCommand(zem::IDOK);
-                     } else {
-                         ClearAndSave(d, kMonday);
-                     }
-                 });
+                 GiveTeacherOrClear(teacher, kMonday));
          }},
         {"self-study edit dialog, 取消, saved", "e2", kEvening,
          [](const std::function<void()>& abandoned) {
@@ -570,4 +580,64 @@ TEST(ScheduledTaskPages, AResolutionWhoseChangeIsNotKeptIsOfferedBackAtOnce)
         const ScheduleValidation validation = ValidateSchedule(task);
         EXPECT_TRUE(validation.IsClean()) << validation.Text();
     }
+}
+
+// Two changes on one page, each resolved in the conflict dialog and saved there, then the second set
+// back: the offer names the second change, and 是 puts input.xml and output.xml back byte for byte,
+// and memory, as they were before the first resolution.
+TEST(ScheduledTaskPages, TheSecondOfTwoResolutionsSetBackIsOfferedBack)
+{
+    const tagTABLE_NODE tuesday{1, 1, 0};
+    // 数学 of 初一(1)班 by 王五 (k5) and 语文 of 初一(2)班 by 张三 (k6), both on Tuesday afternoon:
+    // k5 to 张三 clashes there.
+    ScheduledSchool school([&](SchoolBuilder& b) {
+        b.Task().SetCourseNode(b.Course("k5", "c1", "s2", "t3", "1"), "", false, tuesday, 0);
+        b.Task().SetCourseNode(b.Course("k6", "c2", "s1", "t1", "1"), "", false, tuesday, 0);
+    });
+    CScheduleTask& task = school.Task();
+    const FilePair files(task);
+    const std::string secondChange = "将 " + task.GetCourseDesc("k5") + " 的任课教师修改为 张三";
+    Strings offers;
+    const zem::MessageHook previous = zem::SetMessageHook([&](const zem::MessageRequest& request) {
+        if (request.text.find("要恢复为解决冲突之前的课表吗") != std::string::npos)
+            offers.push_back(request.text);
+        return request.text == "列表内容已修改,要保存吗?" ? zem::IDNO : zem::IDYES;
+    });
+    CPlanListPage page;
+    const char* teacher = nullptr;
+    tagTABLE_NODE clash = kMonday;
+    RunPage<CPlanListPage>(
+        page,
+        [&](CPlanListPage& p) {
+            // The rows of 初一(1)班: 语文 (k1), then 数学 (k5).
+            ASSERT_EQ(p.GetList()->GetItemText(1, 1), "数学");
+            teacher = "李四";
+            SelectRow(p, 0);
+            p.Edit();
+            ASSERT_EQ(p.GetList()->GetItemText(0, 2), "李四");
+            teacher = "张三";
+            clash = tuesday;
+            SelectRow(p, 1);
+            p.Edit();
+            ASSERT_EQ(p.GetList()->GetItemText(1, 2), "张三");
+            EXPECT_TRUE(offers.empty());
+            EXPECT_FALSE(files.Unchanged()) << "the dialog's saves are on disk at once";
+            teacher = "王五";
+            SelectRow(p, 1);
+            p.Edit();
+            ASSERT_EQ(p.GetList()->GetItemText(1, 2), "王五");
+            ASSERT_EQ(offers.size(), 1u);
+            EXPECT_NE(offers[0].find(secondChange), std::string::npos) << offers[0];
+            EXPECT_TRUE(files.Unchanged());
+            EXPECT_EQ(school.HeldBy("t1", tuesday), "k6");
+            EXPECT_EQ(school.HeldBy("t2", kMonday), "k2");
+            EXPECT_TRUE(WorkingTablesMatchCommitted(task));
+            p.close();
+        },
+        GiveTeacherOrClear(teacher, clash));
+    zem::SetMessageHook(previous);
+    EXPECT_EQ(offers.size(), 1u);
+    EXPECT_TRUE(files.Unchanged());
+    const ScheduleValidation reopened = CompareWithReopened(task, task.GetTaskInfo().GetTaskFile());
+    EXPECT_TRUE(reopened.IsClean()) << reopened.Text();
 }
