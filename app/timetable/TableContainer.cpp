@@ -403,11 +403,14 @@ void CTableContainer::OnPick(const tagTABLE_NODE& gridSlot)
     const SlotWalk walk{.firstSegment = firstSegment, .lastSegment = lastSegment};
     ForEachSlot(structure, walk, [&](const tagTABLE_NODE& slot) {
         const tagTABLE_NODE cell = ToGridNode(slot);
-        if (helper.CanSwap(m_table, slot, picked, false)) {
+        std::string why;
+        if (!helper.CanSwap(m_table, slot, picked, false)) {
+            m_grid.SetCellTipInfo(cell, helper.GetText());
+        } else if (m_listener && !m_listener->OffersSwap(slot, picked, &why)) {
+            m_grid.SetCellTipInfo(cell, why);
+        } else {
             m_grid.SetCellFriend(cell);
             m_grid.SetCellTipInfo(cell, "");
-        } else {
-            m_grid.SetCellTipInfo(cell, helper.GetText());
         }
     });
     if (AppServices().GetAutoShowDistribution())

@@ -39,6 +39,12 @@ public:
     // Another object's timetable is shown now.
     virtual void SetCentreTitle(const std::string& name) = 0;
     virtual void OnTableChanged(int code, void* object) = 0;
+    // Whether a pick marks the target as a place its lesson may go, where the task helper allows
+    // the swap: the owner may hold it to more than a move by hand is; when not, `why` says why.
+    virtual bool OffersSwap(const tagTABLE_NODE& /*target*/, const tagTABLE_NODE& /*source*/, std::string* /*why*/)
+    {
+        return true;
+    }
 };
 
 class CTableContainer : public QWidget, public zem::gui::MessageReceiver, public IOperationTarget {

@@ -19,6 +19,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 using zem::Rect;
 
 namespace {
@@ -185,27 +187,55 @@ void CTeacherConflictDlg::CountConflicts(bool takeClassIds)
     m_rightGrid.Refresh();
     if (takeClassIds)
         m_classIds = ids;
-    // The rules are asked once the clashes are gone: only then would the save be.
-    m_ruleText = m_conflictCount == 0 ? FirstBrokenRule() : std::string();
+    // Every rule a move broke is said at once, clashes left or not: the user mends it while it is near.
+    m_brokenRules = BrokenRules();
     if (m_conflictCount > 0)
         m_status = zem::Format("有 %d 个冲突", m_conflictCount);
     else
-        m_status = m_ruleText.empty() ? "冲突已解决。可以保存" : "违反排课规则";
+        m_status = m_brokenRules.empty() ? "冲突已解决。可以保存" : "违反排课规则";
     EnableItem(IDC_SAVE, IsResolved());
     update();
 }
 
-std::string CTeacherConflictDlg::FirstBrokenRule() const
+std::vector<std::string> CTeacherConflictDlg::BrokenRules() const
 {
     if (!m_rules)
         return {};
     ChangeFindings findings = m_rules->FindingsInWorkingTables();
     // A block the move splits is the user's to keep: the wizard names it after the save.
     TakeBroken(findings, kChecksAChangeMayKeep);
+    std::vector<std::string> lines;
     if (findings.IsClean())
-        return {};
-    const std::string said = findings.Said(1);
-    return said.substr(0, said.find('\n'));
+        return lines;
+    const std::string said = findings.SaidEvery();
+    for (std::size_t start = 0; start < said.size();) {
+        const std::size_t end = std::min(said.find('\n', start), said.size());
+        if (end > start)
+            lines.push_back(said.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+bool CTeacherConflictDlg::OffersSwap(const tagTABLE_NODE& target, const tagTABLE_NODE& source, std::string* why)
+{
+    CScheduleTask* task = AppServices().GetTask();
+    CCourseTable* table = m_centre.GetTable();
+    if (!task || !table || !m_rules)
+        return true;
+    // Tried and taken back: a swap of two slots is its own undo, as the history's is.
+    CTaskHelper helper(task, AppHelperContext());
+    helper.MoveNode(table, target, source, nullptr, nullptr);
+    const std::vector<std::string> after = BrokenRules();
+    helper.MoveNode(table, target, source, nullptr, nullptr);
+    for (const std::string& line : after) {
+        if (std::find(m_brokenRules.begin(), m_brokenRules.end(), line) != m_brokenRules.end())
+            continue;
+        if (why)
+            *why = line;
+        return false;
+    }
+    return true;
 }
 
 void CTeacherConflictDlg::ShowClass(const std::string& classId)
@@ -342,6 +372,28 @@ void CTeacherConflictDlg::OnCancel()
     Dialog::OnCancel();
 }
 
+void CTeacherConflictDlg::PaintBrokenRules(zem::gui::DC& dc)
+{
+    if (m_brokenRules.empty())
+        return;
+    // Below the status line, as wide as it, down to the hint (or in its place when no clash is
+    // left): each rule names the lesson, its slot and the rule; what does not fit is counted.
+    const int lineHeight = std::max(1, dc.GetTextExtent("冲").cy + 2);
+    const int bottom = m_conflictCount > 0 ? m_hintRect.top : m_hintRect.bottom;
+    const int room = std::max(1, (bottom - m_statusRect.bottom - 2) / lineHeight);
+    const std::size_t shown =
+        m_brokenRules.size() <= static_cast<std::size_t>(room) ? m_brokenRules.size() : static_cast<std::size_t>(room - 1);
+    dc.SetTextColor(kClashColor);
+    int top = m_statusRect.bottom + 2;
+    for (std::size_t i = 0; i < shown; ++i, top += lineHeight)
+        dc.DrawText(m_brokenRules[i], Rect(m_statusRect.left, top, m_statusRect.right, top + lineHeight),
+                    zem::gui::DT_CENTER | zem::gui::DT_VCENTER | zem::gui::DT_SINGLELINE);
+    if (shown < m_brokenRules.size())
+        dc.DrawText(zem::Format("还有 %d 条违反排课规则", static_cast<int>(m_brokenRules.size() - shown)),
+                    Rect(m_statusRect.left, top, m_statusRect.right, top + lineHeight),
+                    zem::gui::DT_CENTER | zem::gui::DT_VCENTER | zem::gui::DT_SINGLELINE);
+}
+
 void CTeacherConflictDlg::paintEvent(QPaintEvent*)
 {
     PaintOffscreen(this, [this](zem::gui::DC& dc, const Rect& client) {
@@ -380,12 +432,8 @@ void CTeacherConflictDlg::paintEvent(QPaintEvent*)
             dc.SetTextColor(kHintColor);
             dc.DrawText("您可以在下方课表上，左键交换冲突节次位置或右键暂时清除冲突节次", m_hintRect,
                         zem::gui::DT_CENTER | zem::gui::DT_VCENTER | zem::gui::DT_SINGLELINE);
-        } else if (!m_ruleText.empty()) {
-            // The rule runs as wide as the status line: it names the lesson, its slot and the rule.
-            const Rect rule(m_statusRect.left, m_hintRect.top, m_statusRect.right, m_hintRect.bottom);
-            dc.SetTextColor(kClashColor);
-            dc.DrawText(m_ruleText, rule, zem::gui::DT_CENTER | zem::gui::DT_VCENTER | zem::gui::DT_SINGLELINE);
         }
+        PaintBrokenRules(dc);
         dc.SelectFont(gdi->BoldFont);
         dc.SetTextColor(zem::RGB(255, 255, 255));
         dc.DrawText(m_centreTitle, m_centreTitleRect, zem::gui::DT_CENTER | zem::gui::DT_VCENTER | zem::gui::DT_SINGLELINE);

@@ -3,8 +3,9 @@
 // cause: the plans' (or teacher A's) timetable on the left, the new teacher's or room's (or teacher
 // B's) on the right, and a class timetable in the centre where lessons are swapped and cleared.
 // Every change goes to the task's working timetables at once; Save keeps them, anything else
-// restores them. A change that clears every clash but breaks a rule of the task is not resolved:
-// the dialog judges by the task's own check, as the save does.
+// restores them. A change that breaks a rule of the task is not resolved, clashes or none: the
+// dialog judges every move by the task's own check, as the save does, and lists what the moves
+// broke at once.
 #include "app/timetable/TableContainer.h"
 #include "base/ChangeCheck.h"
 #include "platform/gui/Dialog.h"
@@ -54,7 +55,13 @@ public:
     int GetConflictCount() const { return m_conflictCount; }
     const std::string& GetStatus() const { return m_status; }
     // The first rule the dialog's changes broke, as the save would name it; empty while none is.
-    const std::string& GetRuleText() const { return m_ruleText; }
+    const std::string& GetRuleText() const
+    {
+        static const std::string none;
+        return m_brokenRules.empty() ? none : m_brokenRules.front();
+    }
+    // Every rule the dialog's changes broke, a line each.
+    const std::vector<std::string>& GetBrokenRules() const { return m_brokenRules; }
     const std::vector<std::string>& GetClassIds() const { return m_classIds; }
     const std::string& GetCentreTitle() const { return m_centreTitle; }
     const std::string& GetLeftTitle() const { return m_leftTitle; }
@@ -70,6 +77,10 @@ public:
     // ITableChangeListener
     void SetCentreTitle(const std::string& name) override;
     void OnTableChanged(int code, void* object) override;
+    // A swap in the centre that would break a rule the task keeps is not offered: it is tried on
+    // the working tables and asked of the task's check, as the save would. Made anyway, the rule
+    // is listed and Save stays off.
+    bool OffersSwap(const tagTABLE_NODE& target, const tagTABLE_NODE& source, std::string* why) override;
 
 protected:
     bool OnInitDialog() override;
@@ -83,9 +94,10 @@ protected:
 private:
     void FillSideGrids();
     void CountConflicts(bool takeClassIds);
-    // The first rule the working tables break that the task kept when the dialog opened.
-    std::string FirstBrokenRule() const;
-    bool IsResolved() const { return m_conflictCount == 0 && m_ruleText.empty(); }
+    // The rules the working tables break that the task kept when the dialog opened, a line each.
+    std::vector<std::string> BrokenRules() const;
+    bool IsResolved() const { return m_conflictCount == 0 && m_brokenRules.empty(); }
+    void PaintBrokenRules(zem::gui::DC& dc);
     // Marks the plans of the shown class, or the focus object when none of them is in it.
     void MarkCentre();
     void OnGoto();
@@ -116,7 +128,7 @@ private:
     std::vector<std::string> m_classIds;
     int m_conflictCount = 0;
     std::string m_status;
-    std::string m_ruleText;
+    std::vector<std::string> m_brokenRules;
     // The task's rules as the dialog opened over it: what its changes broke is theirs.
     std::optional<CChangeCheck> m_rules;
     std::vector<std::string> m_resultIds;

@@ -11,14 +11,20 @@
 #include "app/timetable/TeacherConflictDlg.h"
 #include "app/timetable/TimetableWindowSave.h"
 #include "base/ScheduleTask.h"
+#include "base/ScheduleValidator.h"
 #include "platform/Files.h"
 #include "platform/gui/Desktop.h"
+#include "table/TableItem.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
 
 using zem::gui::Dialog;
 
@@ -131,22 +137,31 @@ TEST_F(TeacherConflict, ASwapThatClearsTheClashEnablesSaveWhichWritesTheTables)
     EXPECT_EQ(reopened.GetTeacher("t3")->GetTable(false).GetNode(kFree).GetCourseId(0), "k2");
 }
 
-// A move that clears the clash may break a rule the grid does not ask: with strict spreading, 初一(1)班's
-// 语文 moved from Monday to Tuesday, where it has its other lesson. The dialog judges by the rules the
-// save asks: not resolved, the rule named, no save; moved on to a free day it is resolved.
-TEST_F(TeacherConflict, AMoveThatBreaksARuleIsNotResolved)
+// A move that would clear the clash but break a rule (a second 语文 on Tuesday, with strict spreading)
+// is not offered: its slot is not green, its tip names the rule, and a click there says it and moves
+// nothing. A drop made there anyway is not resolved: the rule is listed and Save stays off until
+// the lesson goes elsewhere.
+TEST_F(TeacherConflict, AMoveThatBreaksARuleIsNotOfferedNorResolved)
 {
     Task().GetTaskSetting().SetStrictDistribution(true);
     const tagTABLE_NODE tuesday{1, 0, 0};
+    const std::string rule = "初一(1)班 语文(张三)第1周周二排了 2 节，每天最多 1 节";
     ScriptedMessages messages;
     const int answer = Run([&](CTeacherConflictDlg& dlg) {
         dlg.SendCommand(CTeacherConflictDlg::ID_GOTO_FIRST + 1);
         ASSERT_EQ(dlg.GetCentreTitle(), "初一(1)班 的课表");
         Move(dlg, kClash, tuesday);
+        EXPECT_EQ(PlanAt("c1", kClash), "k1") << "the click moved the lesson";
+        EXPECT_EQ(dlg.GetConflictCount(), 1);
+        ASSERT_EQ(messages.Texts().size(), 1u);
+        EXPECT_NE(messages.Texts()[0].find(rule), std::string::npos) << messages.Texts()[0];
+
+        CTableContainer& centre = dlg.GetCentre();
+        PressAt(&centre.GetGrid(), CellCentreOf(centre.GetGrid(), kClash), Qt::LeftButton, true);
+        ASSERT_TRUE(centre.OnMoved(centre.ToGridNode(tuesday), centre.ToGridNode(kClash)));
         ASSERT_EQ(dlg.GetConflictCount(), 0);
         EXPECT_EQ(dlg.GetStatus(), "违反排课规则");
-        EXPECT_NE(dlg.GetRuleText().find("初一(1)班 语文(张三)第1周周二排了 2 节，每天最多 1 节"), std::string::npos)
-            << dlg.GetRuleText();
+        EXPECT_NE(dlg.GetRuleText().find(rule), std::string::npos) << dlg.GetRuleText();
         EXPECT_FALSE(dlg.IsItemEnabled(CTeacherConflictDlg::IDC_SAVE));
         SaveScreenshot(&dlg, "teacher_conflict_rule_broken");
         dlg.SendCommand(CTeacherConflictDlg::IDC_SAVE);
@@ -159,7 +174,7 @@ TEST_F(TeacherConflict, AMoveThatBreaksARuleIsNotResolved)
         Click(dlg, CTeacherConflictDlg::IDC_SAVE);
     });
     EXPECT_EQ(answer, zem::IDOK);
-    EXPECT_TRUE(messages.Texts().empty()) << testing::PrintToString(messages.Texts());
+    EXPECT_EQ(messages.Texts().size(), 1u) << testing::PrintToString(messages.Texts());
     EXPECT_EQ(PlanAt("c1", kFree, false), "k1");
 }
 
@@ -385,5 +400,131 @@ TEST(PlanListPageConflict, TheConflictDialogDecidesTheTeacherChange)
         EXPECT_EQ(newTeacher.GetNode(kSecond).GetCourseId(0), solve ? "k1" : "");
         EXPECT_EQ(newTeacher.GetNode(kFree).GetCourseId(0), solve ? "k2" : "");
         EXPECT_EQ(reopened.GetTeacher("t1")->GetTable(false).IsUsed(kClash), !solve);
+    }
+}
+
+namespace {
+
+const tagTABLE_NODE kThird{3, 1, 0};   // Thursday afternoon 1: k1's third lesson
+const tagTABLE_NODE kBreach{3, 0, 0};  // Thursday morning 1: where each rule of the table stands
+
+// A rule a move of k1 from Tuesday to Thursday morning would break, set up before the lessons are
+// placed; `partners` are placed with k1.
+struct RuleCase {
+    const char* what;
+    std::function<void(SmallSchool&, std::vector<CCourseInfo*>& partners)> setup;
+    const char* words;  // in the line that names the breach
+    bool byHand;        // a move by hand may make it: the task helper lets the drop through
+};
+
+const RuleCase kRuleCases[] = {
+    {"daily maximum", [](SmallSchool& s, auto&) { s.Task().GetTaskSetting().SetStrictDistribution(true); },
+     "每天最多 1 节", true},
+    {"fixed time",
+     [](SmallSchool& s, auto&) {
+         s.b.FixedTime<CFixedTimeOfClass>(s.Task().GetFixedTimeOfClassList(), "c1", "300,");
+     },
+     "固定", false},
+    {"preset",
+     [](SmallSchool& s, auto&) {
+         CCourseInfo* k3 = s.b.Course("k3", "c1", "s2", "t2", "1");
+         s.b.Preset("k3", "300,");
+         for (const bool temp : {false, true})
+             s.Task().SetCourseNode(k3, "", temp, kBreach, 0);
+     },
+     "预排", false},
+    {"room",
+     [](SmallSchool& s, auto&) {
+         s.b.Teacher("t4", "赵六", "赵");
+         CCourseInfo* k4 = s.b.Course("k4", "c2", "s1", "t4", "1", "r9");
+         for (const bool temp : {false, true})
+             s.Task().SetCourseNode(k4, "r9", temp, kBreach, 0);
+     },
+     "教室", false},
+    {"assistant",
+     [](SmallSchool& s, auto&) {
+         s.b.Teacher("t4", "赵六", "赵");
+         s.b.Assistant("k1", {"t4"});
+         CCourseInfo* k4 = s.b.Course("k4", "c2", "s1", "t4", "1");
+         for (const bool temp : {false, true})
+             s.Task().SetCourseNode(k4, "", temp, kBreach, 0);
+     },
+     "赵六", false},
+    {"combined class",
+     [](SmallSchool& s, std::vector<CCourseInfo*>& partners) {
+         s.b.Class("c3", "初一(3)班", "初一3");
+         partners.push_back(s.b.Course("k5", "c3", "s1", "t1", "3", "r9"));
+         s.b.Combined("cc1", {"k1", "k5"});
+         s.b.FixedTime<CFixedTimeOfClass>(s.Task().GetFixedTimeOfClassList(), "c3", "300,");
+     },
+     "初一(3)班", false},
+};
+
+}  // namespace
+
+// Each rule a move in the centre can break, with a clash left and with none: the slot of the move
+// is not offered (not green, with a tip) and a click there moves nothing. A drop made there anyway
+// that the task helper lets through (the daily maximum) is listed at once with its rule, Save off;
+// one it refuses leaves the tables and the list as they were.
+TEST(TeacherConflictRules, AMoveThatWouldBreakARuleIsNotOfferedAndIsListedAtOnce)
+{
+    for (const RuleCase& c : kRuleCases) {
+        for (const bool clashLeft : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (clashLeft ? ", a clash left" : ", no clash left"));
+            CScheduleTask::ResetAutoBackupStateForTesting();
+            SmallSchool school;
+            CScheduleTask& task = school.Task();
+            school.b.Room("r9", "实验室", 1);
+            CCourseInfo* k1 = school.b.Course("k1", "c1", "s1", "t1", "3", "r9");
+            CCourseInfo* k2 = school.b.Course("k2", "c2", "s2", "t3", "1");
+            std::vector<CCourseInfo*> plans{k1};
+            c.setup(school, plans);
+            for (const bool temp : {false, true}) {
+                for (CCourseInfo* plan : plans)
+                    for (const tagTABLE_NODE& at : {kClash, kSecond, kThird})
+                        task.SetCourseNode(plan, plan->GetSpecialRoomId(), temp, at, 0);
+                task.SetCourseNode(k2, "", temp, kClash, 0);
+            }
+            SaveSchoolInFolder(task, school.folder.path());
+            ASSERT_TRUE(ValidateSchedule(task).IsClean()) << ValidateSchedule(task).Text();
+            ScriptedMessages messages;
+            CTeacherConflictDlg dlg;
+            dlg.AddConflict(k1, task.GetTeacher("t3"), 1);
+            RunModal<CTeacherConflictDlg>(dlg, [&](CTeacherConflictDlg& d) {
+                d.ShowClass("c1");
+                if (!clashLeft)
+                    Move(d, kClash, kFree);
+                ASSERT_EQ(d.GetConflictCount(), clashLeft ? 1 : 0);
+                ASSERT_TRUE(d.GetBrokenRules().empty()) << d.GetBrokenRules().front();
+                CManualScheduleTable& grid = d.GetCentre().GetGrid();
+                grid.SetAnimateMoves(false);
+                PressAt(&grid, CellCentreOf(grid, kSecond), Qt::LeftButton, true);
+                const CCell* target = grid.GetCell(kBreach);
+                ASSERT_NE(target, nullptr);
+                EXPECT_NE(target->GetState(), CCell::STATE_FRIEND) << "the slot is offered";
+                EXPECT_FALSE(target->GetTip().empty());
+                PressAt(&grid, CellCentreOf(grid, kBreach), Qt::LeftButton, true);
+                EXPECT_EQ(task.GetClass("c1")->GetTable(true).GetNode(kSecond).GetCourseId(0), "k1")
+                    << "the click moved the lesson";
+                // A drop the grid does not make, as the program's other paths could: the task helper
+                // allows what a move by hand may keep, the dialog lists what the save would not.
+                PressAt(&grid, CellCentreOf(grid, kSecond), Qt::LeftButton, true);
+                d.GetCentre().OnMoved(d.GetCentre().ToGridNode(kBreach), d.GetCentre().ToGridNode(kSecond));
+                EXPECT_EQ(d.GetConflictCount(), clashLeft ? 1 : 0);
+                const bool moved = task.GetClass("c1")->GetTable(true).GetNode(kBreach).GetCourseId(0) == "k1";
+                ASSERT_EQ(moved, c.byHand);
+                if (moved) {
+                    ASSERT_FALSE(d.GetBrokenRules().empty()) << "the breach is not listed";
+                    EXPECT_NE(d.GetBrokenRules().front().find(c.words), std::string::npos) << d.GetBrokenRules().front();
+                    EXPECT_FALSE(d.IsItemEnabled(CTeacherConflictDlg::IDC_SAVE));
+                    SaveScreenshot(&d, clashLeft ? "teacher_conflict_rule_listed_clash_left" : "teacher_conflict_rule_listed");
+                } else {
+                    EXPECT_TRUE(d.GetBrokenRules().empty()) << d.GetBrokenRules().front();
+                    EXPECT_EQ(task.GetClass("c1")->GetTable(true).GetNode(kSecond).GetCourseId(0), "k1");
+                    EXPECT_EQ(d.IsItemEnabled(CTeacherConflictDlg::IDC_SAVE), !clashLeft);
+                }
+                d.SendCommand(zem::IDCANCEL);
+            });
+        }
     }
 }
