@@ -32,6 +32,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <string>
 
@@ -179,6 +180,7 @@ void BM_PreviewTitleTypedSixAPage(benchmark::State& state)
 {
     WeekPageLayout().TableLayout = 4;
     double longest = 0;
+    double longestCpu = 0;
     RunTeacherPreview(state, [&](CPrintPreviewDlg& preview, zem::gui::FakeClock& clock) {
         auto* title = preview.GetPageWnd()->GetSettingsDlg()->Item<QPlainTextEdit>(CPrintSettingsDlg::IDC_TITLE);
         title->moveCursor(QTextCursor::End);
@@ -186,16 +188,19 @@ void BM_PreviewTitleTypedSixAPage(benchmark::State& state)
         double slowest = 0;
         for (const char* character : {"高", "一", "教", "师", "课", "表"}) {
             const auto start = std::chrono::steady_clock::now();
+            const std::clock_t cpuStart = std::clock();
             title->insertPlainText(QString::fromUtf8(character));
             QApplication::processEvents();
             clock.Advance(1000);
             slowest = std::max(slowest,
                                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            longestCpu = std::max(longestCpu, 1000.0 * static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC);
         }
         longest = std::max(longest, slowest);
         return slowest;
     });
     state.counters["longest_key_ms"] = longest;
+    state.counters["longest_key_cpu_ms"] = longestCpu;
 }
 BENCHMARK(BM_PreviewOpens)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PreviewTitleKey)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
