@@ -266,6 +266,11 @@ std::string FirstNonGbkChar(std::string_view utf8)
     return {};
 }
 
+long Utf8CodePoint(std::string_view text, std::size_t pos, std::size_t& length)
+{
+    return DecodeUtf8(text, pos, length);
+}
+
 std::size_t Utf8CharLength(std::string_view text, std::size_t pos)
 {
     std::size_t length;

@@ -65,6 +65,9 @@ std::string_view Trim(std::string_view text);
 std::u16string Utf8ToUtf16(std::string_view utf8);
 std::string Utf16ToUtf8(std::u16string_view utf16);
 
+// The code point of the UTF-8 character that starts at text[pos], and its length in bytes; -1, with
+// length 1, for a byte that starts no valid character.
+long Utf8CodePoint(std::string_view text, std::size_t pos, std::size_t& length);
 // Length in bytes of the UTF-8 character that starts at text[pos] (1 for an invalid byte).
 std::size_t Utf8CharLength(std::string_view text, std::size_t pos);
 // Offset of the first byte that is not part of valid UTF-8 (overlong forms and surrogates are not),

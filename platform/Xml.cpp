@@ -1,10 +1,12 @@
 #include "platform/Xml.h"
 
 #include "platform/Files.h"
+#include "platform/NameText.h"
 #include "platform/Text.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 
 namespace zem {
 namespace {
@@ -81,7 +83,7 @@ int DigitValue(char c, bool hex)
 }
 
 // Offset of the first character reference that names no character text may hold (zero, a
-// surrogate, beyond U+10FFFF), or npos. The parser would take it in as a cut text or as bytes
+// control character XML 1.0 forbids, a surrogate, beyond U+10FFFF), or npos. The parser would take it in as a cut text or as bytes
 // that are no character, and the next save would write something else. Comments, CDATA sections
 // and processing instructions hold no references.
 std::size_t FirstBadCharRef(std::string_view text)
@@ -110,7 +112,7 @@ std::size_t FirstBadCharRef(std::string_view text)
         unsigned long value = 0;
         for (int d; i < text.size() && (d = DigitValue(text[i], hex)) >= 0; ++i)
             value = std::min(value * (hex ? 16 : 10) + static_cast<unsigned long>(d), 0x110000UL);
-        if (i > first && (value == 0 || (value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF))
+        if (i > first && (value == 0 || IsXmlForbiddenChar(static_cast<char32_t>(value))))
             return pos;
         pos = i;
     }
@@ -250,6 +252,47 @@ bool SameNodes(pugi::xml_node meant, pugi::xml_node read, std::string& where, in
     return true;
 }
 
+// The first text or attribute value that holds a character XML forbids, as "<path> 的 <attribute>：
+// “<text>”" with the character named; empty when there is none.
+std::string FirstForbiddenText(const pugi::xml_document& doc)
+{
+    struct Walker : pugi::xml_tree_walker {
+        std::string found;
+        bool Check(pugi::xml_node node, const char* attribute, std::string_view text)
+        {
+            const std::size_t at = FirstXmlForbidden(text);
+            if (at == std::string_view::npos)
+                return true;
+            std::string shown;
+            for (const char c : text)
+                shown += static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r' ? '?' : c;
+            std::size_t length = 0;
+            const long c = Utf8CodePoint(text, at, length);
+            found = Format("%s%s%s：“%s”中有 XML 文件不能保存的字符 U+%04lX", NodePath(node).c_str(), attribute ? " 的 " : "",
+                           attribute ? attribute : "", shown.c_str(), c);
+            return false;
+        }
+        bool for_each(pugi::xml_node& node) override
+        {
+            if (!Check(node, nullptr, node.value()))
+                return false;
+            for (pugi::xml_attribute a : node.attributes())
+                if (!Check(node, a.name(), a.value()))
+                    return false;
+            return true;
+        }
+    } walker;
+    pugi::xml_node root = doc;  // a handle: the walk changes nothing
+    root.traverse(walker);
+    return walker.found;
+}
+
+XmlWriteHook& WriteHook()
+{
+    static XmlWriteHook hook;
+    return hook;
+}
+
 struct StringWriter : pugi::xml_writer {
     std::string text;
     void write(const void* data, std::size_t size) override { text.append(static_cast<const char*>(data), size); }
@@ -291,6 +334,12 @@ bool ParseXmlBytes(pugi::xml_document& doc, std::string_view bytes, std::string*
         SetError(error, Format("XML 格式错误（%s）：字符引用无效", Position(utf8, bad).c_str()));
         return false;
     }
+    // XML holds no control character but tab and line breaks, as text or as a reference: what
+    // reads a file here is what every strict reader reads, and what it reads can be written.
+    if (const std::size_t bad = FirstXmlForbidden(utf8); bad != std::string_view::npos) {
+        SetError(error, Format("XML 格式错误（%s）：含有 XML 不允许的控制字符", Position(utf8, bad).c_str()));
+        return false;
+    }
     // The text is UTF-8 now, whatever encoding the declaration names.
     const pugi::xml_parse_result result = doc.load_buffer(utf8.data(), utf8.size(), kXmlParseFlags, pugi::encoding_utf8);
     if (!result) {
@@ -324,8 +373,20 @@ bool LoadXmlFile(pugi::xml_document& doc, const std::string& path, std::string* 
     return false;
 }
 
+XmlWriteHook SetXmlWriteHook(XmlWriteHook hook)
+{
+    return std::exchange(WriteHook(), std::move(hook));
+}
+
 bool XmlFileBytes(const pugi::xml_document& doc, std::string& bytes, std::string* error)
 {
+    // The writer would put such a character as a reference that XML forbids, and strict readers
+    // refuse the whole file: the text is refused where it is read, and never written.
+    if (const std::string forbidden = FirstForbiddenText(doc); !forbidden.empty()) {
+        bytes.clear();
+        SetError(error, "文件中有无法保存的文字：" + forbidden);
+        return false;
+    }
     // Elements are indented with tabs, one to a line, and lines end with CR LF, as files written
     // on Windows do, so that a file reads the same in an editor on either system.
     StringWriter writer;
@@ -349,8 +410,11 @@ bool XmlFileBytes(const pugi::xml_document& doc, std::string& bytes, std::string
         else
             crlf += text[i];
     }
-    if (Utf8ToGbkWithCharRefs(crlf, bytes))
+    if (Utf8ToGbkWithCharRefs(crlf, bytes)) {
+        if (WriteHook())
+            WriteHook()(bytes);
         return true;
+    }
     const std::size_t bad = FirstInvalidUtf8(crlf);
     SetError(error, Format("文件中有无法保存的文字：%s", Position(crlf, bad).c_str()));
     return false;

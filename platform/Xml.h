@@ -4,6 +4,7 @@
 // that the readers decide what they mean.
 #include <pugixml.hpp>
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -35,8 +36,15 @@ bool LoadXmlFile(pugi::xml_document& doc, const std::string& path, std::string* 
 
 // The bytes a save writes: kXmlDeclaration in place of any declaration of the document, then the
 // document, in GBK, with every character GBK cannot hold written as "&#x...;". False, with the
-// place in `error`, when the document holds bytes that are not UTF-8 text.
+// place in `error`, when the document holds bytes that are not UTF-8 text or a character XML 1.0
+// forbids (a control character), which no reader of the file would take.
 bool XmlFileBytes(const pugi::xml_document& doc, std::string& bytes, std::string* error = nullptr);
+
+// Given the bytes of every XML file the program writes, before they are written: tests hold every
+// file to XML 1.0 through it. An empty function removes it; returns the previous one. Set it before
+// any thread may write.
+using XmlWriteHook = std::function<void(std::string_view bytes)>;
+XmlWriteHook SetXmlWriteHook(XmlWriteHook hook);
 
 // True when the bytes parse (as ParseXmlBytes) into what the document holds: the same elements,
 // attributes and texts in the same order. Otherwise `error` says what read back differently.

@@ -3,6 +3,7 @@
 #include "app/controls/DialogPlacement.h"
 #include "app/controls/HoverButton.h"
 #include "app/shared/Strings.h"
+#include "platform/NameText.h"
 #include "platform/gui/QtText.h"
 
 #include <QLabel>
@@ -31,17 +32,15 @@ bool CNameInputDlg::OnInitDialog()
 
 void CNameInputDlg::OnOK()
 {
-    std::string name = GetDlgItemText(IDC_NAME);
-    // Trailing blanks go; leading ones stay, as typed.
-    while (!name.empty() && (name.back() == ' ' || name.back() == '\t' || name.back() == '\r' || name.back() == '\n'))
-        name.pop_back();
+    // A name is read as every name is: blanks of every width go at both ends.
+    const std::string name = zem::ReadName(GetDlgItemText(IDC_NAME)).name;
     if (name.empty()) {
         ShowMessage("名称不能为空");
         GetDlgItem(IDC_NAME)->setFocus();
         return;
     }
     std::string message;
-    if (!CheckGbkText(name, &message)) {
+    if (!CheckHiddenText(name, "名称", &message) || !CheckGbkText(name, &message)) {
         ShowMessage(message);
         GetDlgItem(IDC_NAME)->setFocus();
         return;

@@ -13,8 +13,8 @@ public:
     // In: the caption and the prompt above the edit.
     std::string m_caption = "输入";
     std::string m_prompt = "请输入固定活动名称";
-    // In: the name shown at the start. Out after IDOK: the name typed, without trailing blanks; never
-    // empty and never holding a character the task's files cannot hold.
+    // In: the name shown at the start. Out after IDOK: the name typed, without blanks of any width at
+    // its ends; never empty, never holding a character the task's files cannot hold nor one no one sees.
     std::string m_name;
 
 protected:

@@ -8,6 +8,7 @@
 #include "app/shared/Strings.h"
 #include "app/shared/Vocabulary.h"
 #include "base/ScheduleTask.h"
+#include "platform/NameText.h"
 #include "platform/Text.h"
 
 CBasicDataPage::CBasicDataPage(QWidget* parent) : CListBaseDlg(parent)
@@ -108,11 +109,30 @@ bool CBasicDataPage::Refuse(CPageNotify* notify, const std::string& message, boo
     return false;
 }
 
-zem::LRESULT CBasicDataPage::OnPageRow(CPageNotify* notify, const CPageRow* cells)
+bool CBasicDataPage::ReadRow(const CPageRow& cells, CPageNotify* notify, const std::vector<std::string>& headings,
+                             CPageRow& read)
 {
-    if (!notify || !cells || !GetList())
+    read.clear();
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        const zem::NameReading reading = zem::ReadName(cells[i]);
+        std::string message;
+        const std::string place = i < headings.size() ? "“" + headings[i] + "”" : zem::Format("第 %zu 项", i + 1);
+        if (!CheckHiddenText(reading.name, place, &message))
+            return Refuse(notify, message, true);
+        read.push_back(reading.name);
+    }
+    return true;
+}
+
+zem::LRESULT CBasicDataPage::OnPageRow(CPageNotify* notify, const CPageRow* typedCells)
+{
+    if (!notify || !typedCells || !GetList())
         return -1;
     notify->accepted = false;
+    CPageRow read;
+    if (!ReadRow(*typedCells, notify, ImportHeadings(), read))
+        return -1;
+    const CPageRow* cells = &read;
     const int count = static_cast<int>(cells->size());
     if (count < MinimumCells()) {
         notify->error = m_cellCountStopsImport;
@@ -148,7 +168,7 @@ zem::LRESULT CBasicDataPage::OnPageRow(CPageNotify* notify, const CPageRow* cell
     notify->accepted = true;
     // An imported name is stored normalised: the report says so when that is not as typed.
     if (isNew && notify->typed && !notify->typed->empty()) {
-        const std::string typed(zem::Trim(notify->typed->front()));
+        const std::string typed = zem::TrimBlanks(notify->typed->front());
         const std::string stored = GetList()->GetItemText(row, 1);
         if (!typed.empty() && !stored.empty() && typed != stored)
             notify->rewritten = typed + " → " + stored;

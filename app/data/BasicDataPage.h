@@ -66,6 +66,11 @@ protected:
 
     // Refuses a row: the message goes with the record, and into a message box unless `quiet`.
     static bool Refuse(CPageNotify* notify, const std::string& message, bool stopsImport);
+    // The row's cells as every name is read (zem::ReadName): trimmed of blanks of every width. False,
+    // refusing the row, when a cell holds a character no one sees or a control character, named
+    // with the cell's heading of `headings` (the cells' order).
+    static bool ReadRow(const CPageRow& cells, CPageNotify* notify, const std::vector<std::string>& headings,
+                        CPageRow& read);
 
     // The names of the list's rows, normalised as imported names are.
     // The page's names, normalised, but the one of `skippedRow`.

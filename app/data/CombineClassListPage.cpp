@@ -220,12 +220,16 @@ bool CCombineClassListPage::CheckGroup(const std::vector<std::string>& courseIds
     return true;
 }
 
-zem::LRESULT CCombineClassListPage::OnCombineRow(CPageNotify* notify, const CPageRow* cells)
+zem::LRESULT CCombineClassListPage::OnCombineRow(CPageNotify* notify, const CPageRow* typedCells)
 {
     CScheduleTask* task = Task();
-    if (!notify || !cells || !GetList() || !task)
+    if (!notify || !typedCells || !GetList() || !task)
         return -1;
     notify->accepted = false;
+    CPageRow read;
+    if (!ReadRow(*typedCells, notify, ImportHeadings(), read))
+        return -1;
+    const CPageRow* cells = &read;
     std::vector<std::string> courseIds;
     if (notify->byName) {
         if (!ResolveByName(*cells, *notify, courseIds))

@@ -5,6 +5,7 @@
 #include "app/controls/GdiResources.h"
 #include "app/controls/HoverButton.h"
 #include "app/controls/MultiSelectDlg.h"
+#include "app/shared/PlanSheetColumns.h"
 #include "app/shared/Strings.h"
 #include "app/shared/Vocabulary.h"
 #include "app/data/BatchModifyPlanDlg.h"
@@ -14,6 +15,7 @@
 #include "base/Log.h"
 #include "base/ScheduleTask.h"
 #include "platform/Hooks.h"
+#include "platform/NameText.h"
 #include "platform/Text.h"
 #include "platform/gui/ModalState.h"
 #include "platform/gui/PopupMenu.h"
@@ -600,13 +602,19 @@ std::string CPlanListPage::CheckImportedRow(const CPageRow& cells, const CPageNo
     return {};
 }
 
-zem::LRESULT CPlanListPage::OnPlanRow(CPageNotify* notify, const CPageRow* cells)
+zem::LRESULT CPlanListPage::OnPlanRow(CPageNotify* notify, const CPageRow* typedCells)
 {
-    if (!notify || !cells)
+    if (!notify || !typedCells)
         return -1;
-    if (cells->size() < static_cast<std::size_t>(MinimumCells()))
-        return CBasicDataPage::OnPageRow(notify, cells);
-    CPageRow known = *cells;
+    if (typedCells->size() < static_cast<std::size_t>(MinimumCells()))
+        return CBasicDataPage::OnPageRow(notify, typedCells);
+    std::vector<std::string> headings;
+    for (const std::vector<std::string>& words : PlanSheetHeadings(m_selfStudy))
+        headings.push_back(words.front());
+    CPageRow known;
+    if (!ReadRow(*typedCells, notify, headings, known))
+        return -1;
+    const CPageRow* cells = &known;
     known[0] = KnownName(m_classes, known[0]);
     const std::pair<int, CZemObjectList*> lists[] = {{0, &m_classes}, {m_col.course, &m_courses},
                                                      {m_col.teacher, &m_teachers}, {m_col.room, &m_rooms}};
@@ -658,7 +666,7 @@ zem::LRESULT CPlanListPage::OnPlanRow(CPageNotify* notify, const CPageRow* cells
         }
     if (result == 0 && notify->typed && notify->typed->size() == cells->size())
         for (int column : created) {
-            const std::string typed(zem::Trim((*notify->typed)[static_cast<std::size_t>(column)]));
+            const std::string typed = zem::TrimBlanks((*notify->typed)[static_cast<std::size_t>(column)]);
             const std::string& stored = (*cells)[static_cast<std::size_t>(column)];
             if (!typed.empty() && typed != stored)
                 notify->rewritten += (notify->rewritten.empty() ? "" : "，") + typed + " → " + stored;

@@ -1,6 +1,7 @@
 #include "app/shared/Strings.h"
 
 #include "platform/Hooks.h"
+#include "platform/NameText.h"
 #include "platform/Text.h"
 #include "platform/UserFolders.h"
 
@@ -38,6 +39,17 @@ bool CheckGbkText(std::string_view text, std::string* message)
         return true;
     if (message)
         *message = zem::Format("不能使用字符“%s”：它无法保存到排课文件中，请换用其他字符。", bad.c_str());
+    return false;
+}
+
+bool CheckHiddenText(std::string_view text, std::string_view place, std::string* message)
+{
+    const std::string hidden = zem::FirstHiddenChar(text);
+    if (hidden.empty())
+        return true;
+    if (message)
+        *message = zem::Format("%.*s含有看不见的字符（%s），请删去后再输入。", static_cast<int>(place.size()), place.data(),
+                               hidden.c_str());
     return false;
 }
 

@@ -22,6 +22,9 @@ int ShowMessage(const std::string& text);
 // Refuses text that the task's GBK files cannot hold (CJK Extension B, emoji...), with a message
 // that names the first such character, so that it never turns into "?" on disk.
 bool CheckGbkText(std::string_view text, std::string* message = nullptr);
+// Refuses a name or a field typed with a character no one sees (zero width, direction) or a
+// control character (zem::FirstHiddenChar), with a message that names the place ("名称") and it.
+bool CheckHiddenText(std::string_view text, std::string_view place, std::string* message = nullptr);
 
 // ---- Arrays of strings ----
 

@@ -3,6 +3,7 @@
 #include "base/SchoolStructure.h"
 #include "base/ZemObject.h"
 #include "base/Segment.h"
+#include "platform/NameText.h"
 #include "platform/Text.h"
 
 #include <array>
@@ -170,8 +171,7 @@ int ParseContinuity(const std::string& text)
 
 void NormalizeName(std::string& name)
 {
-    name = zem::ReplaceAll(name, " ", "");
-    name = zem::ReplaceAll(name, "\n", "");
+    name = zem::RemoveBlanks(name);
     name = zem::ReplaceAll(name, "(", "（");
     name = zem::ReplaceAll(name, ")", "）");
 }

@@ -58,7 +58,8 @@ int ParseContinuityCount(const std::string& text);
 // 0 for "自动", else the number.
 int ParseContinuity(const std::string& text);
 
-// Removes every blank and line feed and makes "(" and ")" full-width, in place.
+// Removes every blank of any width (zem::RemoveBlanks: line feeds, U+3000, U+00A0 too) and makes
+// "(" and ")" full-width, in place: two names equal in this form are one name.
 void NormalizeName(std::string& name);
 // The list's object of the name as typed, or else the one whose name normalises as it does
 // (ignoring ASCII case): an import hands names normalised, the task keeps them as they were

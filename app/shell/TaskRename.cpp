@@ -26,7 +26,7 @@ void Refuse(const std::string& text)
 bool IsUsableName(const std::string& name)
 {
     std::string message;
-    if (!zem::CheckFileName(name, &message) || !CheckGbkText(name, &message)) {
+    if (!zem::CheckFileName(name, &message) || !CheckHiddenText(name, "名称", &message) || !CheckGbkText(name, &message)) {
         Refuse(message);
         return false;
     }

@@ -159,6 +159,10 @@ TEST(Xml, DamagedFilesFailWithWhatAndWhere)
         {"ref-zero.xml", "<a>\r\n<b>x&#0;y</b></a>", "XML 格式错误（第 2 行，第 5 列）：字符引用无效"},
         {"ref-huge.xml", "<a b=\"&#888888888;\"/>", "XML 格式错误（第 1 行，第 7 列）：字符引用无效"},
         {"ref-surrogate.xml", "<a>&#xD800;</a>", "XML 格式错误（第 1 行，第 4 列）：字符引用无效"},
+        // Controls XML forbids, as references or as they are: a strict reader refuses the file.
+        {"ref-control.xml", "<a b=\"\xd5\xc5&#01;\"/>", "XML 格式错误（第 1 行，第 8 列）：字符引用无效"},
+        {"ref-escape.xml", "<a>&#x1B;</a>", "XML 格式错误（第 1 行，第 4 列）：字符引用无效"},
+        {"raw-control.xml", "<a>\r\n<b>x\x1by</b></a>", "XML 格式错误（第 2 行，第 5 列）：含有 XML 不允许的控制字符"},
     };
     for (const Case& c : cases) {
         const std::string path = folder / c.file;
@@ -179,6 +183,35 @@ TEST(Xml, DamagedFilesFailWithWhatAndWhere)
 
     // Comments and CDATA sections hold no references; references to characters are fine.
     EXPECT_TRUE(ParseXmlBytes(doc, "<a><!-- &#0; --><![CDATA[&#0;]]>&#x20BB7;&#1114111;</a>", &error)) << error;
+}
+
+// A control character XML forbids is never written, as text or as a reference: the save fails
+// naming where it stands, and the file stays as it was.
+TEST(Xml, ACharacterXmlForbidsIsNeverWritten)
+{
+    TempFolder folder;
+    const std::string path = folder / "input.xml";
+    WriteRaw(path, "old");
+    for (const auto& [text, inAttribute] : std::vector<std::pair<std::string, bool>>{
+             {"张\x01三", true}, {"\x1b", false}, {"a\x0b", true}, {"b\uffff", false}}) {
+        pugi::xml_document doc;
+        pugi::xml_node teacher = doc.append_child("Input").append_child("Teacher");
+        if (inAttribute)
+            teacher.append_attribute("name").set_value(text.c_str());
+        else
+            teacher.text().set(text.c_str());
+        std::string bytes, error;
+        EXPECT_FALSE(XmlFileBytes(doc, bytes, &error));
+        EXPECT_NE(error.find(inAttribute ? "/Input/Teacher 的 name" : "/Input/Teacher/text()"), std::string::npos) << error;
+        EXPECT_NE(error.find("不能保存的字符 U+"), std::string::npos) << error;
+        EXPECT_FALSE(SaveXmlFile(doc, path, &error));
+        EXPECT_EQ(ReadRaw(path), "old");
+    }
+    // Tab, line feed and carriage return are text XML holds.
+    pugi::xml_document doc;
+    doc.append_child("Input").append_attribute("name").set_value("张\t三\n李\r堃");
+    std::string bytes;
+    EXPECT_TRUE(XmlFileBytes(doc, bytes));
 }
 
 TEST(Xml, FailedSaveChangesNothing)

@@ -51,6 +51,12 @@ public:
     {
         return ReadImportCell(m_sheet.Value(row, column), row, column, text, error, typed);
     }
+    // Why the cell's value is unknown (LeftCellReason), the cell named by its column, and by its row
+    // unless the plan is the row's.
+    std::string Left(int row, int column, bool ownRow = false) const
+    {
+        return row > 0 && column > 0 ? LeftCellReason(m_sheet.Value(row, column), row, column, ownRow) : std::string();
+    }
     // A date counts as filled although it is never read.
     bool IsFilled(int row, int column) const
     {
@@ -168,6 +174,8 @@ private:
     void ReadCrossTable();
     // The row of weekly counts under the header, by column; false when a bad cell stopped the reading.
     bool ReadWeeklyCounts(std::map<int, std::string>& weekly);
+    // Reads the crossings of one class's row into plans.
+    bool ReadCrossRow(int row, const std::map<int, std::string>& weekly, const std::string& defaultType);
     void SendRows();
 
     const SheetData& m_sheet;
@@ -178,6 +186,7 @@ private:
     std::map<std::string, std::string> m_headTeachers;
     int m_headerRow = 0;
     int m_firstColumn = 0;
+    int m_weeklyRow = 0;
 };
 
 void PlanSheetReader::FindHeader()
@@ -328,8 +337,11 @@ void PlanSheetReader::ReadFlatList()
             return;
         if (!m_cells.ReadColumns(row, columns, cells, typed))
             return;
+        std::string left;
+        for (std::size_t i = 0; i < columns.size() && left.empty(); ++i)
+            left = m_cells.Left(row, columns[i], true);
         // An empty row is no plan; it is not sent as one of the class above.
-        if (std::none_of(cells.begin(), cells.end(), [](const std::string& cell) { return !cell.empty(); }))
+        if (left.empty() && std::none_of(cells.begin(), cells.end(), [](const std::string& cell) { return !cell.empty(); }))
             continue;
         // An empty class cell continues the class above, as the dialog's sample shows.
         if (!cells[0].empty()) {
@@ -339,7 +351,11 @@ void PlanSheetReader::ReadFlatList()
             cells[0] = className;
             typed[0] = typedClass;
         }
-        m_rows.push_back({cells, typed, zem::Format("第 %d 行", row)});
+        // A plan with a cell whose value is unknown is left, said at its cell.
+        if (!left.empty())
+            m_result.refused.push_back({zem::Format("第 %d 行", row), left});
+        else
+            m_rows.push_back({cells, typed, zem::Format("第 %d 行", row)});
     }
 }
 
@@ -351,6 +367,7 @@ bool PlanSheetReader::ReadWeeklyCounts(std::map<int, std::string>& weekly)
             return false;
         if (!IsWeeklyCountRow(text))
             continue;
+        m_weeklyRow = row;
         for (int column = m_firstColumn + 1; column <= m_sheet.LastColumn(); ++column)
             if (!m_cells.Get(row, column, weekly[column]))
                 return false;
@@ -366,34 +383,49 @@ void PlanSheetReader::ReadCrossTable()
         return;
     const std::string defaultType = m_job.selfStudy ? "早读" : "主课";
     for (int row = m_headerRow + 1; row <= m_sheet.LastRow(); ++row) {
-        if (Cancelled())
+        if (Cancelled() || !ReadCrossRow(row, weekly, defaultType))
             return;
-        std::string className, typedClass;
-        if (!m_cells.Get(row, m_firstColumn, className, &typedClass))
-            return;
-        if (IsWeeklyCountRow(className))
-            continue;
-        for (int column = m_firstColumn + 1; column <= m_sheet.LastColumn(); ++column) {
-            std::string heading, typedHeading, crossing, typedCrossing;
-            if (!m_cells.Get(m_headerRow, column, heading, &typedHeading) ||
-                !m_cells.Get(row, column, crossing, &typedCrossing))
-                return;
-            if (heading.empty())
-                continue;
-            const auto week = weekly.find(column);
-            const std::string* count = week == weekly.end() ? nullptr : &week->second;
-            const CrossPlan plan = ParseCrossing(className, heading, crossing, count, defaultType);
-            if (className.empty() || plan.subject.empty() || plan.teacher.empty())
-                continue;
-            if (zem::EqualsNoCase(plan.subject, kHeadTeacher)) {
-                m_headTeachers[className] = plan.teacher;
-                continue;
-            }
-            const CrossPlan typed = ParseCrossing(typedClass, typedHeading, typedCrossing, count, defaultType);
-            m_rows.push_back({CrossRow(plan, m_job.selfStudy), CrossRow(typed, m_job.selfStudy),
-                              zem::Format("第 %d 行第 %s 列", row, zem::workbook::ColumnName(column).c_str())});
-        }
     }
+}
+
+bool PlanSheetReader::ReadCrossRow(int row, const std::map<int, std::string>& weekly, const std::string& defaultType)
+{
+    std::string className, typedClass;
+    if (!m_cells.Get(row, m_firstColumn, className, &typedClass))
+        return false;
+    if (row == m_weeklyRow || IsWeeklyCountRow(className))
+        return true;
+    for (int column = m_firstColumn + 1; column <= m_sheet.LastColumn(); ++column) {
+        std::string heading, typedHeading, crossing, typedCrossing;
+        if (!m_cells.Get(m_headerRow, column, heading, &typedHeading) || !m_cells.Get(row, column, crossing, &typedCrossing))
+            return false;
+        const std::string where = zem::Format("第 %d 行第 %s 列", row, zem::workbook::ColumnName(column).c_str());
+        // A crossing whose value is unknown, or a plan whose class, heading or count is, is left, said at its cell.
+        std::string left = m_cells.Left(row, column);
+        for (const int other : {m_headerRow, m_weeklyRow})
+            if (left.empty() && !crossing.empty())
+                left = m_cells.Left(other, column);
+        if (left.empty() && !crossing.empty())
+            left = m_cells.Left(row, m_firstColumn);
+        if (!left.empty()) {
+            m_result.refused.push_back({where, left});
+            continue;
+        }
+        if (heading.empty())
+            continue;
+        const auto week = weekly.find(column);
+        const std::string* count = week == weekly.end() ? nullptr : &week->second;
+        const CrossPlan plan = ParseCrossing(className, heading, crossing, count, defaultType);
+        if (className.empty() || plan.subject.empty() || plan.teacher.empty())
+            continue;
+        if (zem::EqualsNoCase(plan.subject, kHeadTeacher)) {
+            m_headTeachers[className] = plan.teacher;
+            continue;
+        }
+        const CrossPlan typed = ParseCrossing(typedClass, typedHeading, typedCrossing, count, defaultType);
+        m_rows.push_back({CrossRow(plan, m_job.selfStudy), CrossRow(typed, m_job.selfStudy), where});
+    }
+    return true;
 }
 
 }  // namespace
@@ -451,7 +483,9 @@ RowReadResult ReadPlanWorkbook(const std::string& path, const PlanReadJob& job)
     RowReadResult result;
     if (!ReadImportSheet(path, sheet, result.error))
         return result;
-    return ReadPlanSheet(sheet, job);
+    result = ReadPlanSheet(sheet, job);
+    NameSheetRead(sheet, result);
+    return result;
 }
 
 }  // namespace zem::import

@@ -4,6 +4,7 @@
 #include "app/output/workbook/Workbook.h"
 #include "app/shared/Strings.h"
 #include "app/shared/Vocabulary.h"
+#include "platform/NameText.h"
 #include "platform/Text.h"
 
 #include <algorithm>
@@ -32,6 +33,39 @@ bool IsFilled(const CellValue& value)
     return !ReadCellText(value, text) || !text.empty();
 }
 
+// The header row: the first row with at least half of the used columns filled; and the first data
+// column: the first with at least half of the used rows filled, from the header down.
+std::pair<int, int> FindTable(const SheetData& sheet, const std::vector<Cell>& cells)
+{
+    const int rows = sheet.Rows();
+    const int columns = sheet.Columns();
+    int headerRow = sheet.FirstRow();
+    {
+        std::map<int, int> filled;
+        for (const Cell& cell : cells)
+            if (IsFilled(*cell.value))
+                ++filled[cell.row];
+        const auto header = std::find_if(filled.begin(), filled.end(), [&](const auto& entry) {
+            return entry.second * 2 >= columns;
+        });
+        if (header != filled.end())
+            headerRow = header->first;
+    }
+    int firstColumn = sheet.FirstColumn();
+    {
+        std::map<int, int> filled;
+        for (const Cell& cell : cells)
+            if (cell.row >= headerRow && IsFilled(*cell.value))
+                ++filled[cell.column];
+        const auto first = std::find_if(filled.begin(), filled.end(), [&](const auto& entry) {
+            return entry.second * 2 >= rows;
+        });
+        if (first != filled.end())
+            firstColumn = first->first;
+    }
+    return {headerRow, firstColumn};
+}
+
 }  // namespace
 
 std::string RowErrorText(int row, const std::string& message)
@@ -47,12 +81,36 @@ bool ReadImportCell(const CellValue& value, int row, int column, std::string& te
         error = RowErrorText(row, zem::Format("第 %s 列是日期，请把这一列设为文本格式后再导入", letters.c_str()));
         return false;
     }
+    if (const std::string hidden = zem::FirstHiddenChar(text); !hidden.empty()) {
+        error = RowErrorText(row, zem::Format("第 %s 列含有看不见的字符（%s），请删去后再导入", letters.c_str(), hidden.c_str()));
+        return false;
+    }
     std::string gbk;
     if (!zem::Utf8ToGbk(text, gbk)) {
         error = RowErrorText(row, zem::Format("第 %s 列含有无法保存的字符：%s", letters.c_str(), text.c_str()));
         return false;
     }
     return true;
+}
+
+std::string LeftCellReason(const CellValue& value, int row, int column, bool ownRow)
+{
+    const std::string cell = ownRow ? zem::Format("第 %s 列", zem::workbook::ColumnName(column).c_str())
+                                    : zem::Format("第 %d 行第 %s 列", row, zem::workbook::ColumnName(column).c_str());
+    if (value.type == CellValue::Type::Error)
+        return cell + "是错误值 " + value.text;
+    if (value.type == CellValue::Type::Formula)
+        return cell + "是没有保存计算结果的公式，请在电子表格软件中打开并保存后再导入";
+    return {};
+}
+
+void NameSheetRead(const SheetData& sheet, RowReadResult& result)
+{
+    if (sheet.sheetCount < 2)
+        return;
+    result.sheetName = sheet.name;
+    if (!result.error.empty())
+        result.error += zem::Format("\n\n读取的是工作簿中的工作表“%s”", sheet.name.c_str());
 }
 
 bool ReadImportSheet(const std::string& path, SheetData& sheet, std::string& error)
@@ -107,38 +165,11 @@ RowReadResult ReadSheetRows(const SheetData& sheet, const RowReadJob& job)
     RowReadResult result;
     if (sheet.IsEmpty())
         return result;
-    const int rows = sheet.Rows();
-    const int columns = sheet.Columns();
     std::vector<Cell> cells;
     cells.reserve(sheet.CellCount());
     sheet.ForEachCell([&](int row, int column, const CellValue& value) { cells.push_back({row, column, &value}); });
 
-    // The header: the first row with at least half of the used columns filled.
-    int headerRow = sheet.FirstRow();
-    {
-        std::map<int, int> filled;
-        for (const Cell& cell : cells)
-            if (IsFilled(*cell.value))
-                ++filled[cell.row];
-        const auto header = std::find_if(filled.begin(), filled.end(), [&](const auto& entry) {
-            return entry.second * 2 >= columns;
-        });
-        if (header != filled.end())
-            headerRow = header->first;
-    }
-    // The first data column: the first with at least half of the used rows filled, from the header down.
-    int firstColumn = sheet.FirstColumn();
-    {
-        std::map<int, int> filled;
-        for (const Cell& cell : cells)
-            if (cell.row >= headerRow && IsFilled(*cell.value))
-                ++filled[cell.column];
-        const auto first = std::find_if(filled.begin(), filled.end(), [&](const auto& entry) {
-            return entry.second * 2 >= rows;
-        });
-        if (first != filled.end())
-            firstColumn = first->first;
-    }
+    const auto [headerRow, firstColumn] = FindTable(sheet, cells);
     const int width = std::min(sheet.LastColumn() - firstColumn + 1, kMaxRowCells);
     const int lastColumn = firstColumn + width - 1;
 
@@ -158,10 +189,13 @@ RowReadResult ReadSheetRows(const SheetData& sheet, const RowReadJob& job)
         texts.assign(static_cast<std::size_t>(width), std::string());
         typed.assign(static_cast<std::size_t>(width), std::string());
         bool any = false;
+        std::string left;
         for (; next < cells.size() && cells[next].row == row; ++next) {
             const Cell& cell = cells[next];
             if (cell.column < firstColumn || cell.column > lastColumn)
                 continue;
+            if (left.empty())
+                left = LeftCellReason(*cell.value, row, cell.column);
             if (!ReadImportCell(*cell.value, row, cell.column, text, result.error, &typedText))
                 return result;
             any = any || !text.empty();
@@ -169,7 +203,11 @@ RowReadResult ReadSheetRows(const SheetData& sheet, const RowReadJob& job)
             texts[index] = std::move(text);
             typed[index] = std::move(typedText);
         }
-        if (any)
+        // A row with a cell whose value is unknown is left, said at its cell: read without it, it
+        // would be stored as something the sheet does not say.
+        if (!left.empty())
+            result.refused.push_back({zem::Format("第 %d 行", row), left});
+        else if (any)
             pending.push_back({texts, typed, zem::Format("第 %d 行", row)});
     }
     SendImportRows(pending, job, result, [&](std::size_t sent) {
@@ -239,6 +277,8 @@ std::string ImportReportText(const RowReadResult& result, bool* warning)
             text += zem::Format("\n……另有 %zu 个", result.rewritten.size() - kListed);
     }
     text += MadeObjectsText(result.made);
+    if (!result.sheetName.empty() && (!result.refused.empty() || result.takenRows == 0))
+        text += zem::Format("\n\n读取的是工作簿中的工作表“%s”", result.sheetName.c_str());
     if (warning)
         *warning = !result.refused.empty();
     return text;
@@ -282,7 +322,9 @@ RowReadResult ReadWorkbookRows(const std::string& path, const RowReadJob& job)
     RowReadResult result;
     if (!ReadImportSheet(path, sheet, result.error))
         return result;
-    return ReadSheetRows(sheet, job);
+    result = ReadSheetRows(sheet, job);
+    NameSheetRead(sheet, result);
+    return result;
 }
 
 }  // namespace zem::import

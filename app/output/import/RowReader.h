@@ -36,6 +36,9 @@ struct RefusedRow {
 struct RowReadResult {
     // Empty when the whole sheet was read (or the reading was cancelled).
     std::string error;
+    // The sheet read, named where the workbook holds others: a notes sheet in front of the data is
+    // read in its place.
+    std::string sheetName;
     int sentRows = 0;
     int takenRows = 0;
     std::vector<RefusedRow> refused;
@@ -85,9 +88,15 @@ std::string MadeObjectsText(const std::vector<std::pair<std::string, std::string
 // "Excel文件中第 %d 行\r\n%s": where a refusal or a bad cell stopped the import.
 std::string RowErrorText(int row, const std::string& message);
 // The text of the cell at (row, column) as ReadCellText gives it; false, with the error naming the
-// cell, for a date or for a character GBK cannot hold.
+// cell, for a date, for a character GBK cannot hold, or for one no one sees or a control character.
 bool ReadImportCell(const zem::workbook::CellValue& value, int row, int column, std::string& text,
                     std::string& error, std::string* typed = nullptr);
+// Why what stands in a cell is left with its row, naming the cell by its column ("第 C 列是错误值
+// #DIV/0!"), or by its row too when `ownRow` is false: an error value, or a formula saved without
+// its value. Empty for a cell that reads.
+std::string LeftCellReason(const zem::workbook::CellValue& value, int row, int column, bool ownRow = true);
+// A sheet read from a workbook of several sheets is named in the result, and in its error.
+void NameSheetRead(const zem::workbook::SheetData& sheet, RowReadResult& result);
 // Reads the sheet the workbook at `path` opens on; false with the text the user sees.
 bool ReadImportSheet(const std::string& path, zem::workbook::SheetData& sheet, std::string& error);
 

@@ -126,6 +126,7 @@ bool SheetData::IsOverReadLimit() const
 void SheetData::Clear()
 {
     name.clear();
+    sheetCount = 0;
     m_cells.clear();
     m_merges.clear();
     m_textBytes = 0;

@@ -38,6 +38,8 @@ struct MergedArea {
 class SheetData {
 public:
     std::string name;
+    // How many sheets the workbook holds; 0 when the reader does not tell (an .xls file).
+    int sheetCount = 0;
 
     bool IsEmpty() const { return m_cells.empty(); }
     // The used range: from the first to the last row and column that hold a value, 1-based; all 0

@@ -704,6 +704,7 @@ void ReadPackage(const Package& package, SheetData& sheet, int sheetIndex)
     const SheetContext context{&strings, &dateStyles, book.date1904};
     ReadCells(package, links.ofId, context, sheet);
     sheet.name = chosen.name;
+    sheet.sheetCount = static_cast<int>(book.sheets);
 }
 
 // Reads the package the source opens, which it takes.

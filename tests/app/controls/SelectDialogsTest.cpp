@@ -237,7 +237,9 @@ TEST(NameInputDlg, RefusesBlankNamesAndCharactersTheFilesCannotHold)
     };
     const Case cases[] = {
         {"课外活动  ", true, "课外活动", ""},
-        {"  课外活动", true, "  课外活动", ""},
+        // Blanks of every width go at both ends, as every name is read.
+        {"  课外活动\u3000", true, "课外活动", ""},
+        {"课外\u200b活动", false, "", "名称含有看不见的字符（零宽空格 U+200B），请删去后再输入。"},
         {"   ", false, "", "名称不能为空"},
         {"", false, "", "名称不能为空"},
         {"活动\xF0\xA0\x80\x80", false, "", "不能使用字符“\xF0\xA0\x80\x80”：它无法保存到排课文件中，请换用其他字符。"},

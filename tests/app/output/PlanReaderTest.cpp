@@ -195,6 +195,71 @@ TEST(PlanReader, RefusedRowsBadCellsAndLimits)
     EXPECT_TRUE(limited.headTeachers.empty());
 }
 
+// Each shape reads a cell alike: names without their blanks of any width, a date or a character no
+// one sees stops the reading at its cell, an error value or a formula without its value leaves its
+// plan, said at its cell.
+TEST(PlanReader, EveryShapeReadsItsCellsAlike)
+{
+    const CellValue date{CellValue::Type::Date, "2024-09-01", 45536};
+    const CellValue error{CellValue::Type::Error, "#N/A", 0};
+    const CellValue formula{CellValue::Type::Formula, "VLOOKUP(A2,教师!A:B,2)", 0};
+    const CellValue hidden{CellValue::Type::Text, "李\u200b四", 0};
+    const CellValue padded{CellValue::Type::Text, "李\u3000四\u3000", 0};
+    struct Case {
+        const char* name;
+        int format;
+        int row, column;  // where the value goes
+        CellValue value;
+        std::string error;               // the start of the error, or empty
+        std::vector<std::string> plans;  // the teachers of the plans taken
+        std::string refused;             // the report's lines of the plans left, or empty
+    };
+    const std::string flatCell = "未导入 1 条：\n第 3 行：第 C 列";
+    const std::vector<Case> cases = {
+        {"a padded name, flat", zem::import::kFlatListFormat, 3, 3, padded, "", {"张三", "李四"}, ""},
+        {"a padded name, cross", zem::import::kCrossTableFormat, 3, 2, padded, "", {"张三", "李四"}, ""},
+        {"a date, flat", zem::import::kFlatListFormat, 3, 3, date, "Excel文件中第 3 行\r\n第 C 列是日期", {}, ""},
+        {"a date, cross", zem::import::kCrossTableFormat, 3, 2, date, "Excel文件中第 3 行\r\n第 B 列是日期", {}, ""},
+        {"a hidden character, flat", zem::import::kFlatListFormat, 3, 3, hidden,
+         "Excel文件中第 3 行\r\n第 C 列含有看不见的字符（零宽空格 U+200B）", {}, ""},
+        {"a hidden character, cross", zem::import::kCrossTableFormat, 3, 2, hidden,
+         "Excel文件中第 3 行\r\n第 B 列含有看不见的字符（零宽空格 U+200B）", {}, ""},
+        {"an error value, flat", zem::import::kFlatListFormat, 3, 3, error, "", {"张三"}, flatCell + "是错误值 #N/A"},
+        {"an error value, cross", zem::import::kCrossTableFormat, 3, 2, error, "", {"张三"},
+         "未导入 1 条：\n第 3 行第 B 列：第 3 行第 B 列是错误值 #N/A"},
+        {"a formula without its value, flat", zem::import::kFlatListFormat, 3, 3, formula, "", {"张三"},
+         flatCell + "是没有保存计算结果的公式"},
+        {"a formula in a class cell, cross", zem::import::kCrossTableFormat, 3, 1, formula, "", {"张三"},
+         "未导入 1 条：\n第 3 行第 B 列：第 3 行第 A 列是没有保存计算结果的公式"},
+        {"an error value in a heading, cross", zem::import::kCrossTableFormat, 1, 2, error, "", {},
+         "未导入 2 条：\n第 2 行第 B 列：第 1 行第 B 列是错误值 #N/A\n第 3 行第 B 列：第 1 行第 B 列是错误值 #N/A"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SheetData sheet = c.format == zem::import::kFlatListFormat
+                              ? SheetOf({{"班级", "课程", "教师", "周课时数"}, {"一班", "语文", "张三", "6"}, {"二班", "语文", "李四", "6"}})
+                              : SheetOf({{"班级", "语文#主#6"}, {"一班", "张三"}, {"二班", "李四"}});
+        sheet.Set(c.row, c.column, c.value);
+        const Outcome run = Read(sheet, c.format);
+        if (!c.error.empty()) {
+            EXPECT_EQ(run.result.error.rfind(c.error, 0), 0u) << run.result.error;
+            EXPECT_TRUE(run.checked.empty());
+        } else {
+            EXPECT_TRUE(run.result.Ok()) << run.result.error;
+        }
+        std::vector<std::string> teachers;
+        for (const CPageRow& row : run.rows)
+            teachers.push_back(row[2]);
+        EXPECT_EQ(teachers, c.plans);
+        const std::string report = zem::import::ImportReportText(run.result);
+        if (!c.refused.empty()) {
+            EXPECT_NE(report.find(c.refused), std::string::npos) << report;
+        } else if (c.error.empty()) {
+            EXPECT_TRUE(run.result.refused.empty()) << report;
+        }
+    }
+}
+
 // The dialog's own sample of the flat list names the class on a class's first row only, so the
 // class column is mostly empty: the columns are found by their headings, in any order, and an empty
 // class cell continues the class above. The names arrive normalised, and as typed beside them.

@@ -21,7 +21,7 @@ using zem::workbook::SheetData;
 struct SheetCell {
     int row;
     int column;
-    std::variant<std::string, double> value;
+    std::variant<std::string, double, CellValue> value;
 };
 
 SheetData SheetOf(const std::vector<SheetCell>& cells)
@@ -32,6 +32,8 @@ SheetData SheetOf(const std::vector<SheetCell>& cells)
         if (const auto* text = std::get_if<std::string>(&cell.value)) {
             value.type = CellValue::Type::Text;
             value.text = *text;
+        } else if (const auto* other = std::get_if<CellValue>(&cell.value)) {
+            value = *other;
         } else {
             value.type = CellValue::Type::Number;
             value.number = std::get<double>(cell.value);
@@ -116,6 +118,25 @@ TEST(RowReader, SheetCases)
          {{1, 1, "姓名"}, {1, 2, "班级"}, {2, 1, "张 三"}, {2, 2, "高一(1)班\n语文"}},
          {{"张三", "高一（1）班语文"}},
          ""},
+        // As a name is read everywhere: blanks of every width, at the ends and inside, are no part of it.
+        {"blanks of every width are no part of a name",
+         {{1, 1, "姓名"}, {1, 2, "科目"}, {2, 1, "初一(1)班\u3000"}, {2, 2, "\u00a0科学\u00a0"}, {3, 1, "李\u3000堃"},
+          {3, 2, "\u2002周敏\t"}},
+         {{"初一（1）班", "科学"}, {"李堃", "周敏"}},
+         ""},
+        // A value the file does not hold is never read as an empty cell: its row is left, said at the cell.
+        {"an error value or a formula without its value leaves its row",
+         {{1, 1, "姓名"}, {1, 2, "课时"}, {2, 1, "张三"}, {2, 2, 3.0}, {3, 1, "李四"},
+          {3, 2, CellValue{CellValue::Type::Error, "#DIV/0!", 0}}, {4, 1, CellValue{CellValue::Type::Formula, "B1&\"班\"", 0}},
+          {5, 2, CellValue{CellValue::Type::Error, "#REF!", 0}}},
+         {{"张三", "3"}},
+         "",
+         {},
+         {},
+         -1,
+         {},
+         "导入 1 条，未导入 3 条：\n第 3 行：第 B 列是错误值 #DIV/0!\n"
+         "第 4 行：第 A 列是没有保存计算结果的公式，请在电子表格软件中打开并保存后再导入\n第 5 行：第 B 列是错误值 #REF!"},
         {"a refusal is listed with its sheet row and the import goes on",
          {{1, 1, "名单"}, {2, 1, "姓名"}, {2, 2, "课时"}, {2, 3, "系数"}, {3, 1, "张三"}, {5, 1, "王五"}, {6, 1, "赵六"}},
          {{"张三", "", ""}, {"赵六", "", ""}},
@@ -178,6 +199,26 @@ TEST(RowReader, SheetCases)
     }
 }
 
+// A character no one sees, or a control character, stops the reading before any row is sent, naming
+// its cell and the character: the same name would otherwise be a second object beside the task's.
+TEST(RowReader, HiddenCharactersStopTheReadingAtTheirCell)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"高一(1)\u200b班", "零宽空格 U+200B"},    {"高一(1)班\u202e", "文字方向控制符 U+202E"},
+        {"\u200f李堃", "文字方向标记 U+200F"},      {"李\u2060堃", "零宽连接符 U+2060"},
+        {"\ufeff周敏", "零宽空格 U+FEFF"},          {"张\x01三", "控制字符 U+0001"},
+        {"张三\x1b", "控制字符 U+001B"},            {"张\u0085三", "控制字符 U+0085"},
+    };
+    for (const auto& [name, named] : cases) {
+        SCOPED_TRACE(named);
+        FakePage page;
+        const RowReadResult result =
+            ReadSheetRows(SheetOf({{1, 1, "名称"}, {1, 2, "简称"}, {2, 1, "初一(1)班"}, {3, 2, name}, {3, 1, "高一"}}), page.Job());
+        EXPECT_TRUE(page.taken.empty());
+        EXPECT_EQ(result.error, std::string("Excel文件中第 3 行\r\n第 B 列含有看不见的字符（") + named + "），请删去后再导入");
+    }
+}
+
 // A date stops the reading, naming its row and column: the .xls fixture's table from B2 under a
 // title holds one in its 入职日期 column.
 TEST(RowReader, DateCellStopsWithRowAndColumn)
@@ -223,6 +264,37 @@ TEST(RowReader, WorkbookFiles)
     EXPECT_TRUE(bad.error.ends_with("请检查文件是否是完整的Excel文件（.xlsx 或 .xls），数据格式是否符合要求。")) << bad.error;
     EXPECT_EQ(bad.error.find("导入过程中出现异常"), std::string::npos) << bad.error;
     EXPECT_TRUE(none.taken.empty());
+}
+
+// A workbook that opens on a notes sheet in front of its data: what the import says names the sheet
+// it read, whether it read nothing or stopped at a cell.
+TEST(RowReader, TheSheetReadIsNamedWhenTheWorkbookHoldsOthers)
+{
+    TempFolder folder;
+    for (const bool stops : {false, true}) {
+        zem::workbook::Workbook book;
+        book.AddSheets(1);
+        book.GetSheet(1).SetName("说明");
+        book.GetSheet(1).GetRange("A1").SetValue("填写说明");
+        if (stops)
+            book.GetSheet(1).GetRange("A2").SetValue("请在\u200b下一张工作表中填写");
+        book.GetSheet(2).SetName("教室");
+        book.GetSheet(2).GetRange("A1").SetValue("名称");
+        book.GetSheet(2).GetRange("A2").SetValue("302");
+        zem::workbook::SaveXlsx(book, folder / "rooms.xlsx");
+        FakePage page;
+        const RowReadResult result = ReadWorkbookRows(folder / "rooms.xlsx", page.Job());
+        EXPECT_TRUE(page.taken.empty());
+        EXPECT_EQ(result.sheetName, "说明");
+        const std::string said = stops ? result.error : ImportReportText(result);
+        EXPECT_TRUE(said.ends_with("\n\n读取的是工作簿中的工作表“说明”")) << said;
+    }
+    // A workbook of one sheet needs no name.
+    zem::workbook::Workbook one;
+    one.GetSheet(1).GetRange("A1").SetValue("名称");
+    zem::workbook::SaveXlsx(one, folder / "one.xlsx");
+    FakePage page;
+    EXPECT_EQ(ImportReportText(ReadWorkbookRows(folder / "one.xlsx", page.Job())), "导入完成，共导入 0 条");
 }
 
 }  // namespace

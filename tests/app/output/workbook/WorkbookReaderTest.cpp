@@ -115,6 +115,7 @@ std::vector<std::pair<std::string, std::string>> GoodParts()
 void ExpectTheSheetShown(const SheetData& sheet)
 {
     EXPECT_EQ(sheet.name, "教师");
+    EXPECT_EQ(sheet.sheetCount, 2);
     EXPECT_EQ(sheet.FirstRow(), 2);
     EXPECT_EQ(sheet.FirstColumn(), 2);
     EXPECT_EQ(sheet.LastRow(), 5);

@@ -1,0 +1,144 @@
+#include "platform/NameText.h"
+
+#include "platform/Text.h"
+
+#include <array>
+#include <functional>
+
+namespace zem {
+
+namespace {
+
+struct Named {
+    char32_t first;
+    char32_t last;
+    const char* name;
+};
+
+// The hidden characters by their names, for a message the user can act on.
+constexpr std::array<Named, 9> kHidden = {{
+    {0x200B, 0x200B, "零宽空格"},
+    {0x200C, 0x200D, "零宽连接符"},
+    {0x2060, 0x2060, "零宽连接符"},
+    {0xFEFF, 0xFEFF, "零宽空格"},
+    {0x200E, 0x200F, "文字方向标记"},
+    {0x202A, 0x202E, "文字方向控制符"},
+    {0x2066, 0x2069, "文字方向控制符"},
+    {0x00, 0x1F, "控制字符"},
+    {0x7F, 0x9F, "控制字符"},
+}};
+
+const Named* HiddenEntry(char32_t c)
+{
+    if (IsBlankChar(c))
+        return nullptr;
+    for (const Named& entry : kHidden)
+        if (c >= entry.first && c <= entry.last)
+            return &entry;
+    return nullptr;
+}
+
+// Offset of the first character of the text the test holds for, or npos; bytes that are no
+// UTF-8 are passed over.
+std::size_t FirstWhere(std::string_view text, const std::function<bool(char32_t)>& test)
+{
+    for (std::size_t pos = 0, length = 0; pos < text.size(); pos += length) {
+        const long c = Utf8CodePoint(text, pos, length);
+        if (c >= 0 && test(static_cast<char32_t>(c)))
+            return pos;
+    }
+    return std::string_view::npos;
+}
+
+// Length of the blank at pos, 0 when none is there.
+std::size_t BlankAt(std::string_view text, std::size_t pos)
+{
+    std::size_t length = 0;
+    const long c = Utf8CodePoint(text, pos, length);
+    return c >= 0 && IsBlankChar(static_cast<char32_t>(c)) ? length : 0;
+}
+
+}  // namespace
+
+bool IsBlankChar(char32_t c)
+{
+    switch (c) {
+    case U' ': case U'\t': case U'\n': case U'\r':
+    case 0x00A0: case 0x1680: case 0x202F: case 0x205F: case 0x3000:
+        return true;
+    default:
+        return c >= 0x2000 && c <= 0x200A;
+    }
+}
+
+bool IsHiddenChar(char32_t c)
+{
+    return HiddenEntry(c) != nullptr;
+}
+
+bool IsXmlForbiddenChar(char32_t c)
+{
+    return (c < 0x20 && c != U'\t' && c != U'\n' && c != U'\r') || c == 0xFFFE || c == 0xFFFF ||
+           (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF;
+}
+
+std::string TrimBlanks(std::string_view text)
+{
+    std::size_t begin = 0;
+    while (begin < text.size()) {
+        const std::size_t length = BlankAt(text, begin);
+        if (length == 0)
+            break;
+        begin += length;
+    }
+    // The last character that is no blank ends the name.
+    std::size_t end = begin;
+    for (std::size_t pos = begin, length = 0; pos < text.size(); pos += length) {
+        length = BlankAt(text, pos);
+        if (length == 0) {
+            length = Utf8CharLength(text, pos);
+            end = pos + length;
+        }
+    }
+    return std::string(text.substr(begin, end - begin));
+}
+
+std::string RemoveBlanks(std::string_view text)
+{
+    std::string kept;
+    kept.reserve(text.size());
+    for (std::size_t pos = 0, length = 0; pos < text.size(); pos += length) {
+        length = BlankAt(text, pos);
+        if (length == 0) {
+            length = Utf8CharLength(text, pos);
+            kept.append(text.substr(pos, length));
+        }
+    }
+    return kept;
+}
+
+std::string FirstHiddenChar(std::string_view text)
+{
+    const std::size_t at = FirstWhere(text, IsHiddenChar);
+    if (at == std::string_view::npos)
+        return {};
+    std::size_t length = 0;
+    const auto c = static_cast<char32_t>(Utf8CodePoint(text, at, length));
+    return Format("%s U+%04X", HiddenEntry(c)->name, static_cast<unsigned>(c));
+}
+
+NameReading ReadName(std::string_view typed)
+{
+    NameReading reading;
+    reading.name = TrimBlanks(typed);
+    if (const std::string hidden = FirstHiddenChar(reading.name); !hidden.empty())
+        reading.fault = "含有看不见的字符：" + hidden + "，请删去后再输入";
+    return reading;
+}
+
+std::size_t FirstXmlForbidden(std::string_view utf8)
+{
+    return FirstWhere(utf8, IsXmlForbiddenChar);
+}
+
+}  // namespace zem

@@ -1,0 +1,74 @@
+#include "platform/NameText.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace zem;
+
+namespace {
+
+// Every blank of the rule, at the ends and inside; every hidden character refused, by its name.
+TEST(NameText, ANameIsReadTheSameWhateverItsBlanks)
+{
+    struct Case {
+        const char* typed;
+        const char* name;  // trimmed
+        const char* key;   // without blanks
+    };
+    const Case cases[] = {
+        {"初一(1)班　", "初一(1)班", "初一(1)班"},
+        {"\u00a0科学\u00a0", "科学", "科学"},
+        {"李　堃", "李　堃", "李堃"},
+        {" \t李 堃\r\n", "李 堃", "李堃"},
+        {"\u2000\u2005\u200a周敏\u202f\u205f\u1680", "周敏", "周敏"},
+        {"　", "", ""},
+        {"", "", ""},
+        {"王\u3000玥\u3000", "王\u3000玥", "王玥"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const NameReading reading = ReadName(c.typed);
+        EXPECT_TRUE(reading.Ok()) << reading.fault;
+        EXPECT_EQ(reading.name, c.name);
+        EXPECT_EQ(RemoveBlanks(c.typed), c.key);
+    }
+}
+
+TEST(NameText, HiddenCharactersAreRefusedByName)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"高一(1)\u200b班", "零宽空格 U+200B"},
+        {"高一(1)班\u202e", "文字方向控制符 U+202E"},
+        {"\u200e张三", "文字方向标记 U+200E"},
+        {"张\u200d三", "零宽连接符 U+200D"},
+        {"张\u2060三", "零宽连接符 U+2060"},
+        {"\ufeff张三", "零宽空格 U+FEFF"},
+        {"张\u2067三", "文字方向控制符 U+2067"},
+        {"张\x01三", "控制字符 U+0001"},
+        {"张\x1b三", "控制字符 U+001B"},
+        {"张\x7f三", "控制字符 U+007F"},
+        {"张\u0085三", "控制字符 U+0085"},
+    };
+    for (const auto& [typed, named] : cases) {
+        SCOPED_TRACE(typed);
+        const NameReading reading = ReadName(typed);
+        EXPECT_FALSE(reading.Ok());
+        EXPECT_NE(reading.fault.find(named), std::string::npos) << reading.fault;
+        EXPECT_EQ(FirstHiddenChar(typed), named);
+    }
+    // Blanks are no hidden characters, nor are the characters of names.
+    EXPECT_EQ(FirstHiddenChar("张\t三\n李\r堃 喆　玥\u00a0瑋"), "");
+}
+
+TEST(NameText, XmlForbidsControlsButTabAndLineBreaks)
+{
+    EXPECT_EQ(FirstXmlForbidden("a\tb\nc\rd"), std::string::npos);
+    EXPECT_EQ(FirstXmlForbidden("王\x01"), 3u);
+    EXPECT_EQ(FirstXmlForbidden("\x1b"), 0u);
+    EXPECT_EQ(FirstXmlForbidden("a\uffff"), 1u);
+    // C1 controls are allowed by XML 1.0 (names refuse them on their own).
+    EXPECT_EQ(FirstXmlForbidden("\u0085"), std::string::npos);
+}
+
+}  // namespace
