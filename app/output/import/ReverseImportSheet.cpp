@@ -3,6 +3,7 @@
 
 #include "app/output/import/RowReader.h"
 #include "app/shared/Strings.h"
+#include "platform/NameText.h"
 #include "platform/Text.h"
 
 #include <algorithm>
@@ -61,13 +62,40 @@ _CourseType KindOfSegment(int segment)
                                            : COURSE_TYPE_PLAN;
 }
 
+namespace {
+
+// The text with each character `change` gives a replacement for replaced ("" takes it out).
+template <class Change>
+std::string EachCharacter(std::string_view text, Change change)
+{
+    std::string out;
+    for (std::size_t pos = 0; pos < text.size();) {
+        std::size_t length = 1;
+        const long c = zem::Utf8CodePoint(text, pos, length);
+        const std::string_view character = text.substr(pos, length);
+        out += c < 0 ? std::string(character) : change(static_cast<char32_t>(c), character);
+        pos += length;
+    }
+    return out;
+}
+
+}  // namespace
+
 std::string MasterCellText(const CellValue& value)
 {
     std::string text;
     switch (value.type) {
     case CellValue::Type::Text:
-        // Without the names' normalisation: line breaks and parentheses carry meaning here.
-        text = value.text;
+        // A character no one sees would make a twin of a name: the cell is left, what it holds named.
+        if (const std::string hidden = zem::FirstHiddenChar(value.text); !hidden.empty())
+            return kHiddenCell + hidden + kHiddenCell + EachCharacter(value.text, [](char32_t c, std::string_view seen) {
+                       return zem::IsHiddenChar(c) ? std::string() : std::string(seen);
+                   });
+        // Without the names' normalisation: line breaks and parentheses carry meaning here. Blanks
+        // of every width read as one, carriage returns go.
+        text = EachCharacter(value.text, [](char32_t c, std::string_view seen) {
+            return c == '\r' ? std::string() : c != '\n' && zem::IsBlankChar(c) ? std::string(" ") : std::string(seen);
+        });
         break;
     case CellValue::Type::Number:
         ReadCellText(value, text);
@@ -155,6 +183,11 @@ std::string CMasterSheet::Text(int row, int column) const
 std::string CellShown(const std::string& cell)
 {
     std::string shown = ReplaceAll(ReplaceAll(cell, "\n", " "), std::string(1, kFormulaCell), "（公式）");
+    // What a text no one sees holds is said by UnreadableText, not shown.
+    for (std::size_t at = shown.find(kHiddenCell); at != std::string::npos; at = shown.find(kHiddenCell, at)) {
+        const std::size_t end = shown.find(kHiddenCell, at + 1);
+        shown.erase(at, end == std::string::npos ? std::string::npos : end + 1 - at);
+    }
     std::replace(shown.begin(), shown.end(), kRowJoin, '|');
     shown.erase(std::remove_if(shown.begin(), shown.end(), [](char c) { return c == kDateCell || c == kErrorCell; }),
                 shown.end());
@@ -163,6 +196,8 @@ std::string CellShown(const std::string& cell)
 
 std::string UnreadableText(const std::string& cell)
 {
+    if (const std::size_t at = cell.find(kHiddenCell); at != std::string::npos)
+        return "含有看不见的字符（" + cell.substr(at + 1, cell.find(kHiddenCell, at + 1) - at - 1) + "）";
     if (cell.find(kDateCell) != std::string::npos)
         return "是日期，请把它设为文本格式后再导入";
     if (cell.find(kErrorCell) != std::string::npos)

@@ -18,10 +18,12 @@ namespace zem::import {
 
 // A cell's text as the reverse import reads it: a text as it stands, a number as NumberCellText
 // gives it; carriage returns taken out and each line's blanks trimmed, a run of them kept as one:
-// a blank parts the teachers of a lesson ("刘强 孙丽"). A date, an error value and a formula whose
-// value the file does not hold are no lesson: their text is marked (kDateCell and the like), so
-// that the cell is left and named, never read as a name.
+// a blank parts the teachers of a lesson ("刘强 孙丽"); a blank of any width (U+3000, U+00A0) is a
+// blank. A date, an error value, a formula whose value the file does not hold and a text with a
+// character no one sees (zero width, direction, control) are no lesson: their text is marked
+// (kDateCell and the like), so that the cell is left and named, never read as a name.
 std::string MasterCellText(const zem::workbook::CellValue& value);
+inline constexpr char kHiddenCell = '\x1b';  // then what it holds, kHiddenCell again, and the text seen
 inline constexpr char kDateCell = '\x1c';
 inline constexpr char kErrorCell = '\x1d';
 inline constexpr char kFormulaCell = '\x1e';

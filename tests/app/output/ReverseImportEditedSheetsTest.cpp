@@ -28,6 +28,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -130,6 +131,27 @@ struct Sheet {
         for (const auto& [slot, text] : cells)
             Write(row, Column(slot), text);
     }
+    // Every text of the class rows, names and lessons, each line of it changed by `change`.
+    void EveryLine(const std::function<std::string(const std::string&)>& change)
+    {
+        std::vector<std::tuple<int, int, std::string>> changed;
+        data.ForEachCell([&](int row, int column, const CellValue& value) {
+            if (row < 3 || value.type != CellValue::Type::Text)
+                return;
+            std::string text, line;
+            for (std::size_t at = 0; at <= value.text.size(); ++at) {
+                if (at < value.text.size() && value.text[at] != '\n') {
+                    line += value.text[at];
+                    continue;
+                }
+                text += change(line) + (at < value.text.size() ? "\n" : "");
+                line.clear();
+            }
+            changed.emplace_back(row, column, text);
+        });
+        for (const auto& [row, column, text] : changed)
+            Write(row, column, text);
+    }
     // A class on two rows: every cell of the upper row unmerged and copied into the one below.
     void FillDown(const std::string& className, const std::vector<tagTABLE_NODE>& periods = {})
     {
@@ -220,6 +242,27 @@ const EditedSheet kEditedSheets[] = {
      "班级名称“2023-03-15”是日期"},
     {"a new class of the school's activity alone", 1,
      [](Sheet& sheet) { sheet.AddClass("初一(9)班", {{HandMadeSchool::kClosed, "班会"}}); }, ""},
+    // Names as input methods and web pages leave them: the task's own, nothing made, every lesson back.
+    {"every name ending with a full-width blank", 0,
+     [](Sheet& sheet) { sheet.EveryLine([](const std::string& line) { return line + "\u3000"; }); }, ""},
+    {"every name ending with a no-break blank", 1,
+     [](Sheet& sheet) { sheet.EveryLine([](const std::string& line) { return "\u00a0" + line + "\u00a0"; }); }, ""},
+    {"two-character teachers lined up with a full-width blank", 5,
+     [](Sheet& sheet) {
+         sheet.EveryLine([](const std::string& line) {
+             for (const char* name : {"刘强", "孙丽", "赵琝", "高原", "王芳"})
+                 if (line == name)
+                     return line.substr(0, 3) + "\u3000" + line.substr(3);
+             return line;
+         });
+     },
+     ""},
+    // A character no one sees would make a twin of the school's class or subject: left, said at its place.
+    {"a class's name with characters no one sees", 1,
+     [](Sheet& sheet) { sheet.Write(sheet.Row("初一(3)班"), 1, "初一(3)\u200b班\u202e"); },
+     "班级名称“初一(3)班”含有看不见的字符（"},
+    {"a lesson with a character no one sees", 1, [](Sheet& sheet) { sheet.Write("初一(1)班", kMonday1, "语\u200b\n王芳"); },
+     "含有看不见的字符（"},
     {"Monday and Tuesday exchanged with their titles", 1, [](Sheet& sheet) { sheet.MoveDay(0, 1); },
      "各天的顺序是：星期二、星期一、星期三", false, Outcome::Refused},
     {"Monday moved after Friday", 3, [](Sheet& sheet) { sheet.MoveDay(0, 4); },
@@ -444,6 +487,12 @@ void ImportEditedSheet(const EditedSheet& row, Target target)
     // An edited cell changes nothing but its own lesson: every lesson of the other classes comes back.
     if (target == Target::Cleared && !row.otherSchool && std::string(row.what).find("class") == std::string::npos) {
         EXPECT_EQ(ClassLessonsOnDay(after, 3), ClassLessonsOnDay(school.task, 3));
+    }
+    // A sheet whose every cell is the school's own comes back whole.
+    if (target == Target::Cleared && std::string(row.what).find("blank") != std::string::npos) {
+        EXPECT_EQ(result.tally.refused, 0) << testing::PrintToString(said);
+        for (int day = 0; day < 5; ++day)
+            EXPECT_EQ(ClassLessonsOnDay(after, day), ClassLessonsOnDay(school.task, day)) << day;
     }
 
     const Figures now = FiguresOf(after);
