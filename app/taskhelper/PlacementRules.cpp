@@ -50,6 +50,9 @@ void CPlacementRules::Fill(CPlanRules& rules, CCourseInfo* plan)
     rules.plan = plan;
     rules.id = zem::InternId(plan->GetId());
     rules.cls = m_task.GetClass(plan->GetClassId());
+    Classes();
+    if (const auto order = m_classOrder.find(rules.cls); order != m_classOrder.end())
+        rules.classOrder = order->second;
     rules.subject = m_task.GetSubject(plan->GetSubjectId());
     rules.mainTeacher = m_task.GetTeacher(plan->GetTeacherId());
     rules.complete = rules.cls && rules.subject;
@@ -197,14 +200,49 @@ const std::vector<CCourseInfo*>& CPlacementRules::PlansOf(const CTeacherInfo* te
     return found == m_plansOf.end() ? kNone : found->second;
 }
 
+const std::vector<const CPlanRules*>& CPlacementRules::PlanRulesOf(const CTeacherInfo* teacher)
+{
+    auto found = m_planRulesOf.find(teacher);
+    if (found == m_planRulesOf.end()) {
+        std::vector<const CPlanRules*> rules;
+        for (CCourseInfo* plan : PlansOf(teacher))
+            rules.push_back(Plan(plan));
+        found = m_planRulesOf.emplace(teacher, std::move(rules)).first;
+    }
+    return found->second;
+}
+
+CRoomInfo* CPlacementRules::Room(zem::IdHandle id)
+{
+    // A handle beyond those given out names no room and is not kept.
+    if (id > zem::IdCount())
+        return m_task.GetRoom(zem::IdText(id));
+    if (id >= m_roomByHandle.size())
+        m_roomByHandle.resize(std::max<std::size_t>(id + 1, m_roomByHandle.size() * 2));
+    RoomEntry& entry = m_roomByHandle[id];
+    if (!entry.looked)
+        entry = {true, m_task.GetRoom(zem::IdText(id))};
+    return entry.room;
+}
+
 const std::vector<CClassInfo*>& CPlacementRules::Classes()
 {
     if (!m_ordered) {
         m_classes = ObjectsInOrder<CClassInfo>(m_task.GetClassInfoList());
         m_teacherOrder = ObjectsInOrder<CTeacherInfo>(m_task.GetTeacherInfoList());
+        for (CClassInfo* cls : m_classes) {
+            m_classOrder.emplace(cls, static_cast<int>(m_classTables.size()));
+            m_classTables.push_back(&cls->GetTable(true));
+        }
         m_ordered = true;
     }
     return m_classes;
+}
+
+const std::vector<const CCourseTable*>& CPlacementRules::ClassTables()
+{
+    Classes();
+    return m_classTables;
 }
 
 const std::vector<CTeacherInfo*>& CPlacementRules::Teachers()

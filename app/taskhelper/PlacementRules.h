@@ -26,6 +26,7 @@ struct CPlanRules {
     CCourseInfo* plan = nullptr;
     zem::IdHandle id = zem::kNoId;
     CClassInfo* cls = nullptr;
+    int classOrder = -1;  // the class's place in display order, -1 for no listed class
     CSubjectInfo* subject = nullptr;
     const CTeacherInfo* mainTeacher = nullptr;
     bool complete = false;  // class, subject and every teacher exist
@@ -78,6 +79,8 @@ public:
         return id == zem::kNoId ? nullptr : Plan(id);
     }
     const CTeacherRules* Teacher(const std::string& id);
+    // Null for an unknown room; rooms are looked up by handle on every move.
+    CRoomInfo* Room(zem::IdHandle id);
     // Whether the lesson the cell holds at the slot in the week part (0 the whole cell, 1 odd weeks,
     // 2 even weeks) is fixed by a preset of its group: of its plan or of a combined-class partner
     // (one lesson for all of them); the whole cell of an odd/even pair is fixed by either half's, as
@@ -86,8 +89,12 @@ public:
 
     // The plans the teacher teaches or assists in, read once.
     const std::vector<CCourseInfo*>& PlansOf(const CTeacherInfo* teacher);
+    // Their rules, in the same order.
+    const std::vector<const CPlanRules*>& PlanRulesOf(const CTeacherInfo* teacher);
     // Display order (the order field, then the id), so that every run walks them the same way.
     const std::vector<CClassInfo*>& Classes();
+    // The classes' working timetables in that order.
+    const std::vector<const CCourseTable*>& ClassTables();
     const std::vector<CTeacherInfo*>& Teachers();
 
 private:
@@ -109,10 +116,18 @@ private:
     std::vector<const CTeacherGroupInfo*> m_groups;
     bool m_groupsRead = false;
     std::vector<CClassInfo*> m_classes;
+    std::vector<const CCourseTable*> m_classTables;
+    std::unordered_map<const CClassInfo*, int> m_classOrder;
     std::vector<CTeacherInfo*> m_teacherOrder;
     bool m_ordered = false;
     std::unordered_map<const CTeacherInfo*, std::vector<CCourseInfo*>> m_plansOf;
     bool m_plansOfRead = false;
+    std::unordered_map<const CTeacherInfo*, std::vector<const CPlanRules*>> m_planRulesOf;
+    struct RoomEntry {
+        bool looked = false;
+        CRoomInfo* room = nullptr;
+    };
+    std::vector<RoomEntry> m_roomByHandle;
 };
 
 

@@ -274,7 +274,7 @@ private:
     // Starts a new reason of the kind (a Reason::Kind) and marks the text for rewriting.
     Reason& Refusal(int kind, const tagTABLE_NODE& node);
     bool RefuseText(const char* text);
-    bool CheckAtNode(CCourseTable* table, const tagTABLE_NODE& period, int part, CCourseInfo* plan,
+    bool CheckAtNode(CCourseTable* table, const tagTABLE_NODE& period, int part, const CPlanRules& rules,
                      const std::string& room, bool inSwap);
     // The text and tip FillWeekTable gives a slot; false when it gives none.
     bool WeekCellText(const CCourseTable* table, TABLE_TYPE type, bool showActivities, bool fullNames, int layout,
@@ -300,7 +300,7 @@ private:
                            bool inSwap);
     bool CanPlace(CCourseTable* table, const tagTABLE_NODE& period, int part, CCourseInfo* plan,
                   const std::string& room, bool inSwap);
-    bool RoomConflict(const std::string& roomId, const tagTABLE_NODE& period, int part, const CCourseInfo* plan,
+    bool RoomConflict(const std::string& roomId, const tagTABLE_NODE& period, int part, const CPlanRules* plan,
                       const std::string& roomAtPeriod, std::string* message);
     bool SwapPartnerClasses(CCourseTable* table, const tagTABLE_NODE& a, const tagTABLE_NODE& b);
     // The class tables an exchange of the two slots changes: the table itself, then the partner
@@ -336,8 +336,8 @@ private:
     std::vector<zem::IdHandle> m_scratch;
     // Scratch space of the passes, kept between calls so that their loops allocate nothing.
     std::vector<tagTABLE_NODE> m_free;
-    std::vector<const CClassInfo*> m_refillClasses;
-    std::vector<CTeacherInfo*> m_freedTeachers;  // teachers whose cell a removal emptied, to refill  // classes whose lessons may hold a freed teacher slot
+    std::vector<int> m_refillClasses;  // display places of the classes whose lessons may hold a freed teacher slot
+    std::vector<CTeacherInfo*> m_freedTeachers;  // teachers whose cell a removal emptied, to refill
     std::vector<std::vector<tagTABLE_NODE>> m_candidates;  // one list per depth of displacement
     MovedTables m_moved;
     MovedTables m_reached;

@@ -66,8 +66,7 @@ void CTaskHelper::SetCourseNode(const CPlanRules& plan, zem::IdHandle room, cons
 {
     if (!m_task)
         return;
-    m_task->SetCourseNode(plan.targets, room == zem::kNoId ? nullptr : GetRoom(zem::IdText(room)), room, true, period,
-                          part);
+    m_task->SetCourseNode(plan.targets, room == zem::kNoId ? nullptr : Rules().Room(room), room, true, period, part);
 }
 
 bool CTaskHelper::PlaceCourseWithPartners(CCourseTable* classTable, CCourseInfo* plan, const std::string& room,
@@ -112,7 +111,7 @@ void CTaskHelper::UnsetLesson(CCourseTable* table, CCourseTableNode* node, const
         return;
     const int half = HalfOf(part);
     const zem::IdHandle planId = node->data(half).GetCourseHandle();
-    const std::string& roomId = node->data(half).GetRoomId();
+    const zem::IdHandle roomId = node->data(half).GetRoomHandle();
     const CPlanRules* found = planId == zem::kNoId ? nullptr : Rules().Plan(planId);
     std::vector<CTeacherInfo*>& freed = m_freedTeachers;
     CRoomInfo* freedRoom = nullptr;
@@ -127,12 +126,12 @@ void CTaskHelper::UnsetLesson(CCourseTable* table, CCourseTableNode* node, const
                 if (std::find(freed.begin(), freed.end(), teacher) == freed.end())
                     freed.push_back(teacher);
             }
-        if (CRoomInfo* room = GetRoom(roomId)) {
-            int index = -1;
-            if (CCourseTable* used = room->GetComplexTable().PickUsed(true, period, half, plan->GetId(), index)) {
+        if (CRoomInfo* room = Rules().Room(roomId)) {
+            CComplexTable& places = room->GetComplexTable();
+            if (CCourseTable* used = places.Enum(true, places.PickUsedTableIndex(true, period, half, rules.id))) {
                 // Only a room with every place taken can have lessons there without one.
                 int free = -1;
-                if (!room->GetComplexTable().PickFree(true, period, part, free))
+                if (!places.PickFree(true, period, part, free))
                     freedRoom = room;
                 m_task->UnsetTableNode(used, period, part);
             }
@@ -145,22 +144,18 @@ void CTaskHelper::UnsetLesson(CCourseTable* table, CCourseTableNode* node, const
 
 namespace {
 
-// Visits every class's lesson at the slot, with its plan and week part (0 whole, 1 odd, 2 even),
-// in the order the task's reader reads them: the classes in display order, a split cell's odd
-// half first.
-template <class Visit>
-void ForEachClassLessonAt(CPlacementRules& rules, const tagTABLE_NODE& period, Visit visit,
-                          const std::vector<const CClassInfo*>* only = nullptr)
+// Visits the class's lessons at the slot that the filter lets through, with its plan and week part
+// (0 whole, 1 odd, 2 even), in the order the task's reader reads them: a split cell's odd half first.
+template <class Filter, class Visit>
+void ForEachLessonOf(CPlacementRules& rules, const CCourseTable& table, int slot, Filter filter, Visit visit)
 {
-    for (CClassInfo* cls : rules.Classes()) {
-        if (only && std::find(only->begin(), only->end(), cls) == only->end())
+    const CCourseTableNode& cell = table.GetNodeOfSlot(slot);
+    for (int half = 1; half <= (cell.IsInterleave() ? 2 : 1); ++half) {
+        const CCourseTableNode::NodeData& lesson = cell.data(half);
+        if (!lesson.HasCourse() || !filter(lesson))
             continue;
-        const CCourseTableNode& cell = cls->GetTable(true).GetNode(period);
-        for (int half = 1; half <= (cell.IsInterleave() ? 2 : 1); ++half) {
-            const CCourseTableNode::NodeData& lesson = cell.data(half);
-            if (const CPlanRules* plan = lesson.HasCourse() ? rules.Plan(lesson.GetCourseHandle()) : nullptr)
-                visit(lesson, *plan, cell.IsInterleave() ? half : 0);
-        }
+        if (const CPlanRules* plan = rules.Plan(lesson.GetCourseHandle()))
+            visit(lesson, *plan, cell.IsInterleave() ? half : 0);
     }
 }
 
@@ -173,49 +168,56 @@ void ForEachClassLessonAt(CPlacementRules& rules, const tagTABLE_NODE& period, V
 void CTaskHelper::RefillTeacherSlot(CTeacherInfo& teacher, const tagTABLE_NODE& period)
 {
     // Mostly no other lesson of the teacher is there: the teacher's plans tell without a walk, and
-    // name the classes the walk must look at.
+    // name the classes the walk must look at, in the reader's order (the classes' display order).
+    const int slot = SlotOf(period);
     m_refillClasses.clear();
-    for (CCourseInfo* plan : Rules().PlansOf(&teacher))
-        if (std::as_const(*plan).GetTable(true).IsUsed(period))
-            if (const CClassInfo* cls = Rules().Plan(plan)->cls)
-                m_refillClasses.push_back(cls);
-    if (m_refillClasses.empty())
+    for (const CPlanRules* plan : Rules().PlanRulesOf(&teacher))
+        if (plan->classOrder >= 0 && std::as_const(*plan->plan).GetTable(true).IsUsed(period))
+            m_refillClasses.push_back(plan->classOrder);
+    if (m_refillClasses.empty() || slot < 0)
         return;
+    std::sort(m_refillClasses.begin(), m_refillClasses.end());
+    m_refillClasses.erase(std::unique(m_refillClasses.begin(), m_refillClasses.end()), m_refillClasses.end());
     CCourseTable& own = teacher.GetTable(true);
     bool emptied = false;
-    ForEachClassLessonAt(
-            Rules(), period,
-            [&](const CCourseTableNode::NodeData& lesson, const CPlanRules& plan, int oddEven) {
-                const auto& teachers = plan.targets.teachers;
-                if (std::find(teachers.begin(), teachers.end(), &teacher) == teachers.end())
-                    return;
-                if (!emptied)
-                    m_task->UnsetTableNode(&own, period, 0);
-                emptied = true;
-                m_task->SetTableNode(&own, lesson, period, oddEven);
-            },
-            &m_refillClasses);
+    const std::vector<const CCourseTable*>& tables = Rules().ClassTables();
+    for (const int order : m_refillClasses)
+        ForEachLessonOf(
+                Rules(), *tables[order], slot, [](const CCourseTableNode::NodeData&) { return true; },
+                [&](const CCourseTableNode::NodeData& lesson, const CPlanRules& plan, int oddEven) {
+                    const auto& teachers = plan.targets.teachers;
+                    if (std::find(teachers.begin(), teachers.end(), &teacher) == teachers.end())
+                        return;
+                    if (!emptied)
+                        m_task->UnsetTableNode(&own, period, 0);
+                    emptied = true;
+                    m_task->SetTableNode(&own, lesson, period, oddEven);
+                });
 }
 
 // Likewise a room the classes' lessons book beyond its places: the reader gives a freed place to
-// the first lesson there without one, in the order it reads them.
+// the first lesson there without one, in the order it reads them (the classes in display order).
 void CTaskHelper::RefillRoomSlot(CRoomInfo& room, const tagTABLE_NODE& period)
 {
+    const int slot = SlotOf(period);
+    if (slot < 0)
+        return;
     CComplexTable& places = room.GetComplexTable();
     const zem::IdHandle roomId = zem::InternId(room.GetId());
-    ForEachClassLessonAt(Rules(), period, [&](const CCourseTableNode::NodeData& lesson, const CPlanRules& plan,
-                                              int oddEven) {
-        if (lesson.GetRoomHandle() != roomId)
-            return;
-        // A lesson of a combined class shares its partners' place.
-        const int half = oddEven == 2 ? 2 : 1;
-        bool placed = places.PickUsedTableIndex(true, period, half, plan.id) >= 0;
-        for (const zem::IdHandle partner : plan.targets.combinedIds)
-            placed = placed || places.PickUsedTableIndex(true, period, half, partner) >= 0;
-        int index = -1;
-        if (CCourseTable* place = placed ? nullptr : places.PickFree(true, period, oddEven, index))
-            m_task->SetTableNode(place, CCourseTableNode::NodeData(plan.id, roomId, index), period, oddEven);
-    });
+    auto inRoom = [roomId](const CCourseTableNode::NodeData& lesson) { return lesson.GetRoomHandle() == roomId; };
+    for (const CCourseTable* table : Rules().ClassTables())
+        ForEachLessonOf(Rules(), *table, slot, inRoom,
+                        [&](const CCourseTableNode::NodeData& lesson, const CPlanRules& plan, int oddEven) {
+                            // A lesson of a combined class shares its partners' place.
+                            const int half = oddEven == 2 ? 2 : 1;
+                            bool placed = places.PickUsedTableIndex(true, period, half, plan.id) >= 0;
+                            for (const zem::IdHandle partner : plan.targets.combinedIds)
+                                placed = placed || places.PickUsedTableIndex(true, period, half, partner) >= 0;
+                            int index = -1;
+                            if (CCourseTable* place = placed ? nullptr : places.PickFree(true, period, oddEven, index))
+                                m_task->SetTableNode(place, CCourseTableNode::NodeData(plan.id, roomId, index), period,
+                                                     oddEven);
+                        });
 }
 
 void CTaskHelper::RemoveCourseWithPartners(CCourseTable* table, CCourseTableNode* node, const tagTABLE_NODE& period,
@@ -226,15 +228,11 @@ void CTaskHelper::RemoveCourseWithPartners(CCourseTable* table, CCourseTableNode
     // The teachers the lessons free are refilled once all of them are gone: the partners' lessons
     // share the teachers' cells, and what the cells hold in between is of no matter.
     m_freedTeachers.clear();
-    if (const CPlanRules* plan = Rules().PlanOfSlot(*node, part)) {
-        for (CCourseInfo* partner : plan->partners) {
-            // The rules know each partner's class: no lookup by its id on every move.
-            const CPlanRules* rules = Rules().Plan(partner);
-            CCourseTable* partnerTable = rules && rules->cls ? &rules->cls->GetTable(true) : nullptr;
+    // The rules know each partner's class: no lookup by its id on every move.
+    if (const CPlanRules* plan = Rules().PlanOfSlot(*node, part))
+        for (CCourseTable* partnerTable : plan->partnerTables)
             if (partnerTable && partnerTable != table)
                 UnsetLesson(partnerTable, &partnerTable->GetNode(period), period, part);
-        }
-    }
     UnsetLesson(table, node, period, part);
     RefillFreedTeachers(period);
 }

@@ -297,26 +297,26 @@ bool CTaskHelper::CanPlace(CCourseTable* table, const tagTABLE_NODE& period, int
         return RefuseText(kInvalid);
     if (!SegmentTakes(period.segment, plan->GetType()))
         return RefuseText("教学计划类型和位置不匹配");
-    if (!CheckAtNode(table, period, part, plan, room, inSwap))
+    const CPlanRules& rules = *Rules().Plan(plan);
+    if (!CheckAtNode(table, period, part, rules, room, inSwap))
         return false;
     // A weekly lesson must fit the even weeks too.
-    return part != 0 || CheckAtNode(table, period, 2, plan, room, inSwap);
+    return part != 0 || CheckAtNode(table, period, 2, rules, room, inSwap);
 }
 
 bool CTaskHelper::CheckCourseAtNode(CCourseTable* table, const tagTABLE_NODE& period, int part, CCourseInfo* plan,
                                     const std::string& room)
 {
-    return CheckAtNode(table, period, part, plan, room, false);
-}
-
-bool CTaskHelper::CheckAtNode(CCourseTable* table, const tagTABLE_NODE& period, int part, CCourseInfo* plan,
-                              const std::string& room, bool inSwap)
-{
     if (!table || !plan || !m_task)
         return RefuseText(kInvalid);
-    const CPlanRules* rules = Rules().Plan(plan);
+    return CheckAtNode(table, period, part, *Rules().Plan(plan), room, false);
+}
+
+bool CTaskHelper::CheckAtNode(CCourseTable* table, const tagTABLE_NODE& period, int part, const CPlanRules& rules,
+                              const std::string& room, bool inSwap)
+{
     const int slot = SlotOf(period);
-    if (!rules->complete || slot < 0)
+    if (!rules.complete || slot < 0)
         return RefuseText(kInvalid);
     const CCourseTableNode& cell = table->GetNode(period);
     // The lesson there now, which the new one would replace.
@@ -328,10 +328,10 @@ bool CTaskHelper::CheckAtNode(CCourseTable* table, const tagTABLE_NODE& period, 
         Refusal(Reason::kPreset, period);
         return false;
     }
-    return CheckFixedTimes(*rules, period, slot) && CheckExclusiveTeachers(*rules, period, replaced) &&
-           CheckExclusiveSubjects(*rules, table, period, part) &&
-           CheckTeachersFree(*rules, period, part, replaced, inSwap) &&
-           !RoomConflict(room, period, part, plan, cell.GetRoomId(part == 2 ? 2 : 1), nullptr);
+    return CheckFixedTimes(rules, period, slot) && CheckExclusiveTeachers(rules, period, replaced) &&
+           CheckExclusiveSubjects(rules, table, period, part) &&
+           CheckTeachersFree(rules, period, part, replaced, inSwap) &&
+           !RoomConflict(room, period, part, &rules, cell.GetRoomId(part == 2 ? 2 : 1), nullptr);
 }
 
 // The fixed times of the class, subject, teachers, their groups and the plan itself.
@@ -522,12 +522,13 @@ bool CTaskHelper::CheckTeachersFree(const CPlanRules& rules, const tagTABLE_NODE
 bool CTaskHelper::CheckRoomConflict(const std::string& roomId, const tagTABLE_NODE& period, int part,
                                     const std::string& planId, const std::string& roomAtPeriod, std::string* message)
 {
-    return RoomConflict(roomId, period, part, FindCourse(planId), roomAtPeriod, message);
+    CCourseInfo* plan = m_task ? FindCourse(planId) : nullptr;
+    return RoomConflict(roomId, period, part, plan ? Rules().Plan(plan) : nullptr, roomAtPeriod, message);
 }
 
 // With a message the text is written there; without one the conflict becomes the helper's reason.
 bool CTaskHelper::RoomConflict(const std::string& roomId, const tagTABLE_NODE& period, int part,
-                               const CCourseInfo* plan, const std::string& roomAtPeriod, std::string* message)
+                               const CPlanRules* plan, const std::string& roomAtPeriod, std::string* message)
 {
     if (roomId.empty() || roomId == roomAtPeriod || !m_task)
         return false;
@@ -535,7 +536,7 @@ bool CTaskHelper::RoomConflict(const std::string& roomId, const tagTABLE_NODE& p
     if (!room)
         return false;
     const int half = part == 2 ? 2 : 1;
-    const CCombineClass* combined = plan ? Rules().Plan(const_cast<CCourseInfo*>(plan))->combined : nullptr;
+    const CCombineClass* combined = plan ? plan->combined : nullptr;
     m_scratch.clear();
     CComplexTable& tables = room->GetComplexTable();
     for (int i = 0; const CCourseTable* table = tables.Enum(true, i); ++i) {
