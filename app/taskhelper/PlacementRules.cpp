@@ -50,9 +50,7 @@ void CPlacementRules::Fill(CPlanRules& rules, CCourseInfo* plan)
     rules.plan = plan;
     rules.id = zem::InternId(plan->GetId());
     rules.cls = m_task.GetClass(plan->GetClassId());
-    Classes();
-    if (const auto order = m_classOrder.find(rules.cls); order != m_classOrder.end())
-        rules.classOrder = order->second;
+    rules.classOrder = ClassOrder(rules.cls);
     rules.subject = m_task.GetSubject(plan->GetSubjectId());
     rules.mainTeacher = m_task.GetTeacher(plan->GetTeacherId());
     rules.complete = rules.cls && rules.subject;
@@ -116,6 +114,8 @@ void CPlacementRules::Fill(CPlanRules& rules, CCourseInfo* plan)
     if (rules.complete)
         rules.allowed = OpenSlots(plan->GetType()) & ~rules.blocked;
     m_task.ResolveCourseNode(plan, rules.targets);
+    for (const CTeacherInfo* teacher : rules.targets.teachers)
+        rules.teacherPlans.push_back(&TeacherPlans(teacher));
 }
 
 const SlotSet& CPlacementRules::OpenSlots(_CourseType type)
@@ -200,16 +200,24 @@ const std::vector<CCourseInfo*>& CPlacementRules::PlansOf(const CTeacherInfo* te
     return found == m_plansOf.end() ? kNone : found->second;
 }
 
-const std::vector<const CPlanRules*>& CPlacementRules::PlanRulesOf(const CTeacherInfo* teacher)
+const CTeacherPlans& CPlacementRules::TeacherPlans(const CTeacherInfo* teacher)
 {
-    auto found = m_planRulesOf.find(teacher);
-    if (found == m_planRulesOf.end()) {
-        std::vector<const CPlanRules*> rules;
-        for (CCourseInfo* plan : PlansOf(teacher))
-            rules.push_back(Plan(plan));
-        found = m_planRulesOf.emplace(teacher, std::move(rules)).first;
+    auto found = m_teacherPlans.find(teacher);
+    if (found == m_teacherPlans.end()) {
+        CTeacherPlans plans;
+        for (const CCourseInfo* plan : PlansOf(teacher))
+            plans.plans.push_back({plan->GetTable(true).GetValues(), ClassOrder(m_task.GetClass(plan->GetClassId()))});
+        // The map keeps its entries in place, so the plans' rules may point at them.
+        found = m_teacherPlans.emplace(teacher, std::move(plans)).first;
     }
     return found->second;
+}
+
+int CPlacementRules::ClassOrder(const CClassInfo* cls)
+{
+    Classes();
+    const auto found = m_classOrder.find(cls);
+    return found == m_classOrder.end() ? -1 : found->second;
 }
 
 CRoomInfo* CPlacementRules::Room(zem::IdHandle id)

@@ -22,6 +22,16 @@ struct CTeacherRules {
     std::vector<CTeacherInfo*> exclusive;  // teachers who must not teach at the same time
 };
 
+// A teacher's plans as a removal's refill reads them: each plan's working status grid and its
+// class's place in display order (-1 for no listed class), read once.
+struct CTeacherPlans {
+    struct Plan {
+        const CTimeTable::Status* status;
+        int classOrder;
+    };
+    std::vector<Plan> plans;
+};
+
 struct CPlanRules {
     CCourseInfo* plan = nullptr;
     zem::IdHandle id = zem::kNoId;
@@ -49,6 +59,7 @@ struct CPlanRules {
     std::vector<const CSubjectInfo*> exclusiveSubjects;  // other subjects that must not share its day
     bool hasMutexSubject = false;
     CScheduleTask::CourseNodeTargets targets;  // the tables its lessons are written to
+    std::vector<const CTeacherPlans*> teacherPlans;  // of each of targets.teachers
 };
 
 // A combined class's plans take their slots together: they are one group, any other plan is a
@@ -89,8 +100,7 @@ public:
 
     // The plans the teacher teaches or assists in, read once.
     const std::vector<CCourseInfo*>& PlansOf(const CTeacherInfo* teacher);
-    // Their rules, in the same order.
-    const std::vector<const CPlanRules*>& PlanRulesOf(const CTeacherInfo* teacher);
+    const CTeacherPlans& TeacherPlans(const CTeacherInfo* teacher);
     // Display order (the order field, then the id), so that every run walks them the same way.
     const std::vector<CClassInfo*>& Classes();
     // The classes' working timetables in that order.
@@ -102,6 +112,7 @@ private:
     // The week's slots in the segments that take plans of the kind.
     const SlotSet& OpenSlots(_CourseType type);
     void Fill(CPlanRules& rules, CCourseInfo* plan);
+    int ClassOrder(const CClassInfo* cls);
 
     static const CPlanRules kNotLooked;  // marks a handle not looked up yet
     void AddSlots(SlotSet& set, CZemObjectList& list, const std::string& id);
@@ -122,7 +133,7 @@ private:
     bool m_ordered = false;
     std::unordered_map<const CTeacherInfo*, std::vector<CCourseInfo*>> m_plansOf;
     bool m_plansOfRead = false;
-    std::unordered_map<const CTeacherInfo*, std::vector<const CPlanRules*>> m_planRulesOf;
+    std::unordered_map<const CTeacherInfo*, CTeacherPlans> m_teacherPlans;
     struct RoomEntry {
         bool looked = false;
         CRoomInfo* room = nullptr;

@@ -24,6 +24,7 @@ class CExportTableItem;
 class CPlacementRules;
 struct CPlanRules;
 struct CTeacherRules;
+struct CTeacherPlans;
 class CSubjectColorMap;
 class CWeekGridCells;
 
@@ -282,7 +283,7 @@ private:
                       std::string* tip) const;
     // Writes the teacher's working cell at the slot again from the classes' lessons there, as the
     // task's reader writes it; nothing when no class has a lesson of the teacher then.
-    void RefillTeacherSlot(CTeacherInfo& teacher, const tagTABLE_NODE& period);
+    void RefillTeacherSlot(CTeacherInfo& teacher, const CTeacherPlans& plans, const tagTABLE_NODE& period);
     void UnsetLesson(CCourseTable* table, CCourseTableNode* node, const tagTABLE_NODE& period, int part);
     void RefillFreedTeachers(const tagTABLE_NODE& period);
     // Gives the room's free places at the slot to the classes' lessons there that have none.
@@ -337,7 +338,11 @@ private:
     // Scratch space of the passes, kept between calls so that their loops allocate nothing.
     std::vector<tagTABLE_NODE> m_free;
     std::vector<int> m_refillClasses;  // display places of the classes whose lessons may hold a freed teacher slot
-    std::vector<CTeacherInfo*> m_freedTeachers;  // teachers whose cell a removal emptied, to refill
+    struct FreedTeacher {
+        CTeacherInfo* teacher;
+        const CTeacherPlans* plans;
+    };
+    std::vector<FreedTeacher> m_freedTeachers;  // teachers whose cell a removal emptied, to refill
     std::vector<std::vector<tagTABLE_NODE>> m_candidates;  // one list per depth of displacement
     MovedTables m_moved;
     MovedTables m_reached;

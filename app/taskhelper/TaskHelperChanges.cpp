@@ -99,8 +99,8 @@ void CTaskHelper::UnsetCourseNode(CCourseTable* table, CCourseTableNode* node, c
 
 void CTaskHelper::RefillFreedTeachers(const tagTABLE_NODE& period)
 {
-    for (CTeacherInfo* teacher : m_freedTeachers)
-        RefillTeacherSlot(*teacher, period);
+    for (const FreedTeacher& freed : m_freedTeachers)
+        RefillTeacherSlot(*freed.teacher, *freed.plans, period);
     m_freedTeachers.clear();
 }
 
@@ -113,19 +113,21 @@ void CTaskHelper::UnsetLesson(CCourseTable* table, CCourseTableNode* node, const
     const zem::IdHandle planId = node->data(half).GetCourseHandle();
     const zem::IdHandle roomId = node->data(half).GetRoomHandle();
     const CPlanRules* found = planId == zem::kNoId ? nullptr : Rules().Plan(planId);
-    std::vector<CTeacherInfo*>& freed = m_freedTeachers;
+    std::vector<FreedTeacher>& freed = m_freedTeachers;
     CRoomInfo* freedRoom = nullptr;
     if (found) {
         const CPlanRules& rules = *found;
         CCourseInfo* plan = rules.plan;
         m_task->UnsetTableNode(&plan->GetTable(true), period, part);
         // Its own teacher, then its assistants.
-        for (CTeacherInfo* teacher : rules.targets.teachers)
-            if (SlotHoldsGroup(teacher->GetTable(true), period, part, rules)) {
-                m_task->UnsetTableNode(&teacher->GetTable(true), period, part);
-                if (std::find(freed.begin(), freed.end(), teacher) == freed.end())
-                    freed.push_back(teacher);
-            }
+        for (std::size_t i = 0; i < rules.targets.teachers.size(); ++i) {
+            CTeacherInfo* teacher = rules.targets.teachers[i];
+            if (!SlotHoldsGroup(teacher->GetTable(true), period, part, rules))
+                continue;
+            m_task->UnsetTableNode(&teacher->GetTable(true), period, part);
+            if (std::none_of(freed.begin(), freed.end(), [&](const FreedTeacher& f) { return f.teacher == teacher; }))
+                freed.push_back({teacher, rules.teacherPlans[i]});
+        }
         if (CRoomInfo* room = Rules().Room(roomId)) {
             CComplexTable& places = room->GetComplexTable();
             if (CCourseTable* used = places.Enum(true, places.PickUsedTableIndex(true, period, half, rules.id))) {
@@ -165,16 +167,18 @@ void ForEachLessonOf(CPlacementRules& rules, const CCourseTable& table, int slot
 // lessons in the cell: the one the task's reader reads last. When that one goes, the cell is
 // written again as the reader would write it from the classes' timetables, so that the timetables
 // in memory and those read back from the saved file agree.
-void CTaskHelper::RefillTeacherSlot(CTeacherInfo& teacher, const tagTABLE_NODE& period)
+void CTaskHelper::RefillTeacherSlot(CTeacherInfo& teacher, const CTeacherPlans& plans, const tagTABLE_NODE& period)
 {
     // Mostly no other lesson of the teacher is there: the teacher's plans tell without a walk, and
     // name the classes the walk must look at, in the reader's order (the classes' display order).
     const int slot = SlotOf(period);
+    if (slot < 0)
+        return;
     m_refillClasses.clear();
-    for (const CPlanRules* plan : Rules().PlanRulesOf(&teacher))
-        if (plan->classOrder >= 0 && std::as_const(*plan->plan).GetTable(true).IsUsed(period))
-            m_refillClasses.push_back(plan->classOrder);
-    if (m_refillClasses.empty() || slot < 0)
+    for (const CTeacherPlans::Plan& plan : plans.plans)
+        if (plan.classOrder >= 0 && CTimeTable::IsUsedStatus(plan.status[slot]))
+            m_refillClasses.push_back(plan.classOrder);
+    if (m_refillClasses.empty())
         return;
     std::sort(m_refillClasses.begin(), m_refillClasses.end());
     m_refillClasses.erase(std::unique(m_refillClasses.begin(), m_refillClasses.end()), m_refillClasses.end());
