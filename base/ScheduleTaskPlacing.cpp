@@ -6,6 +6,24 @@ namespace {
 // Half 2 holds the even-week lesson; every other value addresses half 1.
 int HalfOf(int oddEven) { return oddEven == 2 ? 2 : 1; }
 
+// SetTableNode's work for a node in range: here, so that placing a lesson in all its tables makes
+// no call through the library's symbol table for each.
+void WriteCell(CCourseTable& table, const CCourseTableNode::NodeData& lesson, const tagTABLE_NODE& node, int oddEven)
+{
+    CCourseTableNode& cell = table.GetNode(node);
+    if (oddEven == 1 || oddEven == 2) {
+        const int other = oddEven == 1 ? 2 : 1;
+        cell.data(oddEven) = lesson;
+        cell.SetInterleave(true);
+        table.SetValue(node, cell.data(other).HasCourse() ? CTimeTable::kFullUsed : CTimeTable::kHalfUsed);
+        return;
+    }
+    cell.data(1) = lesson;
+    cell.SetInterleave(false);
+    cell.data(2).Clear();
+    table.SetValue(node, CTimeTable::kFullUsed);
+}
+
 }  // namespace
 
 void CScheduleTask::SetTableNode(CCourseTable* table, const std::string& courseId, const std::string& roomId,
@@ -19,20 +37,8 @@ void CScheduleTask::SetTableNode(CCourseTable* table, const std::string& courseI
 void CScheduleTask::SetTableNode(CCourseTable* table, const CCourseTableNode::NodeData& lesson, tagTABLE_NODE node,
                                  int oddEven)
 {
-    if (!table || !IsNodeInRange(node))
-        return;
-    CCourseTableNode& cell = table->GetNode(node);
-    if (oddEven == 1 || oddEven == 2) {
-        const int other = oddEven == 1 ? 2 : 1;
-        cell.data(oddEven) = lesson;
-        cell.SetInterleave(true);
-        table->SetValue(node, cell.data(other).HasCourse() ? CTimeTable::kFullUsed : CTimeTable::kHalfUsed);
-        return;
-    }
-    cell.data(1) = lesson;
-    cell.SetInterleave(false);
-    cell.data(2).Clear();
-    table->SetValue(node, CTimeTable::kFullUsed);
+    if (table && IsNodeInRange(node))
+        WriteCell(*table, lesson, node, oddEven);
 }
 
 void CScheduleTask::UnsetTableNode(CCourseTable* table, tagTABLE_NODE node, int oddEven)
@@ -109,15 +115,15 @@ void CScheduleTask::SetCourseNode(const CourseNodeTargets& targets, CRoomInfo* r
             roomIndex = tables.PickUsedTableIndex(temp, node, half, targets.courseId);
             CCourseTable* table = roomIndex >= 0 ? tables.Enum(temp, roomIndex) : tables.PickFree(temp, node, oddEven, roomIndex);
             if (table)
-                SetTableNode(table, CCourseTableNode::NodeData(targets.courseId, roomId, roomIndex), node, oddEven);
+                WriteCell(*table, CCourseTableNode::NodeData(targets.courseId, roomId, roomIndex), node, oddEven);
         }
     }
     const CCourseTableNode::NodeData lesson(targets.courseId, roomId, roomIndex);
-    SetTableNode(&targets.course->GetTable(temp), lesson, node, oddEven);
+    WriteCell(targets.course->GetTable(temp), lesson, node, oddEven);
     if (targets.cls)
-        SetTableNode(&targets.cls->GetTable(temp), lesson, node, oddEven);
+        WriteCell(targets.cls->GetTable(temp), lesson, node, oddEven);
     for (CTeacherInfo* teacher : targets.teachers)
-        SetTableNode(&teacher->GetTable(temp), lesson, node, oddEven);
+        WriteCell(teacher->GetTable(temp), lesson, node, oddEven);
 }
 
 bool CScheduleTask::IsRoomUsedForCC(CRoomInfo* room, tagTABLE_NODE node, int oddEven, CCourseInfo* course, bool temp,

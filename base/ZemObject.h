@@ -57,7 +57,8 @@ public:
     // The short name, or the name when there is none.
     virtual const std::string& GetShortName() const { return m_shortName.empty() ? GetName() : m_shortName; }
     virtual CCourseTable& GetTempTable() { return m_tempTable; }
-    virtual CCourseTable& GetTable(bool temp) { return temp ? m_tempTable : m_table; }
+    // No kind picks other tables: final, so the placing loops reach the tables without a virtual call.
+    virtual CCourseTable& GetTable(bool temp) final { return temp ? m_tempTable : m_table; }
     const CCourseTable& GetTempTable() const { return m_tempTable; }
     const CCourseTable& GetTable(bool temp) const { return temp ? m_tempTable : m_table; }
     // Working copy := committed table.
