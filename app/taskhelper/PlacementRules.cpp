@@ -141,7 +141,7 @@ const CPlanRules CPlacementRules::kNotLooked;
 
 bool CPlacementRules::FixedByPreset(const CCourseTableNode& cell, int slot, int part)
 {
-    if (slot < 0 || slot >= zem::kSlotCount)
+    if (slot < 0 || slot >= zem::kSlotCount || !AnyPreset()[static_cast<std::size_t>(slot)])
         return false;
     for (int half = part == 2 ? 2 : 1; half <= (part == 1 ? 1 : 2); ++half) {
         const zem::IdHandle id = cell.GetCourseHandle(half);
@@ -150,6 +150,18 @@ bool CPlacementRules::FixedByPreset(const CCourseTableNode& cell, int slot, int 
             return true;
     }
     return false;
+}
+
+const SlotSet& CPlacementRules::AnyPreset()
+{
+    if (!m_anyPresetRead) {
+        for (const auto& [id, object] : m_task.GetCoursePresetList())
+            for (const tagTABLE_NODE& node : static_cast<const CNodeListObject*>(object)->GetNodeList())
+                if (const int slot = SlotOf(node); slot >= 0)
+                    m_anyPreset.set(slot);
+        m_anyPresetRead = true;
+    }
+    return m_anyPreset;
 }
 
 const CPlanRules* CPlacementRules::LookUp(zem::IdHandle id)
@@ -165,7 +177,7 @@ const CPlanRules* CPlacementRules::LookUp(zem::IdHandle id)
     return rules;
 }
 
-const CPlanRules* CPlacementRules::Plan(CCourseInfo* plan)
+const CPlanRules* CPlacementRules::FindOrFill(CCourseInfo* plan)
 {
     if (!plan)
         return nullptr;

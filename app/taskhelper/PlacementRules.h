@@ -82,7 +82,15 @@ public:
             return m_byHandle[id];
         return LookUp(id);
     }
-    const CPlanRules* Plan(CCourseInfo* plan);
+    const CPlanRules* Plan(CCourseInfo* plan)
+    {
+        // The checks ask for one plan many times over.
+        if (plan != m_lastPlan || !plan) {
+            m_lastRules = FindOrFill(plan);
+            m_lastPlan = plan;
+        }
+        return m_lastRules;
+    }
     const CPlanRules* PlanOfSlot(const CCourseTableNode& cell, int part)
     {
         // A whole-week lesson holds both week parts.
@@ -109,6 +117,9 @@ public:
 
 private:
     const CPlanRules* LookUp(zem::IdHandle id);
+    const CPlanRules* FindOrFill(CCourseInfo* plan);
+    // Every slot any plan is preset at: most slots of most schools are none, and need no plan looked at.
+    const SlotSet& AnyPreset();
     // The week's slots in the segments that take plans of the kind.
     const SlotSet& OpenSlots(_CourseType type);
     void Fill(CPlanRules& rules, CCourseInfo* plan);
@@ -121,6 +132,10 @@ private:
     std::vector<std::unique_ptr<CPlanRules>> m_owned;
     std::vector<const CPlanRules*> m_byHandle;  // null for an unknown plan
     std::unordered_map<const CCourseInfo*, const CPlanRules*> m_byPointer;
+    CCourseInfo* m_lastPlan = nullptr;
+    const CPlanRules* m_lastRules = nullptr;
+    SlotSet m_anyPreset;
+    bool m_anyPresetRead = false;
     std::unordered_map<std::string, std::unique_ptr<CTeacherRules>> m_teachers;
     SlotSet m_open[3];  // teaching plans, morning reading, evening self-study
     bool m_openRead = false;

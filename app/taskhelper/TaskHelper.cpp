@@ -20,10 +20,9 @@ std::shared_ptr<CPlacementRules> CTaskHelper::GetRules()
     return m_rules;
 }
 
-CPlacementRules& CTaskHelper::Rules()
+CPlacementRules& CTaskHelper::ReadRules()
 {
-    if (!m_rules)
-        m_rules = std::make_shared<CPlacementRules>(*m_task);
+    m_rules = std::make_shared<CPlacementRules>(*m_task);
     return *m_rules;
 }
 

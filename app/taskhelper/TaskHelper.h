@@ -266,7 +266,8 @@ public:
     struct Reason;
 
 protected:
-    CPlacementRules& Rules();
+    // Asked on every check and move: the rules already read are reached without a call.
+    CPlacementRules& Rules() { return m_rules ? *m_rules : ReadRules(); }
 
 private:
     // Commits the working tables and saves through `save`; when it fails the committed tables are
@@ -275,6 +276,7 @@ private:
     // Starts a new reason of the kind (a Reason::Kind) and marks the text for rewriting.
     Reason& Refusal(int kind, const tagTABLE_NODE& node);
     bool RefuseText(const char* text);
+    CPlacementRules& ReadRules();
     bool CheckAtNode(CCourseTable* table, const tagTABLE_NODE& period, int part, const CPlanRules& rules,
                      const std::string& room, bool inSwap);
     // The text and tip FillWeekTable gives a slot; false when it gives none.
