@@ -5,7 +5,9 @@
 #include "app/taskhelper/TaskHelper.h"
 
 #include <algorithm>
+#include <array>
 #include <bitset>
+#include <cstdint>
 #include <unordered_map>
 
 using SlotSet = std::bitset<zem::kSlotCount>;
@@ -84,12 +86,12 @@ public:
     }
     const CPlanRules* Plan(CCourseInfo* plan)
     {
-        // The checks ask for one plan many times over.
-        if (plan != m_lastPlan || !plan) {
-            m_lastRules = FindOrFill(plan);
-            m_lastPlan = plan;
-        }
-        return m_lastRules;
+        // The checks ask for a few plans many times over: a small table by the pointer's bits
+        // answers them before the map.
+        Recent& recent = m_recent[(reinterpret_cast<std::uintptr_t>(plan) >> 6) % m_recent.size()];
+        if (recent.plan != plan || !plan)
+            recent = {plan, FindOrFill(plan)};
+        return recent.rules;
     }
     const CPlanRules* PlanOfSlot(const CCourseTableNode& cell, int part)
     {
@@ -132,8 +134,11 @@ private:
     std::vector<std::unique_ptr<CPlanRules>> m_owned;
     std::vector<const CPlanRules*> m_byHandle;  // null for an unknown plan
     std::unordered_map<const CCourseInfo*, const CPlanRules*> m_byPointer;
-    CCourseInfo* m_lastPlan = nullptr;
-    const CPlanRules* m_lastRules = nullptr;
+    struct Recent {
+        CCourseInfo* plan = nullptr;
+        const CPlanRules* rules = nullptr;
+    };
+    std::array<Recent, 256> m_recent{};
     SlotSet m_anyPreset;
     bool m_anyPresetRead = false;
     std::unordered_map<std::string, std::unique_ptr<CTeacherRules>> m_teachers;
