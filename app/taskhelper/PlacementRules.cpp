@@ -141,27 +141,37 @@ const CPlanRules CPlacementRules::kNotLooked;
 
 bool CPlacementRules::FixedByPreset(const CCourseTableNode& cell, int slot, int part)
 {
-    if (slot < 0 || slot >= zem::kSlotCount || !AnyPreset()[static_cast<std::size_t>(slot)])
+    if (slot < 0 || slot >= zem::kSlotCount)
+        return false;
+    if (!m_anyPresetRead)
+        ReadAnyPreset();
+    if (!m_anyPreset[static_cast<std::size_t>(slot)])
         return false;
     for (int half = part == 2 ? 2 : 1; half <= (part == 1 ? 1 : 2); ++half) {
         const zem::IdHandle id = cell.GetCourseHandle(half);
-        const CPlanRules* plan = id == zem::kNoId ? nullptr : Plan(id);
-        if (plan && plan->groupPreset[static_cast<std::size_t>(slot)])
+        const SlotSet* preset = id == zem::kNoId ? nullptr : GroupPreset(id);
+        if (preset && (*preset)[static_cast<std::size_t>(slot)])
             return true;
     }
     return false;
 }
 
-const SlotSet& CPlacementRules::AnyPreset()
+const SlotSet* CPlacementRules::GroupPreset(zem::IdHandle id)
 {
-    if (!m_anyPresetRead) {
-        for (const auto& [id, object] : m_task.GetCoursePresetList())
-            for (const tagTABLE_NODE& node : static_cast<const CNodeListObject*>(object)->GetNodeList())
-                if (const int slot = SlotOf(node); slot >= 0)
-                    m_anyPreset.set(slot);
-        m_anyPresetRead = true;
-    }
-    return m_anyPreset;
+    const CPlanRules* plan = Plan(id);
+    // Kept beside the plan's rules wherever those are kept.
+    if (id < m_byHandle.size() && m_byHandle[id] != &kNotLooked)
+        return m_presetByHandle[id];
+    return plan && plan->groupPreset.any() ? &plan->groupPreset : nullptr;
+}
+
+void CPlacementRules::ReadAnyPreset()
+{
+    for (const auto& [id, object] : m_task.GetCoursePresetList())
+        for (const tagTABLE_NODE& node : static_cast<const CNodeListObject*>(object)->GetNodeList())
+            if (const int slot = SlotOf(node); slot >= 0)
+                m_anyPreset.set(slot);
+    m_anyPresetRead = true;
 }
 
 const CPlanRules* CPlacementRules::LookUp(zem::IdHandle id)
@@ -171,9 +181,12 @@ const CPlanRules* CPlacementRules::LookUp(zem::IdHandle id)
     // A handle beyond those given out is not kept, so the table never grows that far.
     if (id > zem::IdCount())
         return rules;
-    if (id >= m_byHandle.size())
+    if (id >= m_byHandle.size()) {
         m_byHandle.resize(std::max<std::size_t>(id + 1, m_byHandle.size() * 2), &kNotLooked);
+        m_presetByHandle.resize(m_byHandle.size(), nullptr);
+    }
     m_byHandle[id] = rules;
+    m_presetByHandle[id] = rules && rules->groupPreset.any() ? &rules->groupPreset : nullptr;
     return rules;
 }
 
@@ -232,7 +245,7 @@ int CPlacementRules::ClassOrder(const CClassInfo* cls)
     return found == m_classOrder.end() ? -1 : found->second;
 }
 
-CRoomInfo* CPlacementRules::Room(zem::IdHandle id)
+CRoomInfo* CPlacementRules::LookUpRoom(zem::IdHandle id)
 {
     // A handle beyond those given out names no room and is not kept.
     if (id > zem::IdCount())

@@ -101,7 +101,12 @@ public:
     }
     const CTeacherRules* Teacher(const std::string& id);
     // Null for an unknown room; rooms are looked up by handle on every move.
-    CRoomInfo* Room(zem::IdHandle id);
+    CRoomInfo* Room(zem::IdHandle id)
+    {
+        if (id < m_roomByHandle.size() && m_roomByHandle[id].looked)
+            return m_roomByHandle[id].room;
+        return LookUpRoom(id);
+    }
     // Whether the lesson the cell holds at the slot in the week part (0 the whole cell, 1 odd weeks,
     // 2 even weeks) is fixed by a preset of its group: of its plan or of a combined-class partner
     // (one lesson for all of them); the whole cell of an odd/even pair is fixed by either half's, as
@@ -120,8 +125,11 @@ public:
 private:
     const CPlanRules* LookUp(zem::IdHandle id);
     const CPlanRules* FindOrFill(CCourseInfo* plan);
-    // Every slot any plan is preset at: most slots of most schools are none, and need no plan looked at.
-    const SlotSet& AnyPreset();
+    CRoomInfo* LookUpRoom(zem::IdHandle id);
+    // The group presets of the plan of the handle, null for none: most plans have none, and their
+    // rules need not be read to say so.
+    const SlotSet* GroupPreset(zem::IdHandle id);
+    void ReadAnyPreset();
     // The week's slots in the segments that take plans of the kind.
     const SlotSet& OpenSlots(_CourseType type);
     void Fill(CPlanRules& rules, CCourseInfo* plan);
@@ -133,13 +141,14 @@ private:
     CScheduleTask& m_task;
     std::vector<std::unique_ptr<CPlanRules>> m_owned;
     std::vector<const CPlanRules*> m_byHandle;  // null for an unknown plan
+    std::vector<const SlotSet*> m_presetByHandle;  // beside m_byHandle: the group presets, null for none
     std::unordered_map<const CCourseInfo*, const CPlanRules*> m_byPointer;
     struct Recent {
         CCourseInfo* plan = nullptr;
         const CPlanRules* rules = nullptr;
     };
     std::array<Recent, 256> m_recent{};
-    SlotSet m_anyPreset;
+    SlotSet m_anyPreset;  // every slot any plan is preset at: at most slots no plan need be looked at
     bool m_anyPresetRead = false;
     std::unordered_map<std::string, std::unique_ptr<CTeacherRules>> m_teachers;
     SlotSet m_open[3];  // teaching plans, morning reading, evening self-study
