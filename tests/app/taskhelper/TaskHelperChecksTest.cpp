@@ -371,7 +371,8 @@ TEST_F(CombinedSwaps, PlacingWithPartnersChecksThePartners)
 // A task may come from its files with a teacher or a room booked twice at one time (张老师 in 一班
 // and 二班, 实验室 for 一班 and 三班): the teacher's cell holds the lesson read last, the room's one
 // place the lesson read first. Either lesson moved by hand away from there, the timetables kept
-// are those the saved file gives back.
+// are those the saved file gives back. 王老师 booked thrice, with 三班 shown first: of the two
+// lessons left, the cell holds the one read last in the classes' display order, not the plans'.
 TEST_F(Checks, ADoubleBookingTheTaskCameWithIsSavedAsItIsKept)
 {
     TempFolder folder;
@@ -379,18 +380,22 @@ TEST_F(Checks, ADoubleBookingTheTaskCameWithIsSavedAsItIsKept)
     ASSERT_TRUE(zemgen::WriteTaskFolder(task, folder / "task/", "school", "", &error)) << error;
     const std::vector<std::pair<std::string, std::string>> teacher = {{"p1", ""}, {"q1", ""}};
     const std::vector<std::pair<std::string, std::string>> room = {{"p2", "r1"}, {"w1", "r1"}};
+    const std::vector<std::pair<std::string, std::string>> thrice = {{"p3", ""}, {"q2", ""}, {"w1", ""}};
     const struct Case {
         const char* name;
         const std::vector<std::pair<std::string, std::string>>& lessons;  // plan, room
         const char* movedClass;
+        int firstClassIndex;  // 三班's place in the display order
     } cases[] = {
-        {"the lesson the teacher's cell holds", teacher, "c2"},
-        {"the teacher's other lesson", teacher, "c1"},
-        {"the lesson with the room's place", room, "c1"},
-        {"the room's other lesson", room, "c3"},
+        {"the lesson the teacher's cell holds", teacher, "c2", 2},
+        {"the teacher's other lesson", teacher, "c1", 2},
+        {"the lesson with the room's place", room, "c1", 2},
+        {"the room's other lesson", room, "c3", 2},
+        {"a teacher's lesson with two left, the classes shown in another order", thrice, "c2", -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        task.GetClass("c3")->SetIndex(c.firstClassIndex);
         CTaskHelper(&task).ClearTimetables(CTaskHelper::kClearAll, {});
         for (const auto& [plan, where] : c.lessons)
             Place(plan, kMon1, 0, where);
