@@ -47,6 +47,7 @@ public:
     void AddErrorInfo(const std::string& text) { m_errorInfo.push_back(text); }
     std::vector<std::string>& GetErrorInfo() { return m_errorInfo; }
     CourseLostMap& GetCourseLostInfo() { return m_courseLost; }
+    const CourseLostMap& GetCourseLostInfo() const { return m_courseLost; }
     CourseLostMap& GetTempCourseLostInfo() { return m_tempCourseLost; }
     std::vector<std::string>& GetUnDistributionCourse() { return m_unDistribution; }
     std::vector<std::string>& GetTempUnDistributionCourse() { return m_tempUnDistribution; }

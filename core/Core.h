@@ -22,7 +22,17 @@ enum TRY_SWAP_TYPE {
     TRY_SWAP_IMPROVE = 1,   // a new best try, before it is saved
     TRY_SWAP_RELAXED = 2,   // right after 1
     TRY_SWAP_REPAIR = 3,    // once after the last try, on the best try, when it still lost lessons
+    // Where later tries follow, 3 comes in two halves on the best try: its rounds before the later
+    // tries, its walks after them, only when the best later try's repair did not place every lesson.
+    TRY_SWAP_REPAIR_ROUNDS = 4,
+    TRY_SWAP_REPAIR_WALKS = 5,
 };
+
+// Whether the kind is the repair after the last try, whole or one of its halves.
+inline bool IsRepairKind(TRY_SWAP_TYPE kind)
+{
+    return kind == TRY_SWAP_REPAIR || kind == TRY_SWAP_REPAIR_ROUNDS || kind == TRY_SWAP_REPAIR_WALKS;
+}
 
 // What a run covers.
 class CAutoRange {

@@ -252,10 +252,23 @@ protected:
     void ReadCommittedTables();
     // Later tries while the repair leaves lessons; false when the run was stopped meanwhile.
     bool TryLater(CWeekCount& bestFinal, CWeekCount& bestAuto);
+    bool LaterTries(CWeekCount& bestFinal, CWeekCount& bestAuto);
+    // A kept result of the run: its committed tables, its report, which try it was and what that try
+    // left before the repair.
+    struct RunResult {
+        std::vector<CCourseTable> tables;
+        CReportInfo report;
+        int bestTry = -1;
+        CWeekCount final;
+        CWeekCount automatic;
+    };
+    RunResult KeepResult(const CWeekCount& final, const CWeekCount& automatic);
+    void PutBack(const RunResult& result, CWeekCount& final, CWeekCount& automatic);
+    bool LaterRound(const RunResult& kept, CWeekCount& bestFinal, CWeekCount& bestAuto, std::optional<RunResult>& later);
     // Every table of the run as its committed and working copies.
     template <class Visit>
     void ForEachTablePair(Visit visit);
-    bool RepairBestTry();
+    bool RepairBestTry(TRY_SWAP_TYPE kind);
     void CopyTables(bool commit);
     // Checks the kept result against the task's state before the run (`before`), then saves and
     // reports it, or refuses it unsaved.

@@ -71,64 +71,117 @@ void CAutoScheduler::Run()
             break;
     }
     m_stats.secondsPlace = SecondsSince(start) - m_stats.secondsCallback;
-    if (stopped || !RepairBestTry() || !TryLater(bestFinal, bestAuto)) {
+    // Where later tries follow, the best try's walks wait for them: the best later try's repair
+    // often places every lesson, and they are not needed.
+    const bool later = m_callback && m_options.laterTries > 0;
+    if (stopped || !RepairBestTry(later ? TRY_SWAP_REPAIR_ROUNDS : TRY_SWAP_REPAIR) || !TryLater(bestFinal, bestAuto)) {
         ReadCommittedTables();
         return;
     }
     FinishRun(before);
 }
 
-// The repair left lessons: more tries, each placing earlier the plans the one before it left (the
-// boost adds up over the tries), so that they take their slots before the others fill the week. A
-// later try is kept when it leaves fewer lessons than the run's best try did before its repair; it
-// is then repaired in turn, and kept only when that leaves fewer lessons than the first repair did.
-// Otherwise the run keeps what it had. False when the run was stopped meanwhile.
+// The repair's rounds left lessons: more tries, each placing earlier the plans the one before it
+// left (the boost adds up over the tries), so that they take their slots before the others fill the
+// week. The best later try, when it leaves fewer lessons than the kept try did before its repair, is
+// repaired whole; it is kept at once when that places every lesson. Otherwise the kept try's walks
+// run; where they place some lessons but not all, the later tries go again from what they left,
+// drawing what they would have drawn had none gone before, as when the repair ran whole before the
+// later tries. A later try is kept only when its repair leaves fewer lessons. False when the run was
+// stopped meanwhile.
 bool CAutoScheduler::TryLater(CWeekCount& bestFinal, CWeekCount& bestAuto)
 {
     CReportInfo& report = m_task->GetLastReportInfo();
     if (!m_callback || report.GetCourseLostInfo().empty() || m_options.laterTries <= 0)
         return true;
     PostStatus("正在补排未排上的课程，请稍候...");
-    const CWeekCount repaired = SumOf(report.GetCourseLostInfo());
-    const CWeekCount firstBest = bestFinal;
-    const CReportInfo keptReport = report;
-    const int keptBestTry = m_stats.bestTry;
-    std::vector<CCourseTable> kept;
-    ForEachTablePair([&](CCourseTable& committed, CCourseTable&) { kept.push_back(committed); });
+    const CoreRandom random = m_random;
+    const RunResult rounds = KeepResult(bestFinal, bestAuto);
+    std::optional<RunResult> later;
+    if (!LaterRound(rounds, bestFinal, bestAuto, later))
+        return !Stopped();
+    auto lost = [](const RunResult& result) { return SumOf(result.report.GetCourseLostInfo()); };
+    if (later && lost(*later).IsEmpty()) {
+        PutBack(*later, bestFinal, bestAuto);
+        return true;
+    }
+    if (!RepairBestTry(TRY_SWAP_REPAIR_WALKS))
+        return false;
+    std::optional<RunResult> again;
+    // Where the walks placed nothing, the later tries would go again as they went.
+    if (!report.GetCourseLostInfo().empty() && report.GetCourseLostInfo() != rounds.report.GetCourseLostInfo()) {
+        const RunResult walked = KeepResult(bestFinal, bestAuto);
+        m_random = random;
+        if (!LaterRound(walked, bestFinal, bestAuto, again))
+            return !Stopped();
+    }
+    for (const std::optional<RunResult>* other : {&again, &later})
+        if (*other && lost(**other) < SumOf(report.GetCourseLostInfo()))
+            PutBack(**other, bestFinal, bestAuto);
+    return true;
+}
+
+// The later tries from the kept result, and the whole repair of the best of them where it left fewer
+// lessons than the kept try did before its repair (`later`). The kept result is put back in the end,
+// and when a stop ends them (false): the later tries are not the run's result.
+bool CAutoScheduler::LaterRound(const RunResult& kept, CWeekCount& bestFinal, CWeekCount& bestAuto,
+                                std::optional<RunResult>& later)
+{
+    const bool going = LaterTries(bestFinal, bestAuto);
+    const bool better = going && bestFinal < kept.final;
+    const bool repaired = better && RepairBestTry(TRY_SWAP_REPAIR);
+    if (repaired)
+        later = KeepResult(bestFinal, bestAuto);
+    PutBack(kept, bestFinal, bestAuto);
+    return going && (!better || repaired);
+}
+
+// The later tries, boosted afresh from the lessons the kept try's repair left; false when stopped.
+bool CAutoScheduler::LaterTries(CWeekCount& bestFinal, CWeekCount& bestAuto)
+{
+    CReportInfo& report = m_task->GetLastReportInfo();
     // The plans' priority fields keep the weights of the run's last try.
     std::vector<int> shown;
-    for (const CPlanState& plan : m_plans)
+    for (CPlanState& plan : m_plans) {
         shown.push_back(plan.course->GetPriority());
+        plan.lateBoost = 0;
+    }
     CReportInfo::CourseLostMap lastLost = report.GetCourseLostInfo();
     bool going = true;
     for (int later = 0; later < m_options.laterTries && !bestFinal.IsEmpty() && going; ++later) {
         for (CPlanState& plan : m_plans)
             if (lastLost.count(plan.course->GetId()) > 0)
                 plan.lateBoost += kLateBoost;
-        going = Try(m_tries + later, bestFinal, bestAuto);
+        going = Try(m_tries + m_stats.laterTries, bestFinal, bestAuto);
         lastLost = report.GetTempCourseLostInfo();
     }
     for (std::size_t k = 0; k < m_plans.size(); ++k)
         m_plans[k].course->SetPriority(shown[k]);
-    // A stop puts back what the run had too: the later tries are not its result.
-    auto putBack = [&] {
-        std::size_t k = 0;
-        ForEachTablePair([&](CCourseTable& committed, CCourseTable&) { committed = kept[k++]; });
-        report = keptReport;
-        m_stats.bestTry = keptBestTry;
-        ReadCommittedTables();
-    };
-    const bool repairedAgain = going && bestFinal < firstBest && RepairBestTry();
-    if (repairedAgain && SumOf(report.GetCourseLostInfo()) < repaired)
-        return true;
-    putBack();
-    return !Stopped();
+    return going;
+}
+
+CAutoScheduler::RunResult CAutoScheduler::KeepResult(const CWeekCount& final, const CWeekCount& automatic)
+{
+    RunResult result{{}, m_task->GetLastReportInfo(), m_stats.bestTry, final, automatic};
+    ForEachTablePair([&](CCourseTable& committed, CCourseTable&) { result.tables.push_back(committed); });
+    return result;
+}
+
+void CAutoScheduler::PutBack(const RunResult& result, CWeekCount& final, CWeekCount& automatic)
+{
+    std::size_t k = 0;
+    ForEachTablePair([&](CCourseTable& committed, CCourseTable&) { committed = result.tables[k++]; });
+    m_task->GetLastReportInfo() = result.report;
+    m_stats.bestTry = result.bestTry;
+    final = result.final;
+    automatic = result.automatic;
+    ReadCommittedTables();
 }
 
 // The best try still lost lessons: the callback may place them by moving lessons across the
 // timetables. What it places is kept; when it places nothing the best try stays as it was. False
 // when the run was stopped meanwhile.
-bool CAutoScheduler::RepairBestTry()
+bool CAutoScheduler::RepairBestTry(TRY_SWAP_TYPE kind)
 {
     CReportInfo& report = m_task->GetLastReportInfo();
     if (!m_callback || report.GetCourseLostInfo().empty())
@@ -140,7 +193,7 @@ bool CAutoScheduler::RepairBestTry()
     report.GetTempUnDistributionCourse() = report.GetUnDistributionCourse();
     const CWeekCount before = report.GetTempCourseLostCount();
     const auto start = Clock::now();
-    CallBack(TRY_SWAP_REPAIR);
+    CallBack(kind);
     m_stats.secondsRepair += SecondsSince(start);
     if (Stopped())
         return false;

@@ -251,8 +251,8 @@ LostLessonRepairBounds QuickBounds(const LostLessonRepairBounds& bounds)
 
 // The rounds' sweeps over the lost lessons, then the walks; a quick repair walks only when a few
 // lessons are left.
-int RunRepair(CTaskHelper& helper, Repair& repair, const LostLessonRepairBounds& bounds, bool quick, int unplaceable,
-              std::vector<std::string>& emptied, const Progress& progress)
+int RunRepair(CTaskHelper& helper, Repair& repair, const LostLessonRepairBounds& bounds, bool quick, bool walks,
+              int unplaceable, std::vector<std::string>& emptied, const Progress& progress)
 {
     // Each round goes over what the ones before it left. A lesson the rounds leave is the walks' to
     // place: more tries for it in a second sweep placed none the walks did not.
@@ -269,14 +269,15 @@ int RunRepair(CTaskHelper& helper, Repair& repair, const LostLessonRepairBounds&
             repair.StartRound(k == 0 ? bounds.tries : bounds.laterTries);
         placed += RunSweep(helper, repair, sweeps[k], emptied, progress.Part(k, sweeps.size() + 1));
     }
-    if (bounds.walkTries > 0 && !helper.IsStopping() && (!quick || LessonsLost(helper) <= bounds.fewLeft))
+    if (walks && bounds.walkTries > 0 && !helper.IsStopping() && (!quick || LessonsLost(helper) <= bounds.fewLeft))
         placed += RunWalks(helper, repair, bounds, unplaceable, emptied, progress.Part(sweeps.size(), sweeps.size() + 1));
     return placed;
 }
 
 }  // namespace
 
-int RepairLostLessons(CTaskHelper& helper, const CAutoRange* range, const LostLessonRepairBounds& bounds)
+int RepairLostLessons(CTaskHelper& helper, const CAutoRange* range, const LostLessonRepairBounds& bounds,
+                      LostLessonRepairPart part, std::vector<std::string>* movedByRounds)
 {
     CScheduleTask* task = helper.GetTask();
     if (!task)
@@ -286,16 +287,27 @@ int RepairLostLessons(CTaskHelper& helper, const CAutoRange* range, const LostLe
     std::vector<std::string> emptied;
     int placed = 0;
     // The quick repair, where it runs, takes the bar's first half.
-    const bool quickFirst = bounds.quickTriesPerLesson > 0 && LessonsLost(helper) <= bounds.quickMostLost;
+    const bool quickFirst = part != LostLessonRepairPart::Walks && bounds.quickTriesPerLesson > 0 &&
+                            LessonsLost(helper) <= bounds.quickMostLost;
     const Progress whole{&bounds.progress, &helper};
     auto finish = [&](const Repair& repair) {
         whole.At(1, 1);
-        // A plan whose lessons the last round put beyond its spreading is listed as not evenly
-        // distributed, partners too.
-        for (const CPlanRules* plan : repair.MovedOnAnyDay())
-            NoteCrowdedDays(*task, *plan);
         for (const std::string& planId : emptied)
             lost.erase(planId);
+        // A plan whose lessons the last round put beyond its spreading is listed as not evenly
+        // distributed, partners too: judged on the tables the walks leave, where walks follow.
+        std::vector<const CPlanRules*> moved = repair.MovedOnAnyDay();
+        if (part == LostLessonRepairPart::Walks && movedByRounds)
+            for (const std::string& planId : std::exchange(*movedByRounds, {}))
+                if (CCourseInfo* plan = task->FindCourse(planId); const CPlanRules* rules = plan ? helper.GetRules()->Plan(plan) : nullptr)
+                    moved.push_back(rules);
+        if (part == LostLessonRepairPart::Rounds && movedByRounds && LessonsLost(helper) > 0) {
+            for (const CPlanRules* plan : moved)
+                movedByRounds->push_back(plan->plan->GetId());
+            moved.clear();
+        }
+        for (const CPlanRules* plan : moved)
+            NoteCrowdedDays(*task, *plan);
         if (placed > 0 && CLog::inst()->IsEnabled())
             CLog::inst()->Log("repair", "placed %d lost lessons", placed);
         return placed;
@@ -307,7 +319,7 @@ int RepairLostLessons(CTaskHelper& helper, const CAutoRange* range, const LostLe
         const CReportInfo::CourseLostMap before = lost;
         const LostLessonRepairBounds quickBounds = QuickBounds(bounds);
         Repair quick(helper, range, quickBounds);
-        placed = RunRepair(helper, quick, quickBounds, true, unplaceable, emptied, whole.Part(0, 2));
+        placed = RunRepair(helper, quick, quickBounds, true, true, unplaceable, emptied, whole.Part(0, 2));
         if (LessonsLost(helper) <= unplaceable || helper.IsStopping())
             return finish(quick);
         quick.UndoAll();
@@ -315,6 +327,10 @@ int RepairLostLessons(CTaskHelper& helper, const CAutoRange* range, const LostLe
         emptied.clear();
     }
     Repair repair(helper, range, bounds);
-    placed = RunRepair(helper, repair, bounds, false, unplaceable, emptied, quickFirst ? whole.Part(1, 2) : whole);
+    const Progress rest = quickFirst ? whole.Part(1, 2) : whole;
+    if (part == LostLessonRepairPart::Walks)
+        placed = bounds.walkTries > 0 ? RunWalks(helper, repair, bounds, unplaceable, emptied, rest) : 0;
+    else
+        placed = RunRepair(helper, repair, bounds, false, part == LostLessonRepairPart::Whole, unplaceable, emptied, rest);
     return finish(repair);
 }

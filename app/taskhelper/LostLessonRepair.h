@@ -7,6 +7,8 @@
 // only a few lessons are out. A quicker repair of the same kind runs first and is kept only when it
 // places every lesson that can be placed.
 #include <functional>
+#include <string>
+#include <vector>
 
 class CAutoRange;
 class CTaskHelper;
@@ -75,4 +77,12 @@ enum class LostLessonRound { EvenSpread, DayMaximum, AnyDay, Crowded };
 // lesson moves with its partners. Lessons of presets, of half weeks and outside the range never
 // move. It stops within one try once the helper's stop flag is up, and searches no more once no
 // more lessons are lost than no timetable under the task's rules can hold.
-int RepairLostLessons(CTaskHelper& helper, const CAutoRange* range, const LostLessonRepairBounds& bounds = {});
+// What of the repair a call runs: all of it; the quick repair and the rounds, with the walks left
+// for later; or those walks alone, on what the rounds left (no walk goes differently for it). Where
+// the rounds leave lessons, the plans they moved beyond their spreading go to `movedByRounds`, and
+// the walks judge them on the tables they leave, as the whole repair does.
+enum class LostLessonRepairPart { Whole, Rounds, Walks };
+
+int RepairLostLessons(CTaskHelper& helper, const CAutoRange* range, const LostLessonRepairBounds& bounds = {},
+                      LostLessonRepairPart part = LostLessonRepairPart::Whole,
+                      std::vector<std::string>* movedByRounds = nullptr);

@@ -245,7 +245,7 @@ bool RunOnce(const Options& options, std::uint64_t seed)
                 CoreCallback passes = MakeTaskHelperCallback(task, core.GetStopFlag());
                 if (!options.repair)
                     passes = [passes](TRY_SWAP_TYPE type, CAutoRange* range) {
-                        if (type != TRY_SWAP_REPAIR)
+                        if (!IsRepairKind(type))
                             passes(type, range);
                     };
                 core.SetCallback(std::move(passes));

@@ -1,7 +1,9 @@
-// The run's later tries: a lesson the repair leaves, which its plan would have had placed first, is
-// placed by a later try; where no later try does better the run keeps what it had, table for table.
+// The run's later tries: a lesson the repair's rounds leave, which its plan would have had placed
+// first, is placed by a later try, and the repair's walks never run; where no later try does better
+// the walks run and the run keeps what it had, table for table.
 #include "support/EngineRun.h"
 #include "support/MessageRecorder.h"
+#include "support/MondaySchool.h"
 #include "support/SchoolBuilder.h"
 
 #include <gtest/gtest.h>
@@ -12,35 +14,15 @@
 
 namespace {
 
-// 一班, 5 days of 2 forenoon periods. 数学 (M) comes first in every try, its subject weighing most,
-// and may go to Monday's first or second period; 语文 (Y) only to Monday's first. Passes and repair
-// do nothing, so only the order of a try decides. With `impossible`, 语文 has no period at all.
+// 数学 (M) comes first in every try, its subject weighing most, and may go to Monday's first or
+// second period; 语文 (Y) only to Monday's first. Passes and repair do nothing, so only the order of
+// a try decides. With `impossible`, 语文 has no period at all.
 struct MondaySchool {
     explicit MondaySchool(bool impossible)
     {
-        CSchoolStructure& week = b.Task().GetSchoolStructure();
-        week.SetSectionNodeMaxCount(0, 2, true);
-        week.SetSectionNodeMaxCount(1, 0, true);
-        week.RefreshData();
-        b.Class("c1", "一班");
-        b.Subject("sM", "数学")->SetPriority(100);
-        b.Subject("sY", "语文");
-        b.Teacher("tM", "数学老师");
-        b.Teacher("tY", "语文老师");
-        b.Course("M", "c1", "sM", "tM", "1");
-        b.Course("Y", "c1", "sY", "tY", "1");
-        std::string closedM;
-        std::string closedY;
-        for (int day = 0; day < 5; ++day)
-            for (int section = 0; section < 2; ++section) {
-                const std::string slot = std::to_string(day * 100 + section) + ",";
-                if (day > 0)
-                    closedM += slot;
-                if (day > 0 || section > 0 || impossible)
-                    closedY += slot;
-            }
-        b.FixedTime<CFixedTimeOfTeacher>(b.Task().GetFixedTimeOfTeacherList(), "tM", closedM);
-        b.FixedTime<CFixedTimeOfTeacher>(b.Task().GetFixedTimeOfTeacherList(), "tY", closedY);
+        MondayWeek(b);
+        MondayPlan(b, "M", "数学", 0, 1, 100);
+        MondayPlan(b, "Y", "语文", 0, impossible ? -1 : 0);
     }
 
     CoreRunStats Run(int laterTries, int tries = 50, std::uint64_t seed = 1)
@@ -49,22 +31,33 @@ struct MondaySchool {
         CoreRunOptions options = TestOptions(seed);
         options.tries = tries;
         options.laterTries = laterTries;
-        return RunEngine(b.Task(), options, nullptr, nullptr, [](TRY_SWAP_TYPE, CAutoRange*) {});
+        return RunEngine(b.Task(), options, nullptr, nullptr, [this](TRY_SWAP_TYPE kind, CAutoRange*) {
+            if (IsRepairKind(kind))
+                repairs.push_back(kind);
+        });
     }
 
     std::vector<int> Slots(const char* planId) { return SlotsOf(*b.Task().FindCourse(planId), false); }
 
     SchoolBuilder b;
+    std::vector<TRY_SWAP_TYPE> repairs;  // the repair's calls, in order
 };
+
+// A seed whose one try gives 数学 Monday's first period, so that 语文 is lost.
+std::uint64_t SeedThatLosesY()
+{
+    std::uint64_t seed = 1;
+    while (seed < 50 && MondaySchool(false).Run(0, 1, seed).lost.IsEmpty())
+        ++seed;
+    return seed;
+}
 
 }  // namespace
 
 // A run of one try whose 数学 took Monday's first period: the later tries place 语文 first.
 TEST(LaterTries, PlaceALostPlanFirst)
 {
-    std::uint64_t seed = 1;
-    while (seed < 50 && MondaySchool(false).Run(0, 1, seed).lost.IsEmpty())
-        ++seed;
+    const std::uint64_t seed = SeedThatLosesY();
     ASSERT_LT(seed, 50u) << "no seed whose one try gives 数学 Monday's first period";
     SCOPED_TRACE(seed);
 
@@ -77,6 +70,8 @@ TEST(LaterTries, PlaceALostPlanFirst)
     EXPECT_GE(stats.bestTry, 1);
     EXPECT_EQ(school.Slots("Y"), std::vector<int>{0});
     EXPECT_EQ(school.Slots("M"), std::vector<int>{1});
+    // The repair's walks waited for the later tries, and a later try needed none.
+    EXPECT_EQ(school.repairs, std::vector<TRY_SWAP_TYPE>{TRY_SWAP_REPAIR_ROUNDS});
 }
 
 TEST(LaterTries, KeepWhatTheRunHadWhenNoneDoesBetter)
@@ -85,7 +80,10 @@ TEST(LaterTries, KeepWhatTheRunHadWhenNoneDoesBetter)
     const CoreRunStats before = without.Run(0);
     MondaySchool with(true);
     const CoreRunStats stats = with.Run(20);
+    // Once: the walks placed nothing, so later tries from what they left would go as they went.
     EXPECT_EQ(stats.laterTries, 20);
+    EXPECT_EQ(with.repairs, (std::vector<TRY_SWAP_TYPE>{TRY_SWAP_REPAIR_ROUNDS, TRY_SWAP_REPAIR_WALKS}));
+    EXPECT_EQ(without.repairs, std::vector<TRY_SWAP_TYPE>{TRY_SWAP_REPAIR});
     EXPECT_EQ(stats.lost, before.lost);
     EXPECT_EQ(stats.bestTry, before.bestTry);
     EXPECT_EQ(with.Slots("M"), without.Slots("M"));

@@ -99,7 +99,8 @@ TEST(CoreRunFault, PairOfACombinedPartnerFitsTheSlot)
 // takes the lesson off the list of lost lessons without placing it hides nothing, whichever pass.
 TEST(CoreRunFault, ResultCodeFollowsTheTablesNotTheLostList)
 {
-    for (const int clearingKind : {-1, int{TRY_SWAP_LOST}, int{TRY_SWAP_RELAXED}, int{TRY_SWAP_REPAIR}}) {
+    for (const int clearingKind : {-1, int{TRY_SWAP_LOST}, int{TRY_SWAP_RELAXED}, int{TRY_SWAP_REPAIR},
+                                   int{TRY_SWAP_REPAIR_ROUNDS}, int{TRY_SWAP_REPAIR_WALKS}}) {
         SCOPED_TRACE(clearingKind);
         SchoolBuilder b;
         SmallSchool(b);
@@ -149,7 +150,7 @@ TEST(CoreRunFault, FailedSaveIsSaidNotHidden)
 // and no result.
 TEST(CoreRunFault, StopAnywhereLeavesTheTaskWhole)
 {
-    enum Where { AfterProgress, AfterTry, InLossCallback, InBestCallback, InRepairCallback, BeforeSave };
+    enum Where { AfterProgress, AfterTry, InLossCallback, InBestCallback, InRepairCallback, InWalksCallback, BeforeSave };
     struct Case {
         const char* name;
         Where where;
@@ -158,6 +159,7 @@ TEST(CoreRunFault, StopAnywhereLeavesTheTaskWhole)
     for (const Case& c : {Case{"first progress", AfterProgress, 1}, Case{"tenth progress", AfterProgress, 10},
                           Case{"after a try", AfterTry, 2}, Case{"loss callback", InLossCallback, 3},
                           Case{"best callback", InBestCallback, 1}, Case{"repair callback", InRepairCallback, 1},
+                          Case{"repair's walks", InWalksCallback, 1},
                           Case{"final save", BeforeSave, 1}}) {
         SchoolBuilder b;
         SmallSchool(b);
@@ -187,7 +189,9 @@ TEST(CoreRunFault, StopAnywhereLeavesTheTaskWhole)
                 stopAt(InLossCallback);
             else if (kind == TRY_SWAP_IMPROVE)
                 stopAt(InBestCallback);
-            else if (kind == TRY_SWAP_REPAIR)
+            else if (kind == TRY_SWAP_REPAIR_WALKS)
+                stopAt(InWalksCallback);
+            else if (IsRepairKind(kind))
                 stopAt(InRepairCallback);
         });
         core.Start();
