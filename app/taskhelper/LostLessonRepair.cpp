@@ -221,20 +221,23 @@ int RunWalk(CTaskHelper& helper, Repair& repair, const std::vector<Unit>& units,
 }
 
 // The walks: the first from what the rounds left, each next one from the best step of the one
-// before, while no more than a few lessons are out; the last lessons of a nearly complete timetable
-// are the hardest, and a walk that starts again with other random numbers goes other ways.
+// before, while no more than a few lessons are out or the walk before placed some; the last lessons
+// of a nearly complete timetable are the hardest, and a walk that starts again with other random
+// numbers goes other ways.
 int RunWalks(CTaskHelper& helper, Repair& repair, const LostLessonRepairBounds& bounds, int unplaceable,
              std::vector<std::string>& emptied, const Progress& progress)
 {
     int placed = 0;
+    int placedByLast = 0;
     const int walks = std::max(bounds.walks, 1);
     for (int walk = 0; walk < walks && !helper.IsStopping() && LessonsLost(helper) > unplaceable; ++walk) {
         progress.At(static_cast<std::size_t>(walk), static_cast<std::size_t>(walks));
         const std::vector<Unit> units = LostUnits(helper);
-        if (units.empty() || (walk > 0 && LessonsIn(units) > bounds.fewLeft))
+        if (units.empty() || (walk > 0 && LessonsIn(units) > bounds.fewLeft && placedByLast == 0))
             break;
         repair.StartWalk(walk);
-        placed += RunWalk(helper, repair, units, emptied);
+        placedByLast = RunWalk(helper, repair, units, emptied);
+        placed += placedByLast;
     }
     return placed;
 }

@@ -39,9 +39,10 @@ struct LostLessonRepairBounds {
     int walkTries = 100000;
     int walkDepth = 3;
     int walkTriesPerLesson = 200;
-    // While no more than `fewLeft` lessons are out after a walk, another starts from its best step
-    // with other random numbers and `walkAgainTries` of its own, up to `walks` walks in all: the
-    // last lessons are found by walks that go other ways more often than by longer walks.
+    // While no more than `fewLeft` lessons are out after a walk, or the walk placed some, another
+    // starts from its best step with other random numbers and `walkAgainTries` of its own, up to
+    // `walks` walks in all: the last lessons are found by walks that go other ways more often than
+    // by longer walks.
     int walks = 10;
     int fewLeft = 5;
     int walkAgainTries = 20000;
