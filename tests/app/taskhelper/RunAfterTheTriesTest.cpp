@@ -63,12 +63,12 @@ struct RunResult {
     std::string report;
 };
 
-RunResult RunWithPasses(CScheduleTask& task, std::uint64_t seed = 1)
+RunResult RunWithPasses(CScheduleTask& task, std::uint64_t seed = 1, CAutoRange* range = nullptr)
 {
     MessageRecorder messages;  // the task has no folder to save to
     std::atomic<bool> stop{false};
     RunResult result;
-    result.stats = RunEngine(task, TestOptions(seed), nullptr, nullptr, MakeTaskHelperCallback(task, stop));
+    result.stats = RunEngine(task, TestOptions(seed), nullptr, range, MakeTaskHelperCallback(task, stop));
     EXPECT_TRUE(ReportMatchesTables(task, false));
     result.report = task.GetLastReportInfo().GetReportInfo();
     return result;
@@ -566,12 +566,9 @@ TEST(RunAfterTheTries, TheReportNamesABrokenRuleTheRunFoundAlready)
 
     CAutoRange range;
     range.SetClass({"c1"});
-    std::atomic<bool> stop{false};
-    MessageRecorder messages;  // the task has no folder to save to
-    const CoreRunStats stats = RunEngine(task, TestOptions(), nullptr, &range, MakeTaskHelperCallback(task, stop));
-    const std::string report = task.GetLastReportInfo().GetReportInfo();
-    EXPECT_EQ(stats.code, 1);
-    EXPECT_TRUE(ReportMatchesTables(task, false));
+    const RunResult run = RunWithPasses(task, 1, &range);  // asserts the report matches the tables
+    const std::string& report = run.report;
+    EXPECT_EQ(run.stats.code, 1);
     EXPECT_NE(report.find("全部排完，但排课结果违反了排课规则"), std::string::npos) << report;
     EXPECT_EQ(report.find("排课成功"), std::string::npos) << report;
     EXPECT_NE(report.find("语文老师"), std::string::npos) << report;
