@@ -233,9 +233,10 @@ int RunWalks(CTaskHelper& helper, Repair& repair, const LostLessonRepairBounds& 
     for (int walk = 0; walk < walks && !helper.IsStopping() && LessonsLost(helper) > unplaceable; ++walk) {
         progress.At(static_cast<std::size_t>(walk), static_cast<std::size_t>(walks));
         const std::vector<Unit> units = LostUnits(helper);
-        if (units.empty() || (walk > 0 && LessonsIn(units) > bounds.fewLeft && placedByLast == 0))
+        const bool fewOut = LessonsIn(units) <= bounds.fewLeft;
+        if (units.empty() || (walk > 0 && !fewOut && placedByLast == 0))
             break;
-        repair.StartWalk(walk);
+        repair.StartWalk(walk, fewOut);
         placedByLast = RunWalk(helper, repair, units, emptied);
         placed += placedByLast;
     }

@@ -99,11 +99,12 @@ public:
     void StartRound(int tries) { m_left = tries; }
 
     const std::vector<const CPlanRules*>& MovedOnAnyDay() const { return m_moved; }
-    // A walk that starts again has fewer tries: it starts from a better step than the first.
-    void StartWalk(int walk)
+    // A walk that starts again from a few lessons out has fewer tries: it starts from a better step
+    // than the first.
+    void StartWalk(int walk, bool fewOut)
     {
         m_random.seed(m_bounds.walkSeed + static_cast<unsigned>(walk));
-        m_walkTries = walk == 0 ? m_bounds.walkTries : m_bounds.walkAgainTries;
+        m_walkTries = walk > 0 && fewOut ? m_bounds.walkAgainTries : m_bounds.walkTries;
     }
 
     bool OutOfTries() const { return m_left <= 0 || m_leftForLesson <= 0 || m_helper.IsStopping(); }
