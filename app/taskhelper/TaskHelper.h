@@ -313,6 +313,7 @@ private:
     std::size_t TablesMovedWith(CCourseTable* table, const tagTABLE_NODE& a, const tagTABLE_NODE& b,
                                 MovedTables& reached);
     bool MoveKeepsDayMaximum(CCourseTable* table, const tagTABLE_NODE& a, const tagTABLE_NODE& b);
+    bool ExchangeRefusedAtOnce(const CCourseTable* table, const tagTABLE_NODE& a, const tagTABLE_NODE& b);
     void MoveNodeOnce(CCourseTable* table, const tagTABLE_NODE& a, const tagTABLE_NODE& b,
                       std::vector<CCourseInfo*>& placed);
     void EmptyNode(CCourseTable* table, const tagTABLE_NODE& period);

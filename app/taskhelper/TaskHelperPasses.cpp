@@ -306,8 +306,8 @@ bool CTaskHelper::PlaceLessonWithDisplacement(int depth, CCourseInfo* plan, cons
             if (candidate.day != period.day && movedOwn.IsDayUsed(period.day, 1))
                 return;
         }
-        if (MoveKeepsDayMaximum(table, period, candidate) && MoveKeepsBlocks(table, period, candidate) &&
-            CanSwap(table, period, candidate, false))
+        if (!ExchangeRefusedAtOnce(table, period, candidate) && MoveKeepsDayMaximum(table, period, candidate) &&
+            MoveKeepsBlocks(table, period, candidate) && CanSwap(table, period, candidate, false))
             candidates.push_back(candidate);
     });
     OrderCandidatesBySegment(plan->IsMainCourse(), candidates);
@@ -330,6 +330,24 @@ bool CTaskHelper::PlaceLessonWithDisplacement(int depth, CCourseInfo* plan, cons
         MoveNode(table, period, candidate, &touched, nullptr);
         CheckFreeNode(table, period);
     }
+    return false;
+}
+
+// Refusals of CanSwap told from the two cells and the rules alone: most slots of a class are
+// free like the one to fill, or hold a lesson whose own rules keep it from the other slot.
+bool CTaskHelper::ExchangeRefusedAtOnce(const CCourseTable* table, const tagTABLE_NODE& a, const tagTABLE_NODE& b)
+{
+    const CCourseTableNode& nodeA = table->GetNode(a);
+    const CCourseTableNode& nodeB = table->GetNode(b);
+    if (a == b || nodeA == nodeB)
+        return true;
+    if (a.segment != b.segment && !(zem::IsRegularSegment(a.segment) && zem::IsRegularSegment(b.segment)))
+        return true;
+    // Each half's lesson must be allowed where it goes; a whole-week lesson is its first half.
+    for (const auto& [node, to] : {std::pair{&nodeA, SlotOf(b)}, std::pair{&nodeB, SlotOf(a)}})
+        for (int half = 1; half <= (node->IsInterleave() ? 2 : 1) && to >= 0; ++half)
+            if (const CPlanRules* plan = Rules().PlanOfSlot(*node, half); plan && !plan->allowed[to])
+                return true;
     return false;
 }
 
