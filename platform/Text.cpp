@@ -27,42 +27,78 @@ public:
     Converter(const Converter&) = delete;
     Converter& operator=(const Converter&) = delete;
 
-    // Converts the whole input; false at the first sequence that cannot be converted. `consumed`
-    // tells how many input bytes were converted.
-    bool Convert(std::string_view in, std::string& out, std::size_t* consumed = nullptr)
+    // Converts the whole input; false, with `out` holding what converted before it, at the first
+    // sequence that cannot be converted.
+    bool Convert(std::string_view in, std::string& out)
     {
         out.clear();
         if (cd_ == reinterpret_cast<iconv_t>(-1))
             return false;
-        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-        char* src = const_cast<char*>(in.data());
-        std::size_t srcLeft = in.size();
-        char buffer[4096];
-        bool ok = true;
-        while (srcLeft > 0) {
-            char* dst = buffer;
-            std::size_t dstLeft = sizeof buffer;
-            const std::size_t r = iconv(cd_, &src, &srcLeft, &dst, &dstLeft);
-            // errno is iconv's only until the next call: the append below may set it too.
-            const bool stopped = r == static_cast<std::size_t>(-1) && errno != E2BIG;
-            out.append(buffer, dst - buffer);
-            if (stopped) {
-                ok = false;
-                break;
+        out.reserve(in.size() + in.size() / 2);
+        // Long runs of ASCII, which reads the same in every encoding here, are copied as they
+        // are: iconv costs far more a byte. A run starts where two bytes below 0x80 follow each
+        // other, as the first may end a GBK character but the second starts one.
+        constexpr std::size_t kCopiedRun = 32;
+        std::size_t done = 0;
+        std::size_t pos = 0;
+        for (;;) {
+            std::size_t runStart = pos;
+            while (runStart < in.size() && static_cast<unsigned char>(in[runStart]) >= 0x80)
+                ++runStart;
+            std::size_t runEnd = runStart;
+            while (runEnd < in.size() && static_cast<unsigned char>(in[runEnd]) < 0x80)
+                ++runEnd;
+            const bool last = runEnd == in.size();
+            if (!last && runEnd - runStart < kCopiedRun) {
+                pos = runEnd;
+                continue;
             }
+            std::size_t copyFrom = runStart;
+            if (runStart > done) {
+                copyFrom = std::min(runStart + 1, runEnd);
+                if (!Append(in.substr(done, copyFrom - done), out))
+                    return false;
+            }
+            out.append(in.substr(copyFrom, runEnd - copyFrom));
+            if (last)
+                return true;
+            done = pos = runEnd;
         }
-        if (ok) {
-            char* dst = buffer;
-            std::size_t dstLeft = sizeof buffer;
-            iconv(cd_, nullptr, nullptr, &dst, &dstLeft);
-            out.append(buffer, dst - buffer);
-        }
-        if (consumed)
-            *consumed = in.size() - srcLeft;
-        return ok;
     }
 
 private:
+    // Converts the input onto the end of `out`, as Convert says.
+    bool Append(std::string_view in, std::string& out)
+    {
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        char* src = const_cast<char*>(in.data());
+        std::size_t srcLeft = in.size();
+        std::size_t used = out.size();
+        bool ok = true;
+        for (bool full = true; full;) {
+            // Room for the text at twice its size and for a whole character, however long.
+            out.resize(used + 2 * srcLeft + 16);
+            char* dst = out.data() + used;
+            std::size_t dstLeft = out.size() - used;
+            const std::size_t r = iconv(cd_, &src, &srcLeft, &dst, &dstLeft);
+            // errno is iconv's only until the next call.
+            full = r == static_cast<std::size_t>(-1) && errno == E2BIG;
+            ok = r != static_cast<std::size_t>(-1) || full;
+            used = dst - out.data();
+            if (!ok)
+                break;
+        }
+        if (ok) {
+            out.resize(used + 16);
+            char* dst = out.data() + used;
+            std::size_t dstLeft = out.size() - used;
+            iconv(cd_, nullptr, nullptr, &dst, &dstLeft);
+            used = dst - out.data();
+        }
+        out.resize(used);
+        return ok;
+    }
+
     iconv_t cd_;
 };
 

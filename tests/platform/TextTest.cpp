@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <iconv.h>
+
 #include <algorithm>
 #include <climits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -62,6 +65,61 @@ TEST(Text, BytesThatAreNoCharacterFailTheConversion)
         EXPECT_EQ(FirstInvalidUtf8(text), std::string::npos);
         std::string out;
         EXPECT_TRUE(Utf8ToGbkWithCharRefs(text, out));
+    }
+}
+
+// What iconv makes of the whole text in one call: the conversions must match it, ASCII copied
+// aside or not, also where a character's second byte lies in the ASCII range or the text breaks.
+std::pair<bool, std::string> ConvertWhole(const char* to, const char* from, std::string_view in)
+{
+    iconv_t cd = iconv_open(to, from);
+    std::string out(in.size() * 4 + 16, '\0');
+    char* src = const_cast<char*>(in.data());
+    std::size_t srcLeft = in.size();
+    char* dst = out.data();
+    std::size_t dstLeft = out.size();
+    const bool ok = iconv(cd, &src, &srcLeft, &dst, &dstLeft) != static_cast<std::size_t>(-1);
+    iconv_close(cd);
+    out.resize(dst - out.data());
+    return {ok, out};
+}
+
+TEST(Text, ConversionsReadAsOneIconvCallReadsTheWholeText)
+{
+    const std::string ascii(40, 'x');
+    // Pieces the texts are made of: GBK characters whose second byte is ASCII, the euro sign GBK
+    // keeps at 0x80, a GB18030 four-byte character, and bytes no encoding takes.
+    const std::vector<std::string> gbkPieces = {ascii, "a", "\xAB\x68", "\xAC\x7C", "\xCD\xF5", "\x80", "\x81\x30\x81\x30",
+                                                "\x81\x7F", "\xFF", "\x81", "<a b=\"1\"/>\r\n"};
+    const std::vector<std::string> utf8Pieces = {ascii, "a", "王", "玥", "😀", "€", "\xE5\x96", "\xC0\xAF", "\x80"};
+    std::mt19937 random(7);
+    auto compose = [&](const std::vector<std::string>& pieces, bool valid) {
+        std::string text;
+        for (int i = 0, n = static_cast<int>(random() % 12); i < n; ++i) {
+            // Most texts hold only characters, so that their ends are reached too.
+            const std::size_t kept = valid ? 5 : pieces.size();
+            text += pieces[random() % kept];
+        }
+        return text;
+    };
+    for (int round = 0; round < 400; ++round) {
+        const std::string gbk = compose(gbkPieces, round % 4 == 0);
+        SCOPED_TRACE(testing::PrintToString(gbk));
+        std::string out;
+        const auto [ok, whole] = ConvertWhole("UTF-8", "GBK", gbk);
+        EXPECT_EQ(GbkToUtf8(gbk, out), ok);
+        EXPECT_EQ(out, whole);
+        const auto [ok18030, whole18030] = ConvertWhole("UTF-8", "GB18030", gbk);
+        EXPECT_EQ(Gb18030ToUtf8(gbk, out), ok18030);
+        EXPECT_EQ(out, whole18030);
+
+        const std::string utf8 = compose(utf8Pieces, round % 4 == 0);
+        SCOPED_TRACE(testing::PrintToString(utf8));
+        const auto [okBack, wholeBack] = ConvertWhole("GBK", "UTF-8", utf8);
+        EXPECT_EQ(Utf8ToGbk(utf8, out), okBack);
+        if (okBack) {
+            EXPECT_EQ(out, wholeBack);
+        }
     }
 }
 
