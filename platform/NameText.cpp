@@ -138,7 +138,18 @@ NameReading ReadName(std::string_view typed)
 
 std::size_t FirstXmlForbidden(std::string_view utf8)
 {
-    return FirstWhere(utf8, IsXmlForbiddenChar);
+    // Whole files pass through here, so this looks at bytes rather than decoding. Valid UTF-8
+    // writes a surrogate or a value past U+10FFFF in no form, and every byte below 0x20 or equal
+    // to EF starts a character of its own: the forbidden ones are those control bytes and the
+    // three bytes of U+FFFE and U+FFFF.
+    for (std::size_t pos = 0; pos < utf8.size(); ++pos) {
+        const auto c = static_cast<unsigned char>(utf8[pos]);
+        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
+            return pos;
+        if (c == 0xEF && (utf8.substr(pos + 1, 2) == "\xBF\xBE" || utf8.substr(pos + 1, 2) == "\xBF\xBF"))
+            return pos;
+    }
+    return std::string_view::npos;
 }
 
 }  // namespace zem

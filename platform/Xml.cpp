@@ -82,6 +82,16 @@ int DigitValue(char c, bool hex)
     return -1;
 }
 
+// Offset of the next '<' or '&' from pos, or npos. find_first_of would search its set of two once
+// for every byte of a whole file.
+std::size_t NextMarkup(std::string_view text, std::size_t pos)
+{
+    for (; pos < text.size(); ++pos)
+        if (text[pos] == '<' || text[pos] == '&')
+            return pos;
+    return std::string_view::npos;
+}
+
 // Offset of the first character reference that names no character text may hold (zero, a
 // control character XML 1.0 forbids, a surrogate, beyond U+10FFFF), or npos. The parser would take it in as a cut text or as bytes
 // that are no character, and the next save would write something else. Comments, CDATA sections
@@ -91,7 +101,7 @@ std::size_t FirstBadCharRef(std::string_view text)
     static constexpr std::pair<std::string_view, std::string_view> kLiteral[] = {
         {"<!--", "-->"}, {"<![CDATA[", "]]>"}, {"<?", "?>"}};
     std::size_t pos = 0;
-    while ((pos = text.find_first_of("<&", pos)) != std::string_view::npos) {
+    while ((pos = NextMarkup(text, pos)) != std::string_view::npos) {
         const auto literal = std::find_if(std::begin(kLiteral), std::end(kLiteral),
                                           [&](const auto& l) { return text.substr(pos, l.first.size()) == l.first; });
         if (literal != std::end(kLiteral)) {

@@ -69,6 +69,12 @@ TEST(NameText, XmlForbidsControlsButTabAndLineBreaks)
     EXPECT_EQ(FirstXmlForbidden("a\uffff"), 1u);
     // C1 controls are allowed by XML 1.0 (names refuse them on their own).
     EXPECT_EQ(FirstXmlForbidden("\u0085"), std::string::npos);
+    // Bytes that are no UTF-8 are passed over, and a control byte after a cut sequence is still found.
+    EXPECT_EQ(FirstXmlForbidden("\xE4\x01"), 1u);
+    EXPECT_EQ(FirstXmlForbidden("a\xEF\xBF"), std::string::npos);
+    EXPECT_EQ(FirstXmlForbidden("\xEF\xBF\xBE"), 0u);
+    EXPECT_EQ(FirstXmlForbidden("\xEF\xBF\xBD"), std::string::npos);
+    EXPECT_EQ(FirstXmlForbidden("\xED\xA0\x80\xF4\x90\x80\x80\xC0\x81"), std::string::npos);
 }
 
 }  // namespace
