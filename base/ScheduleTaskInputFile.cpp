@@ -352,7 +352,7 @@ bool CScheduleTask::ReadInputData()
         ShowReadError(path, error);
         return false;
     }
-    const pugi::xml_node root = doc.select_node("//Input").node();
+    const pugi::xml_node root = SelectElement(doc, "Input");
     if (!root) {
         CLog::inst()->Log("file", "input.xml: no Input element");
         ShowReadError(path, NoRootText(path, "Input"));

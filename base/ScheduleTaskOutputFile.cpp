@@ -138,7 +138,7 @@ bool CScheduleTask::ReadOutputData()
     if (!zem::LoadXmlFile(doc, path, &error)) {
         CLog::inst()->Log("file", "%s", error.c_str());
         fault(error);
-    } else if (!(output = doc.select_node("//Output").node())) {
+    } else if (!(output = SelectElement(doc, "Output"))) {
         CLog::inst()->Log("file", "output.xml: no Output element");
         fault(NoRootText(path, "Output"));
     } else {

@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstring>
 
 namespace taskxml {
 
@@ -68,10 +69,46 @@ std::string ElementText(pugi::xml_node element)
     return std::string(zem::Trim(text));
 }
 
+namespace {
+
+// The first element in document order that the test holds for. A walk of the tree without
+// recursion: an XPath query would compile its path and gather every node of the file each time.
+template <class Test>
+pugi::xml_node FirstElementWhere(const pugi::xml_document& doc, Test test)
+{
+    pugi::xml_node node = doc.first_child();
+    while (node) {
+        if (node.type() == pugi::node_element && test(node))
+            return node;
+        if (const pugi::xml_node child = node.first_child()) {
+            node = child;
+            continue;
+        }
+        while (node && !node.next_sibling())
+            node = node.parent();
+        if (node)
+            node = node.next_sibling();
+    }
+    return {};
+}
+
+bool IsElementNamed(pugi::xml_node node, const char* name)
+{
+    return node.type() == pugi::node_element && std::strcmp(node.name(), name) == 0;
+}
+
+}  // namespace
+
 pugi::xml_node SelectSection(const pugi::xml_document& doc, const char* parent, const char* name)
 {
-    const std::string path = zem::Format("//%s/%s", parent, name);
-    return doc.select_node(path.c_str()).node();
+    return FirstElementWhere(doc, [&](pugi::xml_node node) {
+        return IsElementNamed(node, name) && IsElementNamed(node.parent(), parent);
+    });
+}
+
+pugi::xml_node SelectElement(const pugi::xml_document& doc, const char* name)
+{
+    return FirstElementWhere(doc, [&](pugi::xml_node node) { return IsElementNamed(node, name); });
 }
 
 pugi::xml_node Append(pugi::xml_node parent, const char* name) { return parent.append_child(name); }

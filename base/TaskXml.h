@@ -116,6 +116,8 @@ std::string ElementText(pugi::xml_node element);
 // The element that the path "//<parent>/<name>" selects: the first element of that name, in
 // document order, whose parent is an element named `parent`.
 pugi::xml_node SelectSection(const pugi::xml_document& doc, const char* parent, const char* name);
+// The element that the path "//<name>" selects: the first element of that name in document order.
+pugi::xml_node SelectElement(const pugi::xml_document& doc, const char* name);
 
 pugi::xml_node Append(pugi::xml_node parent, const char* name);
 void SetAttribute(pugi::xml_node element, const char* name, std::string_view value);

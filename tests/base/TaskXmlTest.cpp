@@ -1,0 +1,36 @@
+// The lookups the task files' readers find their sections with: they answer what the XPath paths
+// "//<parent>/<name>" and "//<name>" select, first in document order.
+#include "base/TaskXml.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+TEST(TaskXml, SectionLookupsSelectWhatTheirPathsSelect)
+{
+    const char* const documents[] = {
+        "<Input><A/><B><C/></B><C id='1'/></Input>",
+        // A deeper match in an earlier subtree comes first in document order.
+        "<Root><X><Input><C id='deep'/></Input></X><Input><C id='late'/></Input></Root>",
+        "<!-- a note --><?pi x?><Input><!-- c --><B/>text<C id='after text'/></Input>",
+        "<Other><C/></Other><Input/><input><C/></input>",
+        "<Input><Input><B/></Input><B id='outer'/></Input>",
+        "<Root/>",
+    };
+    const char* const lookups[][2] = {{"Input", "C"}, {"Input", "B"}, {"Other", "C"}, {"Root", "X"}, {"X", "Input"}};
+    for (const char* text : documents) {
+        SCOPED_TRACE(text);
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_string(text, pugi::parse_default | pugi::parse_comments | pugi::parse_pi));
+        for (const auto& [parent, name] : lookups) {
+            const std::string section = std::string("//") + parent + "/" + name;
+            EXPECT_EQ(taskxml::SelectSection(doc, parent, name), doc.select_node(section.c_str()).node()) << section;
+            const std::string element = std::string("//") + name;
+            EXPECT_EQ(taskxml::SelectElement(doc, name), doc.select_node(element.c_str()).node()) << element;
+        }
+    }
+}
+
+}  // namespace
