@@ -113,24 +113,29 @@ pugi::xml_node SelectElement(const pugi::xml_document& doc, const char* name)
 
 pugi::xml_node Append(pugi::xml_node parent, const char* name) { return parent.append_child(name); }
 
+namespace {
+// A value goes into the document as a C string would: up to its first zero byte.
+std::string_view UpToZero(std::string_view text) { return text.substr(0, text.find('\0')); }
+}  // namespace
+
 void SetAttribute(pugi::xml_node element, const char* name, std::string_view value)
 {
-    element.append_attribute(name).set_value(std::string(value).c_str());
+    value = UpToZero(value);
+    element.append_attribute(name).set_value(value.data(), value.size());
 }
 
-void SetAttribute(pugi::xml_node element, const char* name, int value)
-{
-    SetAttribute(element, name, zem::Format("%d", value));
-}
+// The document writes a number in decimal, as "%d" and "%u" do.
+void SetAttribute(pugi::xml_node element, const char* name, int value) { element.append_attribute(name).set_value(value); }
 
 void SetAttributeUnsigned(pugi::xml_node element, const char* name, unsigned value)
 {
-    SetAttribute(element, name, zem::Format("%u", value));
+    element.append_attribute(name).set_value(value);
 }
 
 void AppendText(pugi::xml_node parent, const char* name, std::string_view text)
 {
-    parent.append_child(name).text().set(std::string(text).c_str());
+    text = UpToZero(text);
+    parent.append_child(name).text().set(text.data(), text.size());
 }
 
 void WriteActivities(pugi::xml_node parent, const CActivities& activities)

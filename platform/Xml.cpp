@@ -412,14 +412,19 @@ bool XmlFileBytes(const pugi::xml_document& doc, std::string& bytes, std::string
     const std::string& text = writer.text;
     std::string crlf;
     crlf.reserve(text.size() + text.size() / 16);
+    std::size_t copied = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'))
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) {
+            crlf.append(text, copied, i - copied);
             crlf += '\r';
-        if (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))
+            copied = i;
+        } else if (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')) {
+            crlf.append(text, copied, i - copied);
             crlf += "&#13;";
-        else
-            crlf += text[i];
+            copied = i + 1;
+        }
     }
+    crlf.append(text, copied);
     if (Utf8ToGbkWithCharRefs(crlf, bytes)) {
         if (WriteHook())
             WriteHook()(bytes);

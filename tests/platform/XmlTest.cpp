@@ -1,10 +1,12 @@
 #include "platform/Xml.h"
 
 #include "platform/Files.h"
+#include "platform/Text.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <functional>
@@ -61,6 +63,10 @@ TEST(Xml, SaveWritesOneExactDeclarationAndReferencesForCharactersOutsideGbk)
     EXPECT_EQ(bytes.find("<?xml", 1), std::string::npos);
     EXPECT_NE(bytes.find("&#x1F600;"), std::string::npos);
     EXPECT_NE(bytes.find("&#x20000;"), std::string::npos);
+    // Every line ends in CR LF, one already in the text included; a CR on its own is a reference.
+    std::string end;
+    ASSERT_TRUE(Utf8ToGbk("<Lines>一\r\n二\r\n三</Lines>\r\n\t<Return>四&#13;五&#13;</Return>\r\n</Root>\r\n", end));
+    EXPECT_EQ(bytes.substr(bytes.size() - std::min(bytes.size(), end.size())), end);
 
     TempFolder folder;
     std::string error;
