@@ -166,10 +166,10 @@ bool CScheduleTask::ReadOutputData()
                 fault(zem::Format("文件中有一节课的时间缺少或超出范围：\n%s", path.c_str()));
                 return;
             }
-            const int oddEven = ClampedInt(GetNodeAttribute(item, "oddEven"), INT_MIN, INT_MAX);
+            const int oddEven = ClampedInt(item.attribute("oddEven").value(), INT_MIN, INT_MAX);
             // Any other value stands for the whole week, as the placing itself reads it.
             const int half = oddEven == 1 || oddEven == 2 ? oddEven : 0;
-            CCourseInfo* course = FindCourse(GetNodeAttribute(item, "course"));
+            CCourseInfo* course = FindCourse(item.attribute("course").value());
             if (!course)
                 return;
             const CClassInfo* owner = GetClass(course->GetClassId());
@@ -178,7 +178,7 @@ bool CScheduleTask::ReadOutputData()
                                   GetTimeNodeDesc(&node).c_str(), path.c_str()));
                 return;
             }
-            SetCourseNode(course, GetNodeAttribute(item, "room"), false, node, half);
+            SetCourseNode(course, item.attribute("room").value(), false, node, half);
         }));
     }));
     if (faults == 0)

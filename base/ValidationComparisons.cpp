@@ -60,15 +60,15 @@ void CompareCells(const CScheduleTask& task, const std::string& name, const std:
                   const std::vector<const CCourseTable*>& second, ScheduleValidation& result)
 {
     for (int slot = 0; slot < kSlots; ++slot) {
-        const tagTABLE_NODE node = NodeOf(slot);
         bool same = first.size() == second.size();
         for (std::size_t i = 0; same && i < first.size(); ++i) {
-            const CCourseTableNode& a = first[i]->GetNode(node);
-            const CCourseTableNode& b = second[i]->GetNode(node);
+            const CCourseTableNode& a = first[i]->GetNodeOfSlot(slot);
+            const CCourseTableNode& b = second[i]->GetNodeOfSlot(slot);
             same = (a.IsEmpty() && b.IsEmpty()) || a == b;
         }
         if (same)
             continue;
+        const tagTABLE_NODE node = NodeOf(slot);
         WeekLessons lessons[2][2];  // [task][week]
         for (int week = 0; week < 2; ++week) {
             for (const CCourseTable* table : first)
