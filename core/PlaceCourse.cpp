@@ -12,6 +12,20 @@ constexpr int kDaySlots = zem::kSegmentCount * zem::kSectionCount;
 
 tagTABLE_NODE NodeOf(int slot) { return NodeOfSlot(slot); }
 
+// The slots from the first day in use to the end of the last: a course is placed only there, so
+// the grids it is checked against are read no further.
+struct SlotSpan {
+    int begin = 0;
+    int end = 0;
+};
+
+SlotSpan SpanOf(const std::vector<int>& daysInUse)
+{
+    if (daysInUse.empty())
+        return {};
+    return {daysInUse.front() * kDaySlots, (daysInUse.back() + 1) * kDaySlots};
+}
+
 // Whether a lesson in another table keeps this one off the slot. For one half of the weeks, a
 // split cell whose half for those weeks is empty does not.
 bool Blocks(const CCourseTable& table, int slot, int mode)
@@ -64,7 +78,6 @@ void CWorkTable::Reset()
     for (int slot : filled)
         cells[slot].Clear();
     filled.clear();
-    values.fill(CTimeTable::kFree);
 }
 
 void CWorkTable::Fill(int slot, CTimeTable::Status value, const CCourseTableNode& cell)
@@ -86,7 +99,8 @@ CWeekCount CAutoScheduler::PlaceCourse(const CWorkItem& item)
 
     CWorkTable& table = m_table;
     table.Reset();
-    m_closed.fill(0);
+    const SlotSpan span = SpanOf(m_daysInUse);
+    std::fill(&m_closed[span.begin], &m_closed[span.end], 0);
     if (pair) {
         // Every lesson the pair's slot will take, partners' pairs included, must fit there.
         CollectPairMembers(*pair);
@@ -107,7 +121,7 @@ CWeekCount CAutoScheduler::PlaceCourse(const CWorkItem& item)
     } else {
         MarkUnusable(*plan, 0);
     }
-    for (int slot = 0; slot < zem::kSlotCount; ++slot)
+    for (int slot = span.begin; slot < span.end; ++slot)
         table.values[slot] = m_closed[slot] ? CTimeTable::kInvalid : CTimeTable::kFree;
     // Lessons it holds already (presets, lessons a partner brought over). A merged course holds none.
     if (plan) {
@@ -137,7 +151,8 @@ CWeekCount CAutoScheduler::PlaceCourse(const CWorkItem& item)
 
 void CAutoScheduler::MarkUnusable(const CPlanState& plan, int mode)
 {
-    for (int slot = 0; slot < zem::kSlotCount; ++slot)
+    const SlotSpan span = SpanOf(m_daysInUse);
+    for (int slot = span.begin; slot < span.end; ++slot)
         m_closed[slot] |= plan.fixedClosed[slot];
     if (plan.cls)
         CloseBusySlots(plan.cls->GetTempTable(), 0);
@@ -157,12 +172,13 @@ void CAutoScheduler::MarkUnusable(const CPlanState& plan, int mode)
 void CAutoScheduler::CloseBusySlots(const CCourseTable& busy, int busyMode)
 {
     const CTimeTable::Status* values = busy.GetValues();
+    const SlotSpan span = SpanOf(m_daysInUse);
     if (busyMode != 1 && busyMode != 2) {
-        for (int slot = 0; slot < zem::kSlotCount; ++slot)
+        for (int slot = span.begin; slot < span.end; ++slot)
             m_closed[slot] |= static_cast<std::uint8_t>(values[slot] != CTimeTable::kFree) & m_slotInUse[slot];
         return;
     }
-    for (int slot = 0; slot < zem::kSlotCount; ++slot)
+    for (int slot = span.begin; slot < span.end; ++slot)
         if (m_slotInUse[slot] && Blocks(busy, slot, busyMode))
             m_closed[slot] = 1;
 }
@@ -173,14 +189,15 @@ void CAutoScheduler::CloseFullRoomSlots(const CComplexTable& places)
     const int count = static_cast<int>(places.GetCount());
     if (count == 0)
         return;
+    const SlotSpan span = SpanOf(m_daysInUse);
     std::uint8_t full[zem::kSlotCount];
     std::memcpy(full, m_slotInUse.data(), sizeof full);
     for (int i = 0; i < count; ++i) {
         const CTimeTable::Status* values = places.Enum(true, i)->GetValues();
-        for (int slot = 0; slot < zem::kSlotCount; ++slot)
+        for (int slot = span.begin; slot < span.end; ++slot)
             full[slot] &= static_cast<std::uint8_t>(CTimeTable::IsUsedStatus(values[slot]));
     }
-    for (int slot = 0; slot < zem::kSlotCount; ++slot)
+    for (int slot = span.begin; slot < span.end; ++slot)
         m_closed[slot] |= full[slot];
 }
 
