@@ -358,8 +358,8 @@ protected:
     std::vector<int> m_order;
     std::vector<int> m_orderedPlans;
     std::vector<int> m_orderedSelf;
-    std::vector<int> m_weights;
-    std::vector<int> m_distinct;
+    std::vector<std::pair<int, int>> m_byWeight;  // weight and position of each plan to order
+    std::vector<int> m_groupOf;
     std::vector<int> m_groupFill;
     std::vector<int> m_groupStart;
     std::vector<int> m_draws;

@@ -319,33 +319,34 @@ void CAutoScheduler::Order(const std::vector<int>& input, std::vector<int>& out,
     // Heaviest first; a plan joins the run of equal weights at a random place, drawn from how
     // many of its weight came before it. Each weight's run is built in its own stretch of out.
     const std::size_t count = input.size();
-    m_weights.clear();
-    for (int plan : input)
-        m_weights.push_back(m_plans[plan].weight);
-    m_distinct.assign(m_weights.begin(), m_weights.end());
-    std::sort(m_distinct.begin(), m_distinct.end(), std::greater<>());
-    m_distinct.erase(std::unique(m_distinct.begin(), m_distinct.end()), m_distinct.end());
-    auto groupOf = [&](int weight) {
-        return static_cast<std::size_t>(std::lower_bound(m_distinct.begin(), m_distinct.end(), weight, std::greater<>()) -
-                                        m_distinct.begin());
-    };
-    m_groupFill.assign(m_distinct.size(), 0);
+    // Each plan's group of equal weight, the heaviest group first.
+    m_byWeight.clear();
+    for (std::size_t i = 0; i < count; ++i)
+        m_byWeight.emplace_back(m_plans[input[i]].weight, static_cast<int>(i));
+    std::sort(m_byWeight.begin(), m_byWeight.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    m_groupOf.resize(count);
+    std::size_t groups = 0;
+    for (std::size_t k = 0; k < count; ++k) {
+        groups += k == 0 || m_byWeight[k].first != m_byWeight[k - 1].first;
+        m_groupOf[m_byWeight[k].second] = static_cast<int>(groups - 1);
+    }
+    m_groupFill.assign(groups, 0);
     m_draws.resize(count);
     for (std::size_t i = 0; i < count; ++i) {
-        int& fill = m_groupFill[groupOf(m_weights[i])];
+        int& fill = m_groupFill[m_groupOf[i]];
         m_draws[i] = fill > 0 ? static_cast<int>(m_random() % static_cast<unsigned>(fill + 1)) : 0;
         ++fill;
     }
-    m_groupStart.resize(m_distinct.size());
+    m_groupStart.resize(groups);
     int start = 0;
-    for (std::size_t g = 0; g < m_distinct.size(); ++g) {
+    for (std::size_t g = 0; g < groups; ++g) {
         m_groupStart[g] = start;
         start += m_groupFill[g];
         m_groupFill[g] = 0;
     }
     out.resize(count);
     for (std::size_t i = 0; i < count; ++i) {
-        const std::size_t g = groupOf(m_weights[i]);
+        const int g = m_groupOf[i];
         int* run = out.data() + m_groupStart[g];
         const int fill = m_groupFill[g]++;
         std::copy_backward(run + m_draws[i], run + fill, run + fill + 1);
