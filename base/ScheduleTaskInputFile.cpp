@@ -252,14 +252,16 @@ void ReadCourse(CCourseInfo& course, pugi::xml_node element, bool selfStudy)
     else
         course.SetMainCourse(ClampedInt(Required(element, "maincourse"), INT_MIN, INT_MAX));
     const int whole = ClampedInt(Required(element, "weekcount"), 0, kMaxLessons);
-    course.SetWeekCount(CWeekCount(whole, Flag(GetNodeAttribute(element, "halfnode"))));
-    std::string nodes = GetNodeAttribute(element, "contnodes");
+    // The optional values are read in place: a course list is the largest part of the file.
+    auto optional = [&](const char* name) { return std::string_view(element.attribute(name).value()); };
+    course.SetWeekCount(CWeekCount(whole, Flag(optional("halfnode"))));
+    std::string_view nodes = optional("contnodes");
     if (nodes.empty())
-        nodes = GetNodeAttribute(element, "sequencenumber");  // the older name
+        nodes = optional("sequencenumber");  // the older name
     course.SetContinuousNodes(ClampedInt(nodes, 1, kMaxLessons));
-    course.SetContinuousTimes(ClampedInt(GetNodeAttribute(element, "conttimes"), 0, kMaxLessons));
-    course.SetRoomStrategy(static_cast<ROOM_STRATEGY>(ClampedInt(GetNodeAttribute(element, "roomstrategy"), INT_MIN, INT_MAX)));
-    course.SetRoomParam(GetNodeAttribute(element, "roomparam"));
+    course.SetContinuousTimes(ClampedInt(optional("conttimes"), 0, kMaxLessons));
+    course.SetRoomStrategy(static_cast<ROOM_STRATEGY>(ClampedInt(optional("roomstrategy"), INT_MIN, INT_MAX)));
+    course.SetRoomParam(std::string(optional("roomparam")));
     course.SetIndex(RequiredIndex(element));
 }
 

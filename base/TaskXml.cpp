@@ -71,44 +71,41 @@ std::string ElementText(pugi::xml_node element)
 
 namespace {
 
-// The first element in document order that the test holds for. A walk of the tree without
-// recursion: an XPath query would compile its path and gather every node of the file each time.
+// The first element named `name`, in document order, that the test holds for. A walk of the tree
+// without recursion: an XPath query would compile its path and gather every node of the file each
+// time. A section missing from the file is looked for in every node, so a node's name is compared
+// before anything else is asked of it.
 template <class Test>
-pugi::xml_node FirstElementWhere(const pugi::xml_document& doc, Test test)
+pugi::xml_node FirstElementWhere(const pugi::xml_document& doc, const char* name, Test test)
 {
-    pugi::xml_node node = doc.first_child();
-    while (node) {
-        if (node.type() == pugi::node_element && test(node))
+    for (pugi::xml_node node = doc.first_child(); node;) {
+        if (std::strcmp(node.name(), name) == 0 && node.type() == pugi::node_element && test(node))
             return node;
         if (const pugi::xml_node child = node.first_child()) {
             node = child;
             continue;
         }
-        while (node && !node.next_sibling())
+        pugi::xml_node next;
+        while (node && !(next = node.next_sibling()))
             node = node.parent();
-        if (node)
-            node = node.next_sibling();
+        node = next;
     }
     return {};
-}
-
-bool IsElementNamed(pugi::xml_node node, const char* name)
-{
-    return node.type() == pugi::node_element && std::strcmp(node.name(), name) == 0;
 }
 
 }  // namespace
 
 pugi::xml_node SelectSection(const pugi::xml_document& doc, const char* parent, const char* name)
 {
-    return FirstElementWhere(doc, [&](pugi::xml_node node) {
-        return IsElementNamed(node, name) && IsElementNamed(node.parent(), parent);
+    return FirstElementWhere(doc, name, [&](pugi::xml_node node) {
+        const pugi::xml_node up = node.parent();
+        return up.type() == pugi::node_element && std::strcmp(up.name(), parent) == 0;
     });
 }
 
 pugi::xml_node SelectElement(const pugi::xml_document& doc, const char* name)
 {
-    return FirstElementWhere(doc, [&](pugi::xml_node node) { return IsElementNamed(node, name); });
+    return FirstElementWhere(doc, name, [](pugi::xml_node) { return true; });
 }
 
 pugi::xml_node Append(pugi::xml_node parent, const char* name) { return parent.append_child(name); }

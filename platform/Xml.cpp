@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <utility>
 
 namespace zem {
@@ -238,16 +239,18 @@ bool SameNodes(pugi::xml_node meant, pugi::xml_node read, std::string& where, in
     }
     pugi::xml_node m = NextKept(meant.first_child());
     pugi::xml_node r = NextKept(read.first_child());
+    // Names and values are C strings: compared as such, without measuring them first.
+    auto equal = [](const char* a, const char* b) { return std::strcmp(a, b) == 0; };
     for (; m && r; m = NextKept(m.next_sibling()), r = NextKept(r.next_sibling())) {
-        bool same = m.type() == r.type() && std::string_view(m.name()) == r.name();
+        bool same = m.type() == r.type() && equal(m.name(), r.name());
         if (same && (m.type() == pugi::node_pcdata || m.type() == pugi::node_cdata))
             same = ReadBackText(m.value()) == r.value();
         else if (same)
-            same = std::string_view(m.value()) == r.value();
+            same = equal(m.value(), r.value());
         pugi::xml_attribute ma = m.first_attribute();
         pugi::xml_attribute ra = r.first_attribute();
         for (; same && ma && ra; ma = ma.next_attribute(), ra = ra.next_attribute())
-            same = std::string_view(ma.name()) == ra.name() && std::string_view(ma.value()) == ra.value();
+            same = equal(ma.name(), ra.name()) && equal(ma.value(), ra.value());
         if (!same || ma || ra) {
             where = NodePath(m);
             return false;
