@@ -90,6 +90,7 @@ void CPlacementRules::Fill(CPlanRules& rules, CCourseInfo* plan)
             if (other != plan) {
                 rules.partners.push_back(other);
                 rules.group.push_back(zem::InternId(other->GetId()));
+                rules.groupHasNoId = rules.groupHasNoId || rules.group.back() == zem::kNoId;
                 // The program asks for a combined lesson's preset on one of its plans only.
                 AddSlots(rules.groupPreset, m_task.GetCoursePresetList(), other->GetId());
             }
@@ -139,27 +140,9 @@ const SlotSet& CPlacementRules::OpenSlots(_CourseType type)
 
 const CPlanRules CPlacementRules::kNotLooked;
 
-bool CPlacementRules::FixedByPreset(const CCourseTableNode& cell, int slot, int part)
-{
-    if (slot < 0 || slot >= zem::kSlotCount)
-        return false;
-    if (!m_anyPresetRead)
-        ReadAnyPreset();
-    if (!m_anyPreset[static_cast<std::size_t>(slot)])
-        return false;
-    for (int half = part == 2 ? 2 : 1; half <= (part == 1 ? 1 : 2); ++half) {
-        const zem::IdHandle id = cell.GetCourseHandle(half);
-        const SlotSet* preset = id == zem::kNoId ? nullptr : GroupPreset(id);
-        if (preset && (*preset)[static_cast<std::size_t>(slot)])
-            return true;
-    }
-    return false;
-}
-
-const SlotSet* CPlacementRules::GroupPreset(zem::IdHandle id)
+const SlotSet* CPlacementRules::LookUpGroupPreset(zem::IdHandle id)
 {
     const CPlanRules* plan = Plan(id);
-    // Kept beside the plan's rules wherever those are kept.
     if (id < m_byHandle.size() && m_byHandle[id] != &kNotLooked)
         return m_presetByHandle[id];
     return plan && plan->groupPreset.any() ? &plan->groupPreset : nullptr;
@@ -231,7 +214,10 @@ const CTeacherPlans& CPlacementRules::TeacherPlans(const CTeacherInfo* teacher)
     if (found == m_teacherPlans.end()) {
         CTeacherPlans plans;
         for (const CCourseInfo* plan : PlansOf(teacher))
-            plans.plans.push_back({plan->GetTable(true).GetValues(), ClassOrder(m_task.GetClass(plan->GetClassId()))});
+            if (const int order = ClassOrder(m_task.GetClass(plan->GetClassId())); order >= 0) {
+                plans.status.push_back(plan->GetTable(true).GetValues());
+                plans.classOrder.push_back(order);
+            }
         // The map keeps its entries in place, so the plans' rules may point at them.
         found = m_teacherPlans.emplace(teacher, std::move(plans)).first;
     }

@@ -24,14 +24,11 @@ struct CTeacherRules {
     std::vector<CTeacherInfo*> exclusive;  // teachers who must not teach at the same time
 };
 
-// A teacher's plans as a removal's refill reads them: each plan's working status grid and its
-// class's place in display order (-1 for no listed class), read once.
+// A teacher's plans as a removal's refill reads them, those of a listed class only, read once:
+// each plan's working status grid, and beside it its class's place in display order.
 struct CTeacherPlans {
-    struct Plan {
-        const CTimeTable::Status* status;
-        int classOrder;
-    };
-    std::vector<Plan> plans;
+    std::vector<const CTimeTable::Status*> status;
+    std::vector<int> classOrder;
 };
 
 struct CPlanRules {
@@ -56,8 +53,18 @@ struct CPlanRules {
     std::vector<CCourseInfo*> partners;  // the other plans of the combined class that exist
     std::vector<CCourseTable*> partnerTables;  // their classes' tables, null for a missing class
     std::vector<const CClassInfo*> combinedClasses;  // classes of the combined class's plans, itself too
-    std::vector<zem::IdHandle> group;  // its own id and its partners' ids
-    bool Holds(zem::IdHandle lesson) const { return lesson == id || std::find(group.begin(), group.end(), lesson) != group.end(); }
+    std::vector<zem::IdHandle> group;  // its partners' ids
+    bool groupHasNoId = false;  // a partner's id is the empty one
+    // Whether a cell's lesson is one of the group's. Most cells a removal asks are empty by then: a
+    // combined lesson's teachers are freed by the first of its plans to go.
+    bool Holds(zem::IdHandle lesson) const
+    {
+        if (lesson == id)
+            return true;
+        if (lesson == zem::kNoId && !groupHasNoId)
+            return false;
+        return std::find(group.begin(), group.end(), lesson) != group.end();
+    }
     std::vector<const CSubjectInfo*> exclusiveSubjects;  // other subjects that must not share its day
     bool hasMutexSubject = false;
     CScheduleTask::CourseNodeTargets targets;  // the tables its lessons are written to
@@ -111,7 +118,26 @@ public:
     // 2 even weeks) is fixed by a preset of its group: of its plan or of a combined-class partner
     // (one lesson for all of them); the whole cell of an odd/even pair is fixed by either half's, as
     // the pair moves as one. No pass, repair or move takes such a lesson out.
-    bool FixedByPreset(const CCourseTableNode& cell, int slot, int part = 0);
+    // Asked for every slot a repair or a pass looks at: most slots are no preset's at all.
+    bool FixedByPreset(const CCourseTableNode& cell, int slot, int part = 0)
+    {
+        if (slot < 0 || slot >= zem::kSlotCount)
+            return false;
+        if (!m_anyPresetRead)
+            ReadAnyPreset();
+        if (!m_anyPreset[static_cast<std::size_t>(slot)])
+            return false;
+        // A whole-week cell holds one lesson for both halves.
+        const bool split = cell.IsInterleave();
+        const int last = part == 1 || !split ? 1 : 2;
+        for (int half = part == 2 && split ? 2 : 1; half <= last; ++half) {
+            const zem::IdHandle id = cell.GetCourseHandle(half);
+            const SlotSet* preset = id == zem::kNoId ? nullptr : GroupPreset(id);
+            if (preset && (*preset)[static_cast<std::size_t>(slot)])
+                return true;
+        }
+        return false;
+    }
 
     // The plans the teacher teaches or assists in, read once.
     const std::vector<CCourseInfo*>& PlansOf(const CTeacherInfo* teacher);
@@ -128,7 +154,14 @@ private:
     CRoomInfo* LookUpRoom(zem::IdHandle id);
     // The group presets of the plan of the handle, null for none: most plans have none, and their
     // rules need not be read to say so.
-    const SlotSet* GroupPreset(zem::IdHandle id);
+    const SlotSet* GroupPreset(zem::IdHandle id)
+    {
+        // Kept beside the plan's rules wherever those are kept.
+        if (id < m_byHandle.size() && m_byHandle[id] != &kNotLooked)
+            return m_presetByHandle[id];
+        return LookUpGroupPreset(id);
+    }
+    const SlotSet* LookUpGroupPreset(zem::IdHandle id);
     void ReadAnyPreset();
     // The week's slots in the segments that take plans of the kind.
     const SlotSet& OpenSlots(_CourseType type);

@@ -122,11 +122,12 @@ void CTaskHelper::UnsetLesson(CCourseTable* table, CCourseTableNode* node, const
         // Its own teacher, then its assistants.
         for (std::size_t i = 0; i < rules.targets.teachers.size(); ++i) {
             CTeacherInfo* teacher = rules.targets.teachers[i];
-            if (!SlotHoldsGroup(teacher->GetTable(true), period, part, rules))
+            // A teacher freed by an earlier lesson of this removal has the slot's half empty already.
+            if (std::any_of(freed.begin(), freed.end(), [&](const FreedTeacher& f) { return f.teacher == teacher; }) ||
+                !SlotHoldsGroup(teacher->GetTable(true), period, part, rules))
                 continue;
             m_task->UnsetTableNode(&teacher->GetTable(true), period, part);
-            if (std::none_of(freed.begin(), freed.end(), [&](const FreedTeacher& f) { return f.teacher == teacher; }))
-                freed.push_back({teacher, rules.teacherPlans[i]});
+            freed.push_back({teacher, rules.teacherPlans[i]});
         }
         if (CRoomInfo* room = Rules().Room(roomId)) {
             CComplexTable& places = room->GetComplexTable();
@@ -174,12 +175,14 @@ void CTaskHelper::RefillTeacherSlot(CTeacherInfo& teacher, const CTeacherPlans& 
     const int slot = SlotOf(period);
     if (slot < 0)
         return;
-    m_refillClasses.clear();
-    for (const CTeacherPlans::Plan& plan : plans.plans)
-        if (plan.classOrder >= 0 && CTimeTable::IsUsedStatus(plan.status[slot]))
-            m_refillClasses.push_back(plan.classOrder);
-    if (m_refillClasses.empty())
+    const auto used = [slot](const CTimeTable::Status* status) { return CTimeTable::IsUsedStatus(status[slot]); };
+    const auto first = std::find_if(plans.status.begin(), plans.status.end(), used);
+    if (first == plans.status.end())
         return;
+    m_refillClasses.clear();
+    for (auto it = first; it != plans.status.end(); ++it)
+        if (used(*it))
+            m_refillClasses.push_back(plans.classOrder[static_cast<std::size_t>(it - plans.status.begin())]);
     std::sort(m_refillClasses.begin(), m_refillClasses.end());
     m_refillClasses.erase(std::unique(m_refillClasses.begin(), m_refillClasses.end()), m_refillClasses.end());
     CCourseTable& own = teacher.GetTable(true);
