@@ -71,26 +71,29 @@ std::string ElementText(pugi::xml_node element)
 
 namespace {
 
-// The first element named `name`, in document order, that the test holds for. A walk of the tree
-// without recursion: an XPath query would compile its path and gather every node of the file each
-// time. A section missing from the file is looked for in every node, so a node's name is compared
-// before anything else is asked of it.
+// The first element named `name`, in document order, that the test holds for. A section missing
+// from the file is looked for in every node: the library's own walk passes each node, whose name
+// is compared before anything else is asked of it. An XPath query would compile its path and
+// gather every node of the file each time.
 template <class Test>
 pugi::xml_node FirstElementWhere(const pugi::xml_document& doc, const char* name, Test test)
 {
-    for (pugi::xml_node node = doc.first_child(); node;) {
-        if (std::strcmp(node.name(), name) == 0 && node.type() == pugi::node_element && test(node))
-            return node;
-        if (const pugi::xml_node child = node.first_child()) {
-            node = child;
-            continue;
+    struct Finder : pugi::xml_tree_walker {
+        const char* name;
+        Test& test;
+        pugi::xml_node found;
+        Finder(const char* n, Test& t) : name(n), test(t) {}
+        bool for_each(pugi::xml_node& node) override
+        {
+            if (std::strcmp(node.name(), name) != 0 || node.type() != pugi::node_element || !test(node))
+                return true;
+            found = node;
+            return false;
         }
-        pugi::xml_node next;
-        while (node && !(next = node.next_sibling()))
-            node = node.parent();
-        node = next;
-    }
-    return {};
+    } finder(name, test);
+    pugi::xml_node root = doc;  // a handle: the walk changes nothing
+    root.traverse(finder);
+    return finder.found;
 }
 
 }  // namespace
@@ -110,14 +113,9 @@ pugi::xml_node SelectElement(const pugi::xml_document& doc, const char* name)
 
 pugi::xml_node Append(pugi::xml_node parent, const char* name) { return parent.append_child(name); }
 
-namespace {
-// A value goes into the document as a C string would: up to its first zero byte.
-std::string_view UpToZero(std::string_view text) { return text.substr(0, text.find('\0')); }
-}  // namespace
-
+// The document keeps values as C strings: one holding a zero byte ends there, however it is set.
 void SetAttribute(pugi::xml_node element, const char* name, std::string_view value)
 {
-    value = UpToZero(value);
     element.append_attribute(name).set_value(value.data(), value.size());
 }
 
@@ -131,7 +129,6 @@ void SetAttributeUnsigned(pugi::xml_node element, const char* name, unsigned val
 
 void AppendText(pugi::xml_node parent, const char* name, std::string_view text)
 {
-    text = UpToZero(text);
     parent.append_child(name).text().set(text.data(), text.size());
 }
 

@@ -173,28 +173,24 @@ Encoding EncodingNamed(std::string_view name)
     return Encoding::Other;
 }
 
-// True when a node lies deeper than `limit` levels below the document; the walk uses no recursion.
+// True when a node lies deeper than `limit` levels below the document. The library's own walk
+// passes each node without recursion, and with no call back into it but for the node's depth.
 bool NestedDeeperThan(const pugi::xml_document& doc, int limit)
 {
-    pugi::xml_node node = doc.first_child();
-    int depth = 1;
-    while (node) {
-        if (depth > limit)
-            return true;
-        if (const pugi::xml_node child = node.first_child()) {
-            node = child;
-            ++depth;
-            continue;
+    struct Walker : pugi::xml_tree_walker {
+        int limit = 0;
+        bool deeper = false;
+        bool for_each(pugi::xml_node&) override
+        {
+            // The document's children are at depth 0, its first level.
+            deeper = depth() + 1 > limit;
+            return !deeper;
         }
-        while (node != doc && !node.next_sibling()) {
-            node = node.parent();
-            --depth;
-        }
-        if (node == doc)
-            break;
-        node = node.next_sibling();
-    }
-    return false;
+    } walker;
+    walker.limit = limit;
+    pugi::xml_node root = doc;  // a handle: the walk changes nothing
+    root.traverse(walker);
+    return walker.deeper;
 }
 
 // What a text node reads back as: the parser takes a CR before a LF for a plain line break.

@@ -1,6 +1,8 @@
 // The lookups the task files' readers find their sections with: they answer what the XPath paths
-// "//<parent>/<name>" and "//<name>" select, first in document order.
+// "//<parent>/<name>" and "//<name>" select, first in document order. And how values are set.
 #include "base/TaskXml.h"
+
+#include "platform/Xml.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +33,19 @@ TEST(TaskXml, SectionLookupsSelectWhatTheirPathsSelect)
             EXPECT_EQ(taskxml::SelectElement(doc, name), doc.select_node(element.c_str()).node()) << element;
         }
     }
+}
+
+// A value is written as a C string: a zero byte in it ends it, in the document and in the file.
+TEST(TaskXml, AValueEndsAtItsFirstZeroByte)
+{
+    pugi::xml_document doc;
+    pugi::xml_node root = taskxml::Append(doc, "Root");
+    taskxml::SetAttribute(root, "a", std::string_view("ab\0cd", 5));
+    taskxml::AppendText(root, "T", std::string_view("xy\0z", 4));
+    EXPECT_STREQ(root.attribute("a").value(), "ab");
+    std::string bytes;
+    ASSERT_TRUE(zem::XmlFileBytes(doc, bytes));
+    EXPECT_NE(bytes.find("<Root a=\"ab\">\r\n\t<T>xy</T>\r\n</Root>"), std::string::npos) << bytes;
 }
 
 }  // namespace
