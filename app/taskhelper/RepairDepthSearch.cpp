@@ -42,6 +42,10 @@ bool Repair::TryAt(const Unit& unit, const tagTABLE_NODE& first, int depth)
     std::vector<InTheWay>& inTheWay = m_inTheWay[static_cast<std::size_t>(depth)];
     if (!CollectInTheWay(unit, first, inTheWay))
         return false;
+    if (depth == 1 && FailsFirstInTheWay(unit, first, inTheWay)) {
+        RewriteInTheWay(inTheWay);
+        return false;
+    }
     const std::size_t mark = m_steps.size();
     const std::size_t lockMark = m_locked.size();
     for (const InTheWay& lesson : inTheWay)
@@ -64,6 +68,229 @@ bool Repair::TryAt(const Unit& unit, const tagTABLE_NODE& first, int depth)
         }
     }
     return true;
+}
+
+// One level above the last, most tries end with the first lesson in the way finding no free start
+// one level down. Where that is known from the tables as they are, and the moves with their undo
+// would leave the tables as putting the lessons in the way again over themselves does (and note no
+// plan newly as crowding a day), the try ends so without the moves.
+bool Repair::FailsFirstInTheWay(const Unit& unit, const tagTABLE_NODE& first, const std::vector<InTheWay>& inTheWay)
+{
+    if (inTheWay.empty() || unit.room != zem::kNoId ||
+        (m_round >= LostLessonRound::AnyDay && !KnownOf(*unit.plan).moved) || !NoFurtherLessons())
+        return false;
+    return UndoOnlyRewrites(unit, first, inTheWay) && NoFreeStartAfterMoves(unit, first, inTheWay);
+}
+
+// What the moves and their undo leave: the lessons in the way put again where they are, the last
+// one first.
+void Repair::RewriteInTheWay(const std::vector<InTheWay>& inTheWay)
+{
+    for (auto lesson = inTheWay.rbegin(); lesson != inTheWay.rend(); ++lesson)
+        for (int i = lesson->unit.length; i-- > 0;)
+            Put(*lesson->unit.plan, Shifted(lesson->first, i), zem::kNoId, false);
+}
+
+// Every table the lessons in the way take is written again when they are put back; the unit's own
+// tables, not written so, end empty as they are now.
+bool Repair::UndoOnlyRewrites(const Unit& unit, const tagTABLE_NODE& first, const std::vector<InTheWay>& inTheWay)
+{
+    for (auto lesson = inTheWay.begin(); lesson != inTheWay.end(); ++lesson) {
+        const void* group = GroupOf(*lesson->unit.plan);
+        if (std::any_of(std::next(lesson), inTheWay.end(),
+                        [&](const InTheWay& other) { return GroupOf(*other.unit.plan) == group; }))
+            return false;
+        for (int i = 0; i < lesson->unit.length; ++i)
+            if (!RewrittenAt(*lesson->unit.plan, Shifted(lesson->first, i)))
+                return false;
+    }
+    // Taking the unit out clears its partners' classes' cells: each must be one it was put to, and
+    // of its own class.
+    const std::vector<const CPlanRules*>& partners = PartnersOf(*unit.plan);
+    if (partners.size() != unit.plan->partners.size())
+        return false;
+    for (auto partner = partners.begin(); partner != partners.end(); ++partner)
+        if ((*partner)->cls == unit.plan->cls || std::any_of(std::next(partner), partners.end(), [&](const CPlanRules* other) {
+                return other->cls == (*partner)->cls;
+            }))
+            return false;
+    for (int i = 0; i < unit.length; ++i)
+        if (!LeftEmptyAt(*unit.plan, Shifted(first, i), inTheWay))
+            return false;
+    return true;
+}
+
+namespace {
+
+bool HoldsFurther(const CCourseTableNode& cell) { return cell.HasMoreData(1) || cell.HasMoreData(2); }
+
+bool AnyHoldsFurther(const CZemObjectList& objects)
+{
+    for (const auto& entry : objects) {
+        const CCourseTable& table = static_cast<const CZemTableObject*>(entry.second)->GetTable(true);
+        for (int slot = 0; slot < zem::kSlotCount; ++slot)
+            if (HoldsFurther(table.GetNodeOfSlot(slot)))
+                return true;
+    }
+    return false;
+}
+
+// A cell as clearing it leaves it: nothing in it, not split, free.
+bool IsClear(const CCourseTable& table, const tagTABLE_NODE& node)
+{
+    const CCourseTableNode& cell = table.GetNode(node);
+    return table.GetValue(node) == CTimeTable::kFree && cell.IsEmpty() &&
+           cell.data(1) == CCourseTableNode::NodeData() && cell.data(2) == CCourseTableNode::NodeData();
+}
+
+}  // namespace
+
+// Whether no working table of plans, classes and teachers holds further lessons in a cell, which
+// taking a lesson out drops and putting one in keeps; read once, as the repair's changes never add
+// any.
+bool Repair::NoFurtherLessons()
+{
+    if (!m_furtherRead) {
+        m_furtherRead = true;
+        m_noFurther = !AnyHoldsFurther(m_task.GetCourseInfoList()) && !AnyHoldsFurther(m_task.GetSelfStudyInfoList()) &&
+                      !AnyHoldsFurther(m_task.GetClassInfoList()) && !AnyHoldsFurther(m_task.GetTeacherInfoList());
+    }
+    return m_noFurther;
+}
+
+// Whether taking the group's lesson at the node out reaches no table that putting it back does not
+// write again: no room, each class's cell holding its own lesson.
+bool Repair::RewrittenAt(const CPlanRules& plan, const tagTABLE_NODE& node)
+{
+    bool plain = PartnersOf(plan).size() == plan.partners.size();
+    ForEachInGroup(plan, [&](const CPlanRules& member) {
+        const CScheduleTask::CourseNodeTargets& targets = member.targets;
+        if (!plain || !targets.course || !member.cls || targets.cls != member.cls) {
+            plain = false;
+            return;
+        }
+        const CCourseTable& own = member.cls->GetTable(true);
+        const CCourseTableNode& cell = own.GetNode(node);
+        plain = own.IsUsed(node) && cell.data(1).GetCourseHandle() == member.id &&
+                cell.data(1).GetRoomHandle() == zem::kNoId;
+    });
+    return plain;
+}
+
+// Whether the unit's tables at the node end as they are now once it is put there and taken out
+// again: empty, its teachers with no other lesson there to be filled in from the classes, but where
+// a lesson in the way is put back over them.
+bool Repair::LeftEmptyAt(const CPlanRules& plan, const tagTABLE_NODE& node, const std::vector<InTheWay>& inTheWay)
+{
+    const int slot = SlotOf(node);
+    if (slot < 0)
+        return false;
+    // The groups of the lessons in the way there, and their teachers.
+    m_groupsBack.clear();
+    m_teachersBack.clear();
+    for (const InTheWay& lesson : inTheWay)
+        if (lesson.first.day == node.day && lesson.first.segment == node.segment && lesson.first.section <= node.section &&
+            node.section < lesson.first.section + lesson.unit.length) {
+            m_groupsBack.push_back(GroupOf(*lesson.unit.plan));
+            ForEachInGroup(*lesson.unit.plan, [&](const CPlanRules& member) {
+                for (const CTeacherInfo* teacher : member.targets.teachers)
+                    if (std::find(m_teachersBack.begin(), m_teachersBack.end(), teacher) == m_teachersBack.end())
+                        m_teachersBack.push_back(teacher);
+            });
+        }
+    // A class's cell holding a lesson in the way there is that lesson's own (RewrittenAt).
+    auto classBack = [&](const CClassInfo* cls) {
+        const CPlanRules* held = m_rules.PlanOfSlot(cls->GetTable(true).GetNode(node), 0);
+        return held && held->cls == cls &&
+               std::find(m_groupsBack.begin(), m_groupsBack.end(), GroupOf(*held)) != m_groupsBack.end();
+    };
+    bool left = true;
+    ForEachInGroup(plan, [&](const CPlanRules& member) {
+        const CScheduleTask::CourseNodeTargets& targets = member.targets;
+        left = left && targets.course && targets.cls && targets.teachers.size() == member.teacherPlans.size() &&
+               IsClear(targets.course->GetTable(true), node) &&
+               (IsClear(targets.cls->GetTable(true), node) || classBack(targets.cls));
+        for (std::size_t i = 0; i < targets.teachers.size() && left; ++i) {
+            const CTeacherInfo* teacher = targets.teachers[i];
+            if (std::find(m_teachersBack.begin(), m_teachersBack.end(), teacher) != m_teachersBack.end())
+                continue;
+            const std::vector<const CTimeTable::Status*>& plans = member.teacherPlans[i]->status;
+            left = IsClear(teacher->GetTable(true), node) &&
+                   std::none_of(plans.begin(), plans.end(),
+                                [&](const CTimeTable::Status* status) { return CTimeTable::IsUsedStatus(status[slot]); });
+            // Checked once for all the members it teaches.
+            if (left)
+                m_teachersBack.push_back(teacher);
+        }
+    });
+    return left;
+}
+
+// The moves change the tables only where the lessons in the way were, and at the unit's slots,
+// where the unit's classes and teachers then hold it; a day keeps the lessons of its plans but
+// those moved out.
+bool Repair::NoFreeStartAfterMoves(const Unit& unit, const tagTABLE_NODE& first, const std::vector<InTheWay>& inTheWay)
+{
+    m_written.clear();
+    ForEachInGroup(*unit.plan, [&](const CPlanRules& member) {
+        m_written.push_back(&member.targets.cls->GetTable(true));
+        for (CTeacherInfo* teacher : member.targets.teachers)
+            m_written.push_back(&teacher->GetTable(true));
+    });
+    SlotSet freed;
+    int freedOnDay[zem::kDayCount] = {};
+    for (const InTheWay& lesson : inTheWay)
+        for (int i = 0; i < lesson.unit.length; ++i) {
+            const int slot = SlotOf(Shifted(lesson.first, i));
+            if (!freed[slot]) {
+                freed.set(slot);
+                ++freedOnDay[lesson.first.day];
+            }
+        }
+    SlotSet taken;
+    for (int i = 0; i < unit.length; ++i)
+        taken.set(SlotOf(Shifted(first, i)));
+    const Unit& mover = inTheWay.front().unit;
+    const void* group = GroupOf(*mover.plan);
+    auto holdsUnit = [&](int slot, const CCourseTable& table) {
+        return taken[slot] && std::find(m_written.begin(), m_written.end(), &table) != m_written.end();
+    };
+    // As the search one level down sees the slot: the mover's classes free, its teachers free or
+    // teaching its own group.
+    auto freeAt = [&](const tagTABLE_NODE& node) {
+        const int slot = SlotOf(node);
+        bool free = true;
+        ForEachInGroup(*mover.plan, [&](const CPlanRules& member) {
+            if (!free)
+                return;
+            const CCourseTable& table = member.cls->GetTable(true);
+            free = !holdsUnit(slot, table) && (freed[slot] || !table.IsUsed(node));
+            for (std::size_t i = 0; i < member.teachers.size() && free; ++i) {
+                const CCourseTable& busy = member.teachers[i]->teacher->GetTable(true);
+                if (holdsUnit(slot, busy)) {
+                    free = false;
+                } else if (!freed[slot] && busy.IsUsed(node)) {
+                    const CCourseTableNode& cell = busy.GetNode(node);
+                    const zem::IdHandle lesson =
+                            cell.GetCourseHandle(1) != zem::kNoId ? cell.GetCourseHandle(1) : cell.GetCourseHandle(2);
+                    const CPlanRules* other = lesson == zem::kNoId ? nullptr : m_rules.Plan(lesson);
+                    free = other && GroupOf(*other) == group;
+                }
+            }
+        });
+        return free;
+    };
+    int dayFree[zem::kDayCount];
+    bool crowds[zem::kDayCount];
+    DaysOf(mover, dayFree, crowds);
+    for (int day = 0; day < zem::kDayCount; ++day)
+        dayFree[day] += freedOnDay[day];
+    return !StartsWithin(mover, dayFree, [&](const tagTABLE_NODE& start) {
+        for (int i = 0; i < mover.length; ++i)
+            if (!freeAt(Shifted(start, i)))
+                return false;
+        return true;
+    });
 }
 
 }  // namespace repair

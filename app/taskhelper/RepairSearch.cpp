@@ -167,8 +167,10 @@ void Repair::Put(const CPlanRules& plan, const tagTABLE_NODE& node, zem::IdHandl
     m_helper.SetCourseNode(plan, roomId, node, 0);
     if (record)
         m_steps.push_back({true, &plan, node, roomId});
-    if (m_round >= LostLessonRound::AnyDay && std::find(m_moved.begin(), m_moved.end(), &plan) == m_moved.end())
+    if (m_round >= LostLessonRound::AnyDay && !KnownOf(plan).moved) {
+        KnownOf(plan).moved = true;
         m_moved.push_back(&plan);
+    }
 }
 
 void Repair::Remove(const CPlanRules& plan, const tagTABLE_NODE& node, bool record)

@@ -113,6 +113,8 @@ public:
     void UndoAll()
     {
         Undo(0, 0);
+        for (const CPlanRules* plan : m_moved)
+            KnownOf(*plan).moved = false;
         m_moved.clear();
     }
 
@@ -186,23 +188,42 @@ private:
     template <class Visit>
     void ForEachStart(const Unit& unit, Visit visit)
     {
-        const CSchoolStructure& week = m_task.GetSchoolStructure();
         int dayFree[zem::kDayCount];
         bool crowds[zem::kDayCount];
         DaysOf(unit, dayFree, crowds);
-        ForEachSlot(week, [&](const tagTABLE_NODE& first) {
+        StartsWithin(unit, dayFree, [&](const tagTABLE_NODE& first) {
+            visit(first, crowds[first.day]);
+            return false;
+        });
+    }
+    // The starts its plans' own rules allow on days with room for the unit, until a visit returns
+    // true; whether one did.
+    template <class Visit>
+    bool StartsWithin(const Unit& unit, const int* dayFree, Visit visit)
+    {
+        const CSchoolStructure& week = m_task.GetSchoolStructure();
+        return ForEachSlot(week, [&](const tagTABLE_NODE& first) {
             if (dayFree[first.day] < unit.length ||
                 first.section + unit.length > week.GetSectionNodeMaxCount(first.segment))
-                return;
+                return false;
             bool allowed = true;
             for (int i = 0; i < unit.length && allowed; ++i) {
                 const int slot = SlotOf(Shifted(first, i));
                 ForEachInGroup(*unit.plan, [&](const CPlanRules& member) { allowed = allowed && member.allowed[slot]; });
             }
-            if (allowed)
-                visit(first, crowds[first.day]);
+            return allowed && visit(first);
         });
     }
+    // Whether a try at the start fails at its first lesson in the way, known without its moves.
+    bool FailsFirstInTheWay(const Unit& unit, const tagTABLE_NODE& first, const std::vector<InTheWay>& inTheWay);
+    void RewriteInTheWay(const std::vector<InTheWay>& inTheWay);
+    bool UndoOnlyRewrites(const Unit& unit, const tagTABLE_NODE& first, const std::vector<InTheWay>& inTheWay);
+    bool RewrittenAt(const CPlanRules& plan, const tagTABLE_NODE& node);
+    bool NoFurtherLessons();
+    bool LeftEmptyAt(const CPlanRules& plan, const tagTABLE_NODE& node, const std::vector<InTheWay>& inTheWay);
+    // Whether the first lesson in the way finds no start free of other lessons once all of them are
+    // out and the unit is in.
+    bool NoFreeStartAfterMoves(const Unit& unit, const tagTABLE_NODE& first, const std::vector<InTheWay>& inTheWay);
     int DayLimit(const Unit& unit) const;
     int SpreadLimit(const Unit& unit) const;
     // What the search asks of a plan at every slot, looked up once: its partners' rules and whether
@@ -210,9 +231,10 @@ private:
     struct Known {
         bool read = false;
         bool movable = false;
+        bool moved = false;  // in m_moved
         std::vector<const CPlanRules*> partners;
     };
-    const Known& KnownOf(const CPlanRules& plan)
+    Known& KnownOf(const CPlanRules& plan)
     {
         if (plan.id >= m_known.size())
             m_known.resize(plan.id + 1);
@@ -251,6 +273,12 @@ private:
     std::vector<std::vector<Candidate>> m_candidates;
     std::vector<std::vector<InTheWay>> m_inTheWay;
     std::vector<Known> m_known;  // by plan handle
+    std::vector<const CCourseTable*> m_written;  // the class and teacher tables a unit placed writes
+    // At a slot: the groups of the lessons in the way, and the teachers they are put back to.
+    std::vector<const void*> m_groupsBack;
+    std::vector<const CTeacherInfo*> m_teachersBack;
+    bool m_furtherRead = false;
+    bool m_noFurther = false;
     // The walk's memory, by group and slot: until which step a lesson placed there stays, and until
     // which step a lesson moved away from there may not come back.
     std::unordered_map<std::uint64_t, int> m_stays;
