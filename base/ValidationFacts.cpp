@@ -313,8 +313,14 @@ void ValidationFacts::CollectLessons()
         const CCourseTable& table = TableOf(*plan.course);
         const CTimeTable::Status* statuses = table.GetValues();
         plan.firstLesson = static_cast<int>(lessons.size());
+        // A plan's table holds few rows of a day's segment: a row never written gives every slot
+        // of it the one shared empty cell, that of a slot outside the grid, asked for once a row.
+        const CCourseTableNode& unwritten = table.GetNodeOfSlot(-1);
+        bool rowUnwritten = false;
         for (int slot = 0; slot < kSlots; ++slot) {
-            const CCourseTableNode& cell = table.GetNodeOfSlot(slot);
+            if (slot % zem::kSectionCount == 0)
+                rowUnwritten = &table.GetNodeOfSlot(slot) == &unwritten;
+            const CCourseTableNode& cell = rowUnwritten ? unwritten : table.GetNodeOfSlot(slot);
             const CTimeTable::Status status = statuses[slot];
             if (cell.IsEmpty() && (status == CTimeTable::kFree || status == CTimeTable::kInvalid))
                 continue;
