@@ -5,6 +5,7 @@
 #include "base/Segment.h"
 #include "core/Engine.h"
 
+#include <bit>
 #include <cstdlib>
 #include <utility>
 
@@ -79,19 +80,33 @@ struct Rating {
         return count;
     }
 
+    // The starts of the segment's row, as bits, whose block is free and not right next to the
+    // plan's own lessons (never beside them).
+    unsigned OpenStarts(int day, int segment) const
+    {
+        const int sections = sectionCounts[segment];
+        if (n > sections)
+            return 0;
+        const Status* row = rated + Slot(day, segment, 0);
+        unsigned free = 0;
+        unsigned used = 0;
+        for (int k = 0; k < sections; ++k) {
+            free |= static_cast<unsigned>(row[k] == CTimeTable::kFree) << k;
+            used |= static_cast<unsigned>(CTimeTable::IsUsedStatus(row[k])) << k;
+        }
+        // Bits beyond the row are clear, so a block never runs past it and its ends need no test.
+        unsigned blockFree = free;
+        for (int j = 1; j < n; ++j)
+            blockFree &= free >> j;
+        return blockFree & ~((used << 1) | (used >> n));
+    }
+
+    // Rates an open start.
     void Rate(int day, int segment, int section)
     {
-        const Status* row = rated + Slot(day, segment, 0);
-        for (int j = 0; j < n; ++j)
-            if (row[section + j] != CTimeTable::kFree)
-                return;
         const int sections = sectionCounts[segment];
         const bool hasBefore = section > 0;
         const bool hasAfter = section + n < sections;
-        // Never right next to its own lessons.
-        if ((hasBefore && CTimeTable::IsUsedStatus(row[section - 1])) ||
-            (hasAfter && CTimeTable::IsUsedStatus(row[section + n])))
-            return;
         if (teacher) {
             if (best == -1)
                 return;
@@ -134,13 +149,13 @@ struct Rating {
 
     void RateSegment(int day, int segment, bool fromStart)
     {
-        const int sections = sectionCounts[segment];
+        unsigned open = OpenStarts(day, segment);
         if (fromStart)
-            for (int section = 0; section <= sections - n; ++section)
-                Rate(day, segment, section);
+            for (; open != 0; open &= open - 1)
+                Rate(day, segment, std::countr_zero(open));
         else
-            for (int section = sections - n; section >= 0; --section)
-                Rate(day, segment, section);
+            for (; open != 0; open &= ~(1u << (std::bit_width(open) - 1)))
+                Rate(day, segment, std::bit_width(open) - 1);
     }
 };
 
