@@ -49,7 +49,6 @@ int UsedCount(const Status* values, int day)
 struct Rating {
     const Status* rated = nullptr;
     const Status* teacher = nullptr;  // null when not concentrating
-    const CSchoolStructure* week = nullptr;
     const int* sectionCounts = nullptr;
     const std::vector<int>* daysInUse = nullptr;
     CoreRandom* random = nullptr;
@@ -239,7 +238,7 @@ void TakeMainTypeStarts(Rating& rating, int* days, bool main)
 {
     for (int position = 0; position < zem::kDayCount; ++position) {
         const int day = days[position];
-        if (day < 0 || !rating.week->IsDayInUse(day))
+        if (day < 0)
             continue;
         rating.best = 1000;
         rating.RateSegment(day, main ? 0 : 1, main);
@@ -273,7 +272,7 @@ void TakeAnySegmentStarts(Rating& rating, int* days, bool sortByMainType, bool m
 {
     for (int position = 0; position < zem::kDayCount; ++position) {
         const int day = days[position];
-        if (day < 0 || !rating.week->IsDayInUse(day))
+        if (day < 0)
             continue;
         int segments[zem::kSegmentCount] = {zem::kForenoon, zem::kAfternoon, zem::kNight, zem::kMorningReading,
                                             zem::kEveningStudy};
@@ -297,10 +296,9 @@ int CAutoScheduler::ChooseNodes(const CWorkItem& item, int n, int* candidates)
     const CPlanState& facts = merged ? m_plans[m_pairs[item.pair].evenPlan] : m_plans[item.plan];
     // A merged lesson is a copy of the plan it was made from.
     CPlanState& origin = merged ? m_plans[m_pairs[item.pair].mergedFrom] : m_plans[item.plan];
-    const CCourseInfo* course = origin.course;
     const Status* table = m_table.values.data();
     const Status* teacher = facts.teacher ? facts.teacher->GetTempTable().GetValues() : nullptr;
-    const bool concentrate = course->GetType() == COURSE_TYPE_SELF_STUDY ? m_concentrateSelfStudy : m_concentrate;
+    const bool concentrate = origin.type == COURSE_TYPE_SELF_STUDY ? m_concentrateSelfStudy : m_concentrate;
     const bool byTeacher = concentrate && teacher;
 
     int days[zem::kDayCount];
@@ -313,20 +311,19 @@ int CAutoScheduler::ChooseNodes(const CWorkItem& item, int n, int* candidates)
     int counts[zem::kDayCount];
     SortByFreeSlots(days, counts, inPlay, byTeacher ? teacher : table, byTeacher);
     MoveNeighboursApart(days, counts, inPlay);
-    if (byTeacher && course->GetType() == COURSE_TYPE_PLAN && facts.perDayLimit >= 1 && inPlay > 0)
+    if (byTeacher && origin.type == COURSE_TYPE_PLAN && facts.perDayLimit >= 1 && inPlay > 0)
         PutTeacherFullDaysLast(days, inPlay, teacher, n, facts.perDayLimit);
     const int dayMax = merged ? MergedDayMax(origin) : facts.dayMax;
     DropFullDays(days, inPlay, table, dayMax, n);
 
     Rating rating;
     rating.teacher = byTeacher ? teacher : nullptr;
-    rating.week = &m_task->GetSchoolStructure();
     rating.sectionCounts = m_sectionCounts;
     rating.daysInUse = &m_daysInUse;
     rating.random = &m_random;
     rating.n = n;
     rating.candidates = candidates;
-    const bool main = course->IsMainCourse();
+    const bool main = origin.main;
     if (m_sortByMainType) {
         rating.SetRated(table);
         TakeMainTypeStarts(rating, days, main);

@@ -160,6 +160,8 @@ struct CPlanState {
     int subjectIndex = 0;                   // its subject id, numbered likewise
     CClassInfo* cls = nullptr;
     CTeacherInfo* teacher = nullptr;
+    _CourseType type = COURSE_TYPE_PLAN;  // its course's kind and main-subject flag, read once
+    bool main = false;
     std::vector<CTeacherInfo*> teachers;  // own, assistants, and those of the combined class
     std::string roomId;                   // the room its lessons go to, or empty
     zem::IdHandle roomHandle = zem::kNoId;

@@ -43,7 +43,7 @@ void CAutoScheduler::ListHalves()
     for (const bool mainPass : {true, false})
         for (const CWorkItem& item : m_work) {
             const CPlanState& plan = m_plans[item.plan];
-            if (plan.remaining.HasHalfNode() && !plan.done && plan.course->IsMainCourse() == mainPass)
+            if (plan.remaining.HasHalfNode() && !plan.done && plan.main == mainPass)
                 m_halves.push_back(item.plan);
         }
 }

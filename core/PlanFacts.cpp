@@ -245,6 +245,8 @@ void CAutoScheduler::FindPlanObjects(CPlanState& plan, const std::vector<std::st
     plan.cls = task.GetClass(course->GetClassId());
     plan.teacher = task.GetTeacher(course->GetTeacherId());
     plan.combined = task.GetCC(course->GetId());
+    plan.type = course->GetType();
+    plan.main = course->IsMainCourse();
     plan.saved = course->GetWeekCount();
     plan.teachers.clear();
     for (const std::string& id : teacherIds)
