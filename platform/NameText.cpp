@@ -2,7 +2,10 @@
 
 #include "platform/Text.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 
 namespace zem {
@@ -141,13 +144,32 @@ std::size_t FirstXmlForbidden(std::string_view utf8)
     // Whole files pass through here, so this looks at bytes rather than decoding. Valid UTF-8
     // writes a surrogate or a value past U+10FFFF in no form, and every byte below 0x20 or equal
     // to EF starts a character of its own: the forbidden ones are those control bytes and the
-    // three bytes of U+FFFE and U+FFFF.
-    for (std::size_t pos = 0; pos < utf8.size(); ++pos) {
-        const auto c = static_cast<unsigned char>(utf8[pos]);
-        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
-            return pos;
-        if (c == 0xEF && (utf8.substr(pos + 1, 2) == "\xBF\xBE" || utf8.substr(pos + 1, 2) == "\xBF\xBF"))
-            return pos;
+    // three bytes of U+FFFE and U+FFFF. Eight bytes are passed at a time while none of them is
+    // such a byte: the lowest byte below n (n at most 0x80) sets its high bit in word - n * ones
+    // and in ~word, and the lowest zero byte likewise with n = 1.
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kHighBits = kOnes * 0x80;
+    auto mayStartOne = [&](std::uint64_t word) {
+        const std::uint64_t ef = word ^ (kOnes * 0xEF);
+        return (((word - kOnes * 0x20) & ~word) | ((ef - kOnes) & ~ef)) & kHighBits;
+    };
+    std::size_t pos = 0;
+    while (pos < utf8.size()) {
+        if (pos + 8 <= utf8.size()) {
+            std::uint64_t word;
+            std::memcpy(&word, utf8.data() + pos, 8);
+            if (!mayStartOne(word)) {
+                pos += 8;
+                continue;
+            }
+        }
+        for (const std::size_t end = std::min(pos + 8, utf8.size()); pos < end; ++pos) {
+            const auto c = static_cast<unsigned char>(utf8[pos]);
+            if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
+                return pos;
+            if (c == 0xEF && (utf8.substr(pos + 1, 2) == "\xBF\xBE" || utf8.substr(pos + 1, 2) == "\xBF\xBF"))
+                return pos;
+        }
     }
     return std::string_view::npos;
 }

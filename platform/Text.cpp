@@ -8,12 +8,28 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
 namespace zem {
 namespace {
+
+// The end of the run of ASCII bytes that starts at pos: eight bytes are passed at a time while
+// none of them has its high bit set.
+std::size_t AsciiRunEnd(std::string_view text, std::size_t pos)
+{
+    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+    for (std::uint64_t word; pos + 8 <= text.size(); pos += 8) {
+        std::memcpy(&word, text.data() + pos, 8);
+        if (word & kHighBits)
+            break;
+    }
+    while (pos < text.size() && static_cast<unsigned char>(text[pos]) < 0x80)
+        ++pos;
+    return pos;
+}
 
 // One converter per thread and direction: iconv_open is costly and an iconv_t is not thread-safe.
 class Converter {
@@ -45,9 +61,7 @@ public:
             std::size_t runStart = pos;
             while (runStart < in.size() && static_cast<unsigned char>(in[runStart]) >= 0x80)
                 ++runStart;
-            std::size_t runEnd = runStart;
-            while (runEnd < in.size() && static_cast<unsigned char>(in[runEnd]) < 0x80)
-                ++runEnd;
+            std::size_t runEnd = AsciiRunEnd(in, runStart);
             const bool last = runEnd == in.size();
             if (!last && runEnd - runStart < kCopiedRun) {
                 pos = runEnd;

@@ -307,6 +307,39 @@ struct StringWriter : pugi::xml_writer {
     void write(const void* data, std::size_t size) override { text.append(static_cast<const char*>(data), size); }
 };
 
+// The printed text with every line ending in CR LF. A CR already before a LF belongs to element
+// text and reads back as a plain line break. A CR on its own, which only element text can hold, is
+// written as a reference: reading would turn it into a line break. The walk goes from one line
+// break to the next, each found by a search of its own.
+std::string WithCrLf(const std::string& text)
+{
+    std::string crlf;
+    crlf.reserve(text.size() + text.size() / 16);
+    std::size_t copied = 0;
+    std::size_t lf = text.find('\n');
+    std::size_t cr = text.find('\r');
+    while (lf != std::string::npos || cr != std::string::npos) {
+        const std::size_t i = std::min(lf, cr);
+        if (i == lf) {
+            if (i == 0 || text[i - 1] != '\r') {
+                crlf.append(text, copied, i - copied);
+                crlf += '\r';
+                copied = i;
+            }
+            lf = text.find('\n', i + 1);
+        } else {
+            if (i + 1 == text.size() || text[i + 1] != '\n') {
+                crlf.append(text, copied, i - copied);
+                crlf += "&#13;";
+                copied = i + 1;
+            }
+            cr = text.find('\r', i + 1);
+        }
+    }
+    crlf.append(text, copied);
+    return crlf;
+}
+
 }  // namespace
 
 bool ParseXmlBytes(pugi::xml_document& doc, std::string_view bytes, std::string* error, int maxDepth)
@@ -405,25 +438,7 @@ bool XmlFileBytes(const pugi::xml_document& doc, std::string& bytes, std::string
         if (child.type() != pugi::node_declaration)
             child.print(writer, "\t", pugi::format_default, pugi::encoding_utf8);
     }
-    // A CR already before a LF belongs to element text and reads back as a plain line break. A
-    // CR on its own, which only element text can hold, is written as a reference: reading would
-    // turn it into a line break.
-    const std::string& text = writer.text;
-    std::string crlf;
-    crlf.reserve(text.size() + text.size() / 16);
-    std::size_t copied = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) {
-            crlf.append(text, copied, i - copied);
-            crlf += '\r';
-            copied = i;
-        } else if (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')) {
-            crlf.append(text, copied, i - copied);
-            crlf += "&#13;";
-            copied = i + 1;
-        }
-    }
-    crlf.append(text, copied);
+    const std::string crlf = WithCrLf(writer.text);
     if (Utf8ToGbkWithCharRefs(crlf, bytes)) {
         if (WriteHook())
             WriteHook()(bytes);

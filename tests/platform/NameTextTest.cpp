@@ -1,7 +1,11 @@
 #include "platform/NameText.h"
 
+#include "platform/Text.h"
+
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
 #include <string>
 
 using namespace zem;
@@ -59,6 +63,27 @@ TEST(NameText, HiddenCharactersAreRefusedByName)
     }
     // Blanks are no hidden characters, nor are the characters of names.
     EXPECT_EQ(FirstHiddenChar("张\t三\n李\r堃 喆　玥\u00a0瑋"), "");
+}
+
+// Long texts are passed a word at a time: the answer is still the first character, decoded one
+// by one, that XML forbids, wherever it lies in a word or across two.
+TEST(NameText, XmlForbiddenCharacterFoundAnywhereInALongText)
+{
+    const std::string pieces[] = {"abcdefg", "\t\r\n", "\x01", "\x1f", "\xEF\xBF\xBE", "\xEF\xBF\xBF", "\xEF\xBF\xBD",
+                                  "王", "\xE4", "\xBF", " ", "\x7f", "\xEF"};
+    std::mt19937 random(11);
+    for (int round = 0; round < 3000; ++round) {
+        std::string text;
+        for (int i = 0, n = static_cast<int>(random() % 24); i < n; ++i)
+            text += pieces[random() % 2 == 0 ? 0 : random() % std::size(pieces)];
+        std::size_t expected = std::string::npos;
+        for (std::size_t pos = 0, length = 0; pos < text.size() && expected == std::string::npos; pos += length) {
+            const long c = Utf8CodePoint(text, pos, length);
+            if (c >= 0 && IsXmlForbiddenChar(static_cast<char32_t>(c)))
+                expected = pos;
+        }
+        EXPECT_EQ(FirstXmlForbidden(text), expected) << testing::PrintToString(text);
+    }
 }
 
 TEST(NameText, XmlForbidsControlsButTabAndLineBreaks)
