@@ -67,6 +67,8 @@ void CPlacementRules::Fill(CPlanRules& rules, CCourseInfo* plan)
         }
         rules.teachers.push_back(teacher);
         rules.blocked |= teacher->fixed | teacher->groupFixed;
+        for (const CTeacherInfo* other : teacher->exclusive)
+            rules.exclusivePairs.emplace_back(teacher, other);
     }
     teacherIds.clear();
     m_task.GetAllTeacherId(teacherIds, plan, true);
@@ -213,6 +215,7 @@ const CTeacherPlans& CPlacementRules::TeacherPlans(const CTeacherInfo* teacher)
     auto found = m_teacherPlans.find(teacher);
     if (found == m_teacherPlans.end()) {
         CTeacherPlans plans;
+        plans.index = m_teacherPlans.size();
         for (const CCourseInfo* plan : PlansOf(teacher))
             if (const int order = ClassOrder(m_task.GetClass(plan->GetClassId())); order >= 0) {
                 plans.status.push_back(plan->GetTable(true).GetValues());

@@ -29,6 +29,7 @@ struct CTeacherRules {
 struct CTeacherPlans {
     std::vector<const CTimeTable::Status*> status;
     std::vector<int> classOrder;
+    std::size_t index = 0;  // the teacher's place among those read, for marks kept beside
 };
 
 struct CPlanRules {
@@ -40,6 +41,8 @@ struct CPlanRules {
     const CTeacherInfo* mainTeacher = nullptr;
     bool complete = false;  // class, subject and every teacher exist
     std::vector<const CTeacherRules*> teachers;  // own teacher and assistants
+    // Each of them with each teacher who must not teach at the same time, in that order.
+    std::vector<std::pair<const CTeacherRules*, const CTeacherInfo*>> exclusivePairs;
     std::vector<const CTeacherInfo*> allTeachers;  // also the teachers of the combined class
     SlotSet classFixed;
     SlotSet subjectFixed;

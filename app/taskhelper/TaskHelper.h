@@ -288,6 +288,7 @@ private:
     void RefillTeacherSlot(CTeacherInfo& teacher, const CTeacherPlans& plans, const tagTABLE_NODE& period);
     void UnsetLesson(CCourseTable* table, CCourseTableNode* node, const tagTABLE_NODE& period, int part);
     void RefillFreedTeachers(const tagTABLE_NODE& period);
+    void ForgetFreedTeachers();
     // Gives the room's free places at the slot to the classes' lessons there that have none.
     void RefillRoomSlot(CRoomInfo& room, const tagTABLE_NODE& period);
     // The steps of CheckAtNode.
@@ -297,6 +298,8 @@ private:
     bool CheckTeacherFixedTimes(const CTeacherRules& teacher, const tagTABLE_NODE& period, int slot);
     bool CheckExclusiveOf(const CTeacherRules& teacher, const tagTABLE_NODE& period,
                           std::span<const CTeacherInfo* const> leaving);
+    // Refuses since the busy teacher must not teach at the same time as the other.
+    bool RefuseExclusive(const CTeacherInfo& busy, const CTeacherInfo& teacher, const tagTABLE_NODE& period);
     bool CheckExclusiveSubjects(const CPlanRules& rules, const CCourseTable* table, const tagTABLE_NODE& period,
                                 int part);
     bool CheckTeachersFree(const CPlanRules& rules, const tagTABLE_NODE& period, int part, const CPlanRules* replaced,
@@ -346,6 +349,7 @@ private:
         const CTeacherPlans* plans;
     };
     std::vector<FreedTeacher> m_freedTeachers;  // teachers whose cell a removal emptied, to refill
+    std::vector<std::uint8_t> m_freed;  // by a teacher's plans' index: listed in m_freedTeachers
     std::vector<std::vector<tagTABLE_NODE>> m_candidates;  // one list per depth of displacement
     MovedTables m_moved;
     MovedTables m_reached;

@@ -92,7 +92,7 @@ bool CTaskHelper::PlaceCourseWithPartners(CCourseTable* classTable, CCourseInfo*
 
 void CTaskHelper::UnsetCourseNode(CCourseTable* table, CCourseTableNode* node, const tagTABLE_NODE& period, int part)
 {
-    m_freedTeachers.clear();
+    ForgetFreedTeachers();
     UnsetLesson(table, node, period, part);
     RefillFreedTeachers(period);
 }
@@ -101,6 +101,13 @@ void CTaskHelper::RefillFreedTeachers(const tagTABLE_NODE& period)
 {
     for (const FreedTeacher& freed : m_freedTeachers)
         RefillTeacherSlot(*freed.teacher, *freed.plans, period);
+    ForgetFreedTeachers();
+}
+
+void CTaskHelper::ForgetFreedTeachers()
+{
+    for (const FreedTeacher& freed : m_freedTeachers)
+        m_freed[freed.plans->index] = 0;
     m_freedTeachers.clear();
 }
 
@@ -122,12 +129,15 @@ void CTaskHelper::UnsetLesson(CCourseTable* table, CCourseTableNode* node, const
         // Its own teacher, then its assistants.
         for (std::size_t i = 0; i < rules.targets.teachers.size(); ++i) {
             CTeacherInfo* teacher = rules.targets.teachers[i];
+            const CTeacherPlans* plans = rules.teacherPlans[i];
+            if (m_freed.size() <= plans->index)
+                m_freed.resize(plans->index + 1, 0);
             // A teacher freed by an earlier lesson of this removal has the slot's half empty already.
-            if (std::any_of(freed.begin(), freed.end(), [&](const FreedTeacher& f) { return f.teacher == teacher; }) ||
-                !SlotHoldsGroup(teacher->GetTable(true), period, part, rules))
+            if (m_freed[plans->index] || !SlotHoldsGroup(teacher->GetTable(true), period, part, rules))
                 continue;
             m_task->UnsetTableNode(&teacher->GetTable(true), period, part);
-            freed.push_back({teacher, rules.teacherPlans[i]});
+            m_freed[plans->index] = 1;
+            freed.push_back({teacher, plans});
         }
         if (CRoomInfo* room = Rules().Room(roomId)) {
             CComplexTable& places = room->GetComplexTable();
@@ -234,7 +244,7 @@ void CTaskHelper::RemoveCourseWithPartners(CCourseTable* table, CCourseTableNode
         return;
     // The teachers the lessons free are refilled once all of them are gone: the partners' lessons
     // share the teachers' cells, and what the cells hold in between is of no matter.
-    m_freedTeachers.clear();
+    ForgetFreedTeachers();
     // The rules know each partner's class: no lookup by its id on every move.
     if (const CPlanRules* plan = Rules().PlanOfSlot(*node, part))
         for (CCourseTable* partnerTable : plan->partnerTables)

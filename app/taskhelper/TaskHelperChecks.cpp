@@ -416,9 +416,10 @@ bool CTaskHelper::CheckExclusiveTeachers(const CPlanRules& rules, const tagTABLE
                                          const CPlanRules* replaced)
 {
     const CTeacherInfo* leaving = replaced ? replaced->mainTeacher : nullptr;
-    for (const CTeacherRules* teacher : rules.teachers)
-        if (!CheckExclusiveOf(*teacher, period, {&leaving, 1}))
-            return false;
+    for (const auto& [teacher, other] : rules.exclusivePairs) {
+        if (other != leaving && other->GetTable(true).IsUsed(period))
+            return RefuseExclusive(*other, *teacher->teacher, period);
+    }
     return true;
 }
 
@@ -428,12 +429,17 @@ bool CTaskHelper::CheckExclusiveOf(const CTeacherRules& teacher, const tagTABLE_
     for (const CTeacherInfo* other : teacher.exclusive) {
         if (!other->GetTable(true).IsUsed(period) || std::find(leaving.begin(), leaving.end(), other) != leaving.end())
             continue;
-        Reason& reason = Refusal(Reason::kMutexTeacher, period);
-        reason.ids[0] = Handle(other->GetId());
-        reason.ids[1] = Handle(teacher.teacher->GetId());
-        return false;
+        return RefuseExclusive(*other, *teacher.teacher, period);
     }
     return true;
+}
+
+bool CTaskHelper::RefuseExclusive(const CTeacherInfo& busy, const CTeacherInfo& teacher, const tagTABLE_NODE& period)
+{
+    Reason& reason = Refusal(Reason::kMutexTeacher, period);
+    reason.ids[0] = Handle(busy.GetId());
+    reason.ids[1] = Handle(teacher.GetId());
+    return false;
 }
 
 // The main teachers of the plan and of its combined-class partners: all of them give up its
