@@ -6,6 +6,39 @@ namespace repair {
 
 bool Repair::Movable(const CPlanRules& plan) { return KnownOf(plan).movable; }
 
+Repair::Known& Repair::ReadKnown(const CPlanRules& plan)
+{
+    if (plan.id >= m_known.size())
+        m_known.resize(plan.id + 1);
+    Known& entry = m_known[plan.id];
+    for (CCourseInfo* partner : plan.partners)
+        if (const CPlanRules* rules = m_rules.Plan(partner))
+            entry.partners.push_back(rules);
+    entry.movable = MovableGroup(plan, entry.partners);
+    entry.read = true;
+    return entry;
+}
+
+const Repair::Lesson& Repair::ReadLesson(zem::IdHandle id)
+{
+    Lesson lesson;
+    lesson.read = true;
+    lesson.rules = m_rules.Plan(id);
+    if (lesson.rules) {
+        lesson.id = lesson.rules->id;
+        lesson.movable = Movable(*lesson.rules);
+        lesson.blocks = lesson.rules->plan->GetContinuousNodes() > 1;
+        lesson.group = GroupOf(*lesson.rules);
+        lesson.classTable = lesson.rules->cls ? &lesson.rules->cls->GetTable(true) : nullptr;
+    }
+    // A handle beyond those given out is not kept, so the table never grows that far.
+    if (id > zem::IdCount())
+        return m_unlisted = lesson;
+    if (id >= m_lessons.size())
+        m_lessons.resize(std::max<std::size_t>(id + 1, m_lessons.size() * 2));
+    return m_lessons[id] = lesson;
+}
+
 bool Repair::MovableGroup(const CPlanRules& plan, const std::vector<const CPlanRules*>& partners) const
 {
     auto movable = [&](const CPlanRules& member) {
@@ -15,9 +48,8 @@ bool Repair::MovableGroup(const CPlanRules& plan, const std::vector<const CPlanR
                                         [&](const CPlanRules* partner) { return movable(*partner); });
 }
 
-bool Repair::Locked(const CPlanRules& plan, int slot) const
+bool Repair::Locked(const void* group, int slot) const
 {
-    const void* group = GroupOf(plan);
     if (!m_stays.empty() && !m_forget) {
         const auto stays = m_stays.find(SlotKey(group, slot));
         if (stays != m_stays.end() && stays->second > m_step)
@@ -101,11 +133,11 @@ bool Repair::CollectInTheWay(const Unit& unit, const tagTABLE_NODE& first, std::
                 const CCourseTableNode& cell = busy.GetNode(node);
                 const zem::IdHandle lesson =
                     cell.GetCourseHandle(1) != zem::kNoId ? cell.GetCourseHandle(1) : cell.GetCourseHandle(2);
-                const CPlanRules* other = lesson == zem::kNoId ? nullptr : m_rules.Plan(lesson);
-                if (other && GroupOf(*other) == GroupOf(*unit.plan))
+                const Lesson* other = lesson == zem::kNoId ? nullptr : &LessonOf(lesson);
+                if (other && other->rules && other->group == GroupOf(*unit.plan))
                     continue;
-                movable = most > 0 && other && other->cls && AddInTheWay(unit, other->cls->GetTable(true), node, out) &&
-                          out.size() <= most;
+                CCourseTable* otherClass = other ? other->classTable : nullptr;
+                movable = most > 0 && otherClass && AddInTheWay(unit, *otherClass, node, out) && out.size() <= most;
             }
         });
     }
@@ -116,19 +148,22 @@ bool Repair::CollectInTheWay(const Unit& unit, const tagTABLE_NODE& first, std::
 bool Repair::AddInTheWay(const Unit& unit, CCourseTable& table, const tagTABLE_NODE& node, std::vector<InTheWay>& out)
 {
     const CCourseTableNode& cell = table.GetNode(node);
-    const CPlanRules* plan = cell.IsInterleave() ? nullptr : m_rules.PlanOfSlot(cell, 0);
-    if (!plan || GroupOf(*plan) == GroupOf(*unit.plan) || !Movable(*plan))
+    if (cell.IsInterleave() || cell.GetCourseHandle(1) == zem::kNoId)
+        return false;
+    const Lesson lesson = LessonOf(cell.GetCourseHandle(1));
+    const CPlanRules* plan = lesson.rules;
+    if (!plan || lesson.group == GroupOf(*unit.plan) || !lesson.movable)
         return false;
     auto holds = [&](int section) {
         if (section < 0 || section >= zem::kSectionCount)
             return false;
         const CCourseTableNode& other = table.GetNode(node.day, node.segment, section);
         return table.IsUsed(node.day, node.segment, section) && !other.IsInterleave() &&
-               other.GetCourseHandle(1) == plan->id;
+               other.GetCourseHandle(1) == lesson.id;
     };
     int low = node.section;
     int high = node.section;
-    if (plan->plan->GetContinuousNodes() > 1) {
+    if (lesson.blocks) {
         while (holds(low - 1))
             --low;
         while (holds(high + 1))
@@ -137,11 +172,11 @@ bool Repair::AddInTheWay(const Unit& unit, CCourseTable& table, const tagTABLE_N
     const tagTABLE_NODE first{node.day, node.segment, low};
     for (int section = low; section <= high; ++section) {
         const int slot = SlotOf(node.day, node.segment, section);
-        if (m_rules.FixedByPreset(table.GetNode(node.day, node.segment, section), slot) || Locked(*plan, slot))
+        if (m_rules.FixedByPreset(table.GetNode(node.day, node.segment, section), slot) || Locked(lesson.group, slot))
             return false;
     }
     for (const InTheWay& known : out)
-        if (GroupOf(*known.unit.plan) == GroupOf(*plan) && known.first == first)
+        if (GroupOf(*known.unit.plan) == lesson.group && known.first == first)
             return true;
     out.push_back({Unit{plan, high - low + 1, cell.GetRoomHandle(1)}, first});
     return true;

@@ -140,7 +140,8 @@ private:
     void Remove(const CPlanRules& plan, const tagTABLE_NODE& node, bool record);
     void Undo(std::size_t mark, std::size_t lockMark);
     bool Movable(const CPlanRules& plan);
-    bool Locked(const CPlanRules& plan, int slot) const;
+    bool Locked(const CPlanRules& plan, int slot) const { return Locked(GroupOf(plan), slot); }
+    bool Locked(const void* group, int slot) const;
     // Places the unit with up to `tries` placements tried, deeper searches only when shallower ones
     // fail.
     bool PlaceUpTo(const Unit& unit, int deepest, int tries)
@@ -236,18 +237,29 @@ private:
     };
     Known& KnownOf(const CPlanRules& plan)
     {
-        if (plan.id >= m_known.size())
-            m_known.resize(plan.id + 1);
-        Known& entry = m_known[plan.id];
-        if (!entry.read) {
-            for (CCourseInfo* partner : plan.partners)
-                if (const CPlanRules* rules = m_rules.Plan(partner))
-                    entry.partners.push_back(rules);
-            entry.movable = MovableGroup(plan, entry.partners);
-            entry.read = true;
-        }
-        return entry;
+        if (plan.id < m_known.size() && m_known[plan.id].read)
+            return m_known[plan.id];
+        return ReadKnown(plan);
     }
+    Known& ReadKnown(const CPlanRules& plan);
+    // A plan by the handle a cell holds, with what the searches ask of it at every look, read once:
+    // they look at far more cells than there are plans.
+    struct Lesson {
+        bool read = false;
+        bool movable = false;
+        bool blocks = false;  // its plan may have blocks of sections
+        const CPlanRules* rules = nullptr;  // null for an unknown plan
+        zem::IdHandle id = zem::kNoId;  // of the rules
+        const void* group = nullptr;
+        CCourseTable* classTable = nullptr;  // null for a plan without a class
+    };
+    const Lesson& LessonOf(zem::IdHandle id)
+    {
+        if (id < m_lessons.size() && m_lessons[id].read)
+            return m_lessons[id];
+        return ReadLesson(id);
+    }
+    const Lesson& ReadLesson(zem::IdHandle id);
     const std::vector<const CPlanRules*>& PartnersOf(const CPlanRules& plan) { return KnownOf(plan).partners; }
     bool MovableGroup(const CPlanRules& plan, const std::vector<const CPlanRules*>& partners) const;
     template <class Visit>
@@ -273,6 +285,8 @@ private:
     std::vector<std::vector<Candidate>> m_candidates;
     std::vector<std::vector<InTheWay>> m_inTheWay;
     std::vector<Known> m_known;  // by plan handle
+    std::vector<Lesson> m_lessons;  // by plan handle
+    Lesson m_unlisted;
     std::vector<const CCourseTable*> m_written;  // the class and teacher tables a unit placed writes
     // At a slot: the groups of the lessons in the way, and the teachers they are put back to.
     std::vector<const void*> m_groupsBack;
