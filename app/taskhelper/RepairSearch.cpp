@@ -50,11 +50,8 @@ bool Repair::MovableGroup(const CPlanRules& plan, const std::vector<const CPlanR
 
 bool Repair::Locked(const void* group, int slot) const
 {
-    if (!m_stays.empty() && !m_forget) {
-        const auto stays = m_stays.find(SlotKey(group, slot));
-        if (stays != m_stays.end() && stays->second > m_step)
-            return true;
-    }
+    if (!m_stays.Empty() && !m_forget && m_stays.At(group, slot) > m_step)
+        return true;
     return std::any_of(m_locked.begin(), m_locked.end(),
                        [&](const auto& entry) { return entry.first == group && entry.second == slot; });
 }

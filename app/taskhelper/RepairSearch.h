@@ -12,9 +12,9 @@
 #include "core/Core.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <random>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -56,12 +56,55 @@ inline bool Better(const Candidate& a, const Candidate& b)
     return a.inTheWay != b.inTheWay ? a.inTheWay < b.inTheWay : a.crowds < b.crowds;
 }
 
-// A group's lesson at a slot, as one number.
-inline std::uint64_t SlotKey(const void* group, int slot)
-{
-    return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(group)) * zem::kSlotCount +
-           static_cast<std::uint64_t>(slot);
-}
+// The walk's memory of slots: for a group's lesson at a slot, a step. Asked at every slot a search
+// looks at, where it holds a few entries at most.
+class SlotMemory {
+public:
+    // The step kept for the group at the slot, 0 for none.
+    int At(const void* group, int slot) const
+    {
+        if (slot < 0 || slot >= zem::kSlotCount)
+            return 0;
+        for (const Entry& entry : m_slots[static_cast<std::size_t>(slot)])
+            if (entry.group == group)
+                return entry.step;
+        return 0;
+    }
+    void Set(const void* group, int slot, int step)
+    {
+        if (slot < 0 || slot >= zem::kSlotCount)
+            return;
+        std::vector<Entry>& entries = m_slots[static_cast<std::size_t>(slot)];
+        for (Entry& entry : entries)
+            if (entry.group == group) {
+                entry.step = step;
+                return;
+            }
+        entries.push_back({group, step});
+        ++m_count;
+    }
+    // Drops the entries of steps up to the one given.
+    void ForgetUpTo(int step)
+    {
+        for (std::vector<Entry>& entries : m_slots)
+            m_count -= std::erase_if(entries, [&](const Entry& entry) { return entry.step <= step; });
+    }
+    void Clear()
+    {
+        for (std::vector<Entry>& entries : m_slots)
+            entries.clear();
+        m_count = 0;
+    }
+    bool Empty() const { return m_count == 0; }
+
+private:
+    struct Entry {
+        const void* group;
+        int step;
+    };
+    std::array<std::vector<Entry>, zem::kSlotCount> m_slots;
+    std::size_t m_count = 0;
+};
 
 inline int LessonsIn(const std::vector<Unit>& units)
 {
@@ -295,8 +338,8 @@ private:
     bool m_noFurther = false;
     // The walk's memory, by group and slot: until which step a lesson placed there stays, and until
     // which step a lesson moved away from there may not come back.
-    std::unordered_map<std::uint64_t, int> m_stays;
-    std::unordered_map<std::uint64_t, int> m_keptAway;
+    SlotMemory m_stays;
+    SlotMemory m_keptAway;
     int m_step = 0;
     std::vector<const CPlanRules*> m_moved;  // plans placed in the round that may crowd a day
     bool m_forget = false;

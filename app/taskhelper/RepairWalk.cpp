@@ -59,9 +59,8 @@ std::vector<std::pair<const CPlanRules*, int>> Repair::Walk(std::vector<Unit> qu
     for (m_step = 1; m_left > 0 && !queue.empty() && !m_helper.IsStopping(); ++m_step) {
         // What the memory no longer holds goes, so that the searches ask a small memory.
         if (m_step % std::max(m_bounds.walkMemory, 1) == 0) {
-            auto over = [&](const auto& entry) { return entry.second <= m_step; };
-            std::erase_if(m_stays, over);
-            std::erase_if(m_keptAway, over);
+            m_stays.ForgetUpTo(m_step);
+            m_keptAway.ForgetUpTo(m_step);
         }
         // Every unit out that a short chain of moves places goes back first: those just moved out
         // at each step, all of them now and then.
@@ -86,8 +85,8 @@ std::vector<std::pair<const CPlanRules*, int>> Repair::Walk(std::vector<Unit> qu
             Undo(bestMark, 0);
             queue = best;
             waiting.clear();
-            m_stays.clear();
-            m_keptAway.clear();
+            m_stays.Clear();
+            m_keptAway.Clear();
             fresh = 0;
             continue;
         }
@@ -103,8 +102,8 @@ std::vector<std::pair<const CPlanRules*, int>> Repair::Walk(std::vector<Unit> qu
         keepIfBest();
     }
     Undo(bestMark, 0);
-    m_stays.clear();
-    m_keptAway.clear();
+    m_stays.Clear();
+    m_keptAway.Clear();
     m_step = 0;
     return PlacedByPlan(start, best);
 }
@@ -165,8 +164,7 @@ bool Repair::TryWalkStep(const Unit& unit, std::vector<Unit>& queue)
             lessons += lesson.unit.length;
         }
         // A slot the unit was just moved away from counts only when nothing is in the way there.
-        const auto away = m_keptAway.find(SlotKey(group, SlotOf(first)));
-        if (lessons > 0 && !m_forget && away != m_keptAway.end() && away->second > m_step)
+        if (lessons > 0 && !m_forget && m_keptAway.At(group, SlotOf(first)) > m_step)
             return;
         candidates.push_back({first, lessons, crowds});
     });
@@ -195,10 +193,10 @@ bool Repair::TryWalkStep(const Unit& unit, std::vector<Unit>& queue)
         const int memory = m_bounds.walkMemory + static_cast<int>(m_random() % static_cast<unsigned>(std::max(m_bounds.walkMemory, 1)));
         for (int i = 0; i < unit.length; ++i) {
             Put(*unit.plan, Shifted(candidate.first, i), unit.room, true);
-            m_stays[SlotKey(group, SlotOf(Shifted(candidate.first, i)))] = m_step + memory;
+            m_stays.Set(group, SlotOf(Shifted(candidate.first, i)), m_step + memory);
         }
         for (const InTheWay& lesson : inTheWay) {
-            m_keptAway[SlotKey(GroupOf(*lesson.unit.plan), SlotOf(lesson.first))] = m_step + memory;
+            m_keptAway.Set(GroupOf(*lesson.unit.plan), SlotOf(lesson.first), m_step + memory);
             queue.push_back(lesson.unit);
         }
         return true;
