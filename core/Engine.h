@@ -12,6 +12,7 @@ struct ChangeFindings;
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <condition_variable>
 #include <cstring>
 #include <cstdint>
@@ -135,16 +136,18 @@ inline tagTABLE_NODE NodeOfSlot(int slot)
 template <class Visit>
 void ForEachTakenSlot(const CTimeTable::Status* values, Visit visit)
 {
-    static_assert(CTimeTable::kFree == 0);
+    static_assert(CTimeTable::kFree == 0 && std::endian::native == std::endian::little);
     int slot = 0;
     for (; slot + 8 <= zem::kSlotCount; slot += 8) {
         std::uint64_t eight = 0;
         std::memcpy(&eight, values + slot, sizeof eight);
         if (eight == 0)
             continue;
-        for (int k = slot; k < slot + 8; ++k)
-            if (values[k] != CTimeTable::kFree)
-                visit(k);
+        // A bit for each byte that is not free: the walk then branches once per slot visited,
+        // not on each slot's value.
+        constexpr std::uint64_t kLow7 = 0x7f7f7f7f7f7f7f7fULL;
+        for (std::uint64_t taken = (((eight & kLow7) + kLow7) | eight) & ~kLow7; taken != 0; taken &= taken - 1)
+            visit(slot + std::countr_zero(taken) / 8);
     }
     for (; slot < zem::kSlotCount; ++slot)
         if (values[slot] != CTimeTable::kFree)
