@@ -246,16 +246,19 @@ void TakeMainTypeStarts(Rating& rating, int* days, bool main)
     }
 }
 
-// The table with the teacher's neighbouring periods closed too, on the days in use (the only
-// ones rated).
-void CloseTeacherNeighbours(Status* margin, const Status* table, const Status* teacher, const std::vector<int>& days)
+// The table with the teacher's neighbouring periods closed too, in the rows that are rated: those
+// of the days in use, in segments with periods.
+void CloseTeacherNeighbours(Status* margin, const Status* table, const Status* teacher, const std::vector<int>& days,
+                            const int* sectionCounts)
 {
-    for (int day : days) {
-        const int first = Slot(day, 0, 0);
-        std::copy(table + first, table + first + kDaySlots, margin + first);
-        if (!teacher)
-            continue;
-        for (int row = first; row < first + kDaySlots; row += zem::kSectionCount)
+    for (int day : days)
+        for (int segment = 0; segment < zem::kSegmentCount; ++segment) {
+            if (sectionCounts[segment] == 0)
+                continue;
+            const int row = Slot(day, segment, 0);
+            std::copy(table + row, table + row + zem::kSectionCount, margin + row);
+            if (!teacher)
+                continue;
             for (int section = 0; section < zem::kSectionCount; ++section)
                 if (CTimeTable::IsUsedStatus(teacher[row + section])) {
                     if (section > 0)
@@ -263,7 +266,7 @@ void CloseTeacherNeighbours(Status* margin, const Status* table, const Status* t
                     if (section < zem::kSectionCount - 1)
                         margin[row + section + 1] = CTimeTable::kInvalid;
                 }
-    }
+        }
 }
 
 // A start in any segment for each day left, the forenoon and afternoon in the order of the plan's
@@ -331,7 +334,7 @@ int CAutoScheduler::ChooseNodes(const CWorkItem& item, int n, int* candidates)
     // In the early tries a first round keeps off the teacher's neighbouring periods.
     const bool margin = m_verticalMargin && !concentrate;
     if (margin)
-        CloseTeacherNeighbours(m_margin.data(), table, teacher, m_daysInUse);
+        CloseTeacherNeighbours(m_margin.data(), table, teacher, m_daysInUse, m_sectionCounts);
     for (int round = margin ? 0 : 1; round < 2; ++round) {
         rating.SetRated(round == 0 ? m_margin.data() : table);
         TakeAnySegmentStarts(rating, days, m_sortByMainType, main);
