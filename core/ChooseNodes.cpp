@@ -234,9 +234,9 @@ int DropFullDays(int* days, int inPlay, const Status* table, int dayMax, int n)
 }
 
 // Main subjects in the forenoon from its first period, the others in the afternoon from its last.
-void TakeMainTypeStarts(Rating& rating, int* days, bool main)
+void TakeMainTypeStarts(Rating& rating, int* days, int inPlay, bool main)
 {
-    for (int position = 0; position < zem::kDayCount; ++position) {
+    for (int position = 0; position < inPlay; ++position) {
         const int day = days[position];
         if (day < 0)
             continue;
@@ -271,9 +271,9 @@ void CloseTeacherNeighbours(Status* margin, const Status* table, const Status* t
 
 // A start in any segment for each day left, the forenoon and afternoon in the order of the plan's
 // kind (or now and then turned round).
-void TakeAnySegmentStarts(Rating& rating, int* days, bool sortByMainType, bool main)
+void TakeAnySegmentStarts(Rating& rating, int* days, int inPlay, bool sortByMainType, bool main)
 {
-    for (int position = 0; position < zem::kDayCount; ++position) {
+    for (int position = 0; position < inPlay; ++position) {
         const int day = days[position];
         if (day < 0)
             continue;
@@ -317,7 +317,9 @@ int CAutoScheduler::ChooseNodes(const CWorkItem& item, int n, int* candidates)
     if (byTeacher && origin.type == COURSE_TYPE_PLAN && facts.perDayLimit >= 1 && inPlay > 0)
         PutTeacherFullDaysLast(days, inPlay, teacher, n, facts.perDayLimit);
     const int dayMax = merged ? MergedDayMax(origin) : facts.dayMax;
-    DropFullDays(days, inPlay, table, dayMax, n);
+    inPlay = DropFullDays(days, inPlay, table, dayMax, n);
+    if (inPlay == 0)
+        return 0;
 
     Rating rating;
     rating.teacher = byTeacher ? teacher : nullptr;
@@ -329,7 +331,7 @@ int CAutoScheduler::ChooseNodes(const CWorkItem& item, int n, int* candidates)
     const bool main = origin.main;
     if (m_sortByMainType) {
         rating.SetRated(table);
-        TakeMainTypeStarts(rating, days, main);
+        TakeMainTypeStarts(rating, days, inPlay, main);
     }
     // In the early tries a first round keeps off the teacher's neighbouring periods.
     const bool margin = m_verticalMargin && !concentrate;
@@ -337,7 +339,7 @@ int CAutoScheduler::ChooseNodes(const CWorkItem& item, int n, int* candidates)
         CloseTeacherNeighbours(m_margin.data(), table, teacher, m_daysInUse, m_sectionCounts);
     for (int round = margin ? 0 : 1; round < 2; ++round) {
         rating.SetRated(round == 0 ? m_margin.data() : table);
-        TakeAnySegmentStarts(rating, days, m_sortByMainType, main);
+        TakeAnySegmentStarts(rating, days, inPlay, m_sortByMainType, main);
     }
     return rating.found;
 }
