@@ -124,15 +124,22 @@ namespace {
 
 bool HoldsFurther(const CCourseTableNode& cell) { return cell.HasMoreData(1) || cell.HasMoreData(2); }
 
-bool AnyHoldsFurther(const CZemObjectList& objects)
+bool TableHoldsFurther(const CCourseTable& table)
 {
-    for (const auto& entry : objects) {
-        const CCourseTable& table = static_cast<const CZemTableObject*>(entry.second)->GetTable(true);
-        for (int slot = 0; slot < zem::kSlotCount; ++slot)
-            if (HoldsFurther(table.GetNodeOfSlot(slot)))
-                return true;
+    for (int slot = 0; slot < zem::kSlotCount; ++slot) {
+        // An empty cell has no further lessons either.
+        const CCourseTableNode& cell = table.GetNodeOfSlot(slot);
+        if (!cell.IsEmpty() && HoldsFurther(cell))
+            return true;
     }
     return false;
+}
+
+bool AnyHoldsFurther(const CZemObjectList& objects)
+{
+    return std::any_of(objects.begin(), objects.end(), [](const auto& entry) {
+        return TableHoldsFurther(static_cast<const CZemTableObject*>(entry.second)->GetTable(true));
+    });
 }
 
 // A cell as clearing it leaves it: nothing in it, not split, free.
@@ -145,15 +152,14 @@ bool IsClear(const CCourseTable& table, const tagTABLE_NODE& node)
 
 }  // namespace
 
-// Whether no working table of plans, classes and teachers holds further lessons in a cell, which
+// Whether no working table of the classes and teachers holds further lessons in a cell, which
 // taking a lesson out drops and putting one in keeps; read once, as the repair's changes never add
-// any.
+// any. A plan's own cell is asked where its lesson is in the way.
 bool Repair::NoFurtherLessons()
 {
     if (!m_furtherRead) {
         m_furtherRead = true;
-        m_noFurther = !AnyHoldsFurther(m_task.GetCourseInfoList()) && !AnyHoldsFurther(m_task.GetSelfStudyInfoList()) &&
-                      !AnyHoldsFurther(m_task.GetClassInfoList()) && !AnyHoldsFurther(m_task.GetTeacherInfoList());
+        m_noFurther = !AnyHoldsFurther(m_task.GetClassInfoList()) && !AnyHoldsFurther(m_task.GetTeacherInfoList());
     }
     return m_noFurther;
 }
@@ -172,7 +178,7 @@ bool Repair::RewrittenAt(const CPlanRules& plan, const tagTABLE_NODE& node)
         const CCourseTable& own = member.cls->GetTable(true);
         const CCourseTableNode& cell = own.GetNode(node);
         plain = own.IsUsed(node) && cell.data(1).GetCourseHandle() == member.id &&
-                cell.data(1).GetRoomHandle() == zem::kNoId;
+                cell.data(1).GetRoomHandle() == zem::kNoId && !HoldsFurther(targets.course->GetTable(true).GetNode(node));
     });
     return plain;
 }
