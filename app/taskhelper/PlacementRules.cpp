@@ -140,6 +140,16 @@ const SlotSet& CPlacementRules::OpenSlots(_CourseType type)
     return m_open[kind];
 }
 
+const SlotSet& CPlacementRules::WeekSlots()
+{
+    if (!m_weekRead) {
+        ForEachSlot(m_task.GetSchoolStructure(),
+                    [&](const tagTABLE_NODE& node) { m_week.set(static_cast<std::size_t>(SlotOf(node))); });
+        m_weekRead = true;
+    }
+    return m_week;
+}
+
 const CPlanRules CPlacementRules::kNotLooked;
 
 const SlotSet* CPlacementRules::LookUpGroupPreset(zem::IdHandle id)

@@ -150,6 +150,8 @@ public:
     // The classes' working timetables in that order.
     const std::vector<const CCourseTable*>& ClassTables();
     const std::vector<CTeacherInfo*>& Teachers();
+    // The slots a walk over the week visits (ForEachSlot's): the counted sections of the days in use.
+    const SlotSet& WeekSlots();
 
 private:
     const CPlanRules* LookUp(zem::IdHandle id);
@@ -189,6 +191,8 @@ private:
     std::unordered_map<std::string, std::unique_ptr<CTeacherRules>> m_teachers;
     SlotSet m_open[3];  // teaching plans, morning reading, evening self-study
     bool m_openRead = false;
+    SlotSet m_week;
+    bool m_weekRead = false;
     std::vector<const CTeacherGroupInfo*> m_groups;
     bool m_groupsRead = false;
     std::vector<CClassInfo*> m_classes;

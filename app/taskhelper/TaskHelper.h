@@ -325,7 +325,6 @@ private:
     bool PlaceLessonAt(CCourseInfo* plan, const std::string& room, CCourseTable* table, const tagTABLE_NODE& period,
                        const tagTABLE_NODE& candidate);
     bool PlaceLostEntries(bool relaxed);
-    bool StaticallyAllowed(const CPlanRules& plan, const tagTABLE_NODE& node);
     void ReachableSlots(const CPlanRules& plan, CCourseTable* table, const tagTABLE_NODE& except,
                         std::bitset<zem::kSlotCount>& out);
     CCourseTable* ClassTableOf(const CCourseInfo* plan) const;

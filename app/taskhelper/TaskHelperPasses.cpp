@@ -26,10 +26,11 @@ CLog* DebugLog()
     return log->IsEnabled() ? log : nullptr;
 }
 
+constexpr int kDaySlots = zem::kSegmentCount * zem::kSectionCount;
+
 // Which days the timetable has a lesson on.
 void DaysWithLessons(const CCourseTable& table, bool (&days)[zem::kDayCount])
 {
-    constexpr int kDaySlots = zem::kSegmentCount * zem::kSectionCount;
     const CTimeTable::Status* values = table.GetValues();
     for (int day = 0; day < zem::kDayCount; ++day) {
         const CTimeTable::Status* first = values + SlotOf(day, 0, 0);
@@ -39,6 +40,19 @@ void DaysWithLessons(const CCourseTable& table, bool (&days)[zem::kDayCount])
         days[day] = (words[0] | words[1] | words[2] | words[3]) != 0 &&
                     std::any_of(first, first + kDaySlots, CTimeTable::IsUsedStatus);
     }
+}
+
+// What a slot's own rules allow, whatever the timetables hold.
+bool StaticallyAllowed(const CPlanRules& plan, const tagTABLE_NODE& node)
+{
+    const int slot = SlotOf(node);
+    return slot >= 0 && plan.allowed[static_cast<std::size_t>(slot)];
+}
+
+tagTABLE_NODE NodeOfSlot(std::size_t slot)
+{
+    const int at = static_cast<int>(slot);
+    return {at / kDaySlots, at / zem::kSectionCount % zem::kSegmentCount, at % zem::kSectionCount};
 }
 
 }  // namespace
@@ -147,34 +161,21 @@ int CTaskHelper::PlaceCourseLessons(const std::string& planId, int count, bool r
     return count;
 }
 
-// What a slot's own rules allow, whatever the timetables hold.
-bool CTaskHelper::StaticallyAllowed(const CPlanRules& plan, const tagTABLE_NODE& node)
-{
-    const int slot = SlotOf(node);
-    return slot >= 0 && plan.allowed[slot];
-}
-
 // The slots where the plan could still go once the class's lesson there moves away: its rules allow
 // the slot, it has no lesson that day, and its teachers are free there or teach that lesson.
 // Moving lessons of this class between other slots changes none of this.
 void CTaskHelper::ReachableSlots(const CPlanRules& plan, CCourseTable* table, const tagTABLE_NODE& except,
                                  SlotSet& out)
 {
-    out.reset();
-    bool ownDays[zem::kDayCount];
-    DaysWithLessons(plan.plan->GetTable(true), ownDays);
-    ForEachSlot(m_task->GetSchoolStructure(), [&](const tagTABLE_NODE& node) {
-        if (node == except || ownDays[node.day] || !StaticallyAllowed(plan, node))
-            return;
-        const int slot = SlotOf(node);
+    auto reachable = [&](const tagTABLE_NODE& node, int slot) {
         const CCourseTableNode& cell = table->GetNode(node);
         const CPlanRules* there = Rules().PlanOfSlot(cell, 0);
         if (Rules().FixedByPreset(cell, slot))
-            return;
+            return false;
         for (const CTeacherRules* teacher : plan.teachers) {
             for (const CTeacherInfo* other : teacher->exclusive)
                 if (other->GetTable(true).IsUsed(node) && !(there && there->mainTeacher == other))
-                    return;
+                    return false;
             const CCourseTable& busy = teacher->teacher->GetTable(true);
             if (!busy.IsUsed(node))
                 continue;
@@ -184,10 +185,24 @@ void CTaskHelper::ReachableSlots(const CPlanRules& plan, CCourseTable* table, co
                 continue;
             if (const CPlanRules* held = Rules().Plan(lesson); held && held->combined && held->combined == plan.combined)
                 continue;
-            return;
+            return false;
         }
-        out.set(slot);
-    });
+        return true;
+    };
+    bool ownDays[zem::kDayCount];
+    DaysWithLessons(plan.plan->GetTable(true), ownDays);
+    // The slots of the week its rules allow, less its own days: each is asked on its own.
+    SlotSet open = plan.allowed & Rules().WeekSlots();
+    for (int day = 0; day < zem::kDayCount; ++day)
+        if (ownDays[day])
+            for (int slot = day * kDaySlots; slot < (day + 1) * kDaySlots; ++slot)
+                open.reset(static_cast<std::size_t>(slot));
+    if (const int slot = SlotOf(except); slot >= 0)
+        open.reset(static_cast<std::size_t>(slot));
+    out.reset();
+    for (std::size_t slot = open._Find_first(); slot < open.size(); slot = open._Find_next(slot))
+        if (reachable(NodeOfSlot(slot), static_cast<int>(slot)))
+            out.set(slot);
 }
 
 // An exchange across days moves lessons of partner classes too: none of them may end up with more
@@ -297,7 +312,8 @@ bool CTaskHelper::PlaceLessonWithDisplacement(int depth, CCourseInfo* plan, cons
     std::vector<tagTABLE_NODE>& candidates = m_candidates[depth];
     candidates.clear();
     ForEachSlot(m_task->GetSchoolStructure(), [&](const tagTABLE_NODE& candidate) {
-        if (candidate == period || ownDays[candidate.day] || !worthTrying(candidate))
+        if (candidate == period || ownDays[candidate.day] || !worthTrying(candidate) ||
+            ExchangeRefusedAtOnce(table, period, candidate))
             return;
         if (const CPlanRules* moved = Rules().PlanOfSlot(table->GetNode(candidate), 0)) {
             const CCourseTable& movedOwn = moved->plan->GetTable(true);
@@ -306,8 +322,8 @@ bool CTaskHelper::PlaceLessonWithDisplacement(int depth, CCourseInfo* plan, cons
             if (candidate.day != period.day && movedOwn.IsDayUsed(period.day, 1))
                 return;
         }
-        if (!ExchangeRefusedAtOnce(table, period, candidate) && MoveKeepsDayMaximum(table, period, candidate) &&
-            MoveKeepsBlocks(table, period, candidate) && CanSwap(table, period, candidate, false))
+        if (MoveKeepsDayMaximum(table, period, candidate) && MoveKeepsBlocks(table, period, candidate) &&
+            CanSwap(table, period, candidate, false))
             candidates.push_back(candidate);
     });
     OrderCandidatesBySegment(plan->IsMainCourse(), candidates);
@@ -337,18 +353,28 @@ bool CTaskHelper::PlaceLessonWithDisplacement(int depth, CCourseInfo* plan, cons
 // free like the one to fill, or hold a lesson whose own rules keep it from the other slot.
 bool CTaskHelper::ExchangeRefusedAtOnce(const CCourseTable* table, const tagTABLE_NODE& a, const tagTABLE_NODE& b)
 {
-    const CCourseTableNode& nodeA = table->GetNode(a);
-    const CCourseTableNode& nodeB = table->GetNode(b);
-    if (a == b || nodeA == nodeB)
+    if (a == b)
         return true;
     if (a.segment != b.segment && !(zem::IsRegularSegment(a.segment) && zem::IsRegularSegment(b.segment)))
         return true;
+    const int slotA = SlotOf(a);
+    const int slotB = SlotOf(b);
+    if (slotA < 0 || slotB < 0)
+        return false;
+    const CCourseTableNode& nodeA = table->GetNodeOfSlot(slotA);
+    const CCourseTableNode& nodeB = table->GetNodeOfSlot(slotB);
+    // Equal cells, mostly two free ones: the halves tell, the further lessons only when both have some.
+    if (nodeA.IsInterleave() == nodeB.IsInterleave() && nodeA.data(1) == nodeB.data(1) &&
+        nodeA.data(2) == nodeB.data(2) && ((nodeA.IsEmpty() && nodeB.IsEmpty()) || nodeA == nodeB))
+        return true;
     // Each half's lesson must be allowed where it goes; a whole-week lesson is its first half.
-    for (const auto& [node, to] : {std::pair{&nodeA, SlotOf(b)}, std::pair{&nodeB, SlotOf(a)}})
-        for (int half = 1; half <= (node->IsInterleave() ? 2 : 1) && to >= 0; ++half)
-            if (const CPlanRules* plan = Rules().PlanOfSlot(*node, half); plan && !plan->allowed[to])
+    auto keptFrom = [&](const CCourseTableNode& node, int to) {
+        for (int half = 1; half <= (node.IsInterleave() ? 2 : 1); ++half)
+            if (const CPlanRules* plan = Rules().PlanOfSlot(node, half); plan && !plan->allowed[static_cast<std::size_t>(to)])
                 return true;
-    return false;
+        return false;
+    };
+    return keptFrom(nodeB, slotA) || keptFrom(nodeA, slotB);
 }
 
 void CTaskHelper::OrderCandidatesBySegment(bool mainCourse, std::vector<tagTABLE_NODE>& periods)
