@@ -279,6 +279,8 @@ private:
     CPlacementRules& ReadRules();
     bool CheckAtNode(CCourseTable* table, const tagTABLE_NODE& period, int part, const CPlanRules& rules,
                      const std::string& room, bool inSwap);
+    bool CheckEvenWeeksToo(CCourseTable* table, const tagTABLE_NODE& period, const CPlanRules& rules,
+                           const std::string& room, bool inSwap);
     // The text and tip FillWeekTable gives a slot; false when it gives none.
     bool WeekCellText(const CCourseTable* table, TABLE_TYPE type, bool showActivities, bool fullNames, int layout,
                       const std::string& objectId, const tagTABLE_NODE& period, std::string* text,

@@ -301,7 +301,21 @@ bool CTaskHelper::CanPlace(CCourseTable* table, const tagTABLE_NODE& period, int
     if (!CheckAtNode(table, period, part, rules, room, inSwap))
         return false;
     // A weekly lesson must fit the even weeks too.
-    return part != 0 || CheckAtNode(table, period, 2, rules, room, inSwap);
+    return part != 0 || CheckEvenWeeksToo(table, period, rules, room, inSwap);
+}
+
+// The even weeks' check of a weekly lesson whose whole-week check passed. Unless the cell is split,
+// its slot, presets and fixed times and the lesson it replaces are the same for both: only what
+// the other timetables hold in the even weeks is asked again.
+bool CTaskHelper::CheckEvenWeeksToo(CCourseTable* table, const tagTABLE_NODE& period, const CPlanRules& rules,
+                                    const std::string& room, bool inSwap)
+{
+    const CCourseTableNode& cell = table->GetNode(period);
+    if (cell.IsInterleave())
+        return CheckAtNode(table, period, 2, rules, room, inSwap);
+    return CheckExclusiveSubjects(rules, table, period, 2) &&
+           CheckTeachersFree(rules, period, 2, Rules().PlanOfSlot(cell, 2), inSwap) &&
+           !RoomConflict(room, period, 2, &rules, cell.GetRoomId(2), nullptr);
 }
 
 bool CTaskHelper::CheckCourseAtNode(CCourseTable* table, const tagTABLE_NODE& period, int part, CCourseInfo* plan,
