@@ -83,12 +83,46 @@ bool Repair::FailsFirstInTheWay(const Unit& unit, const tagTABLE_NODE& first, co
 }
 
 // What the moves and their undo leave: the lessons in the way put again where they are, the last
-// one first.
+// one first; where a lesson's tables hold it as that writes it, only the note of its plan is left.
 void Repair::RewriteInTheWay(const std::vector<InTheWay>& inTheWay)
 {
     for (auto lesson = inTheWay.rbegin(); lesson != inTheWay.rend(); ++lesson)
-        for (int i = lesson->unit.length; i-- > 0;)
-            Put(*lesson->unit.plan, Shifted(lesson->first, i), zem::kNoId, false);
+        for (int i = lesson->unit.length; i-- > 0;) {
+            const tagTABLE_NODE node = Shifted(lesson->first, i);
+            if (HeldAsPut(*lesson->unit.plan, node))
+                NoteMoved(*lesson->unit.plan);
+            else
+                Put(*lesson->unit.plan, node, zem::kNoId, false);
+        }
+}
+
+// Whether each table the group's lesson is written to at the node holds what putting it there
+// writes last: its plan's lesson alone, whole, without a room.
+bool Repair::HeldAsPut(const CPlanRules& plan, const tagTABLE_NODE& node)
+{
+    auto holds = [&](const CCourseTable& table, zem::IdHandle id) {
+        const CCourseTableNode& cell = table.GetNode(node);
+        return table.GetValue(node) == CTimeTable::kFullUsed && !cell.IsInterleave() &&
+               cell.data(1) == CCourseTableNode::NodeData(id, zem::kNoId, -1) &&
+               cell.data(2) == CCourseTableNode::NodeData();
+    };
+    // The plan is written last, its partners before it: a shared teacher's cell holds the last.
+    m_teachersSeen.clear();
+    auto held = [&](const CPlanRules& member) {
+        const CScheduleTask::CourseNodeTargets& targets = member.targets;
+        if (!holds(targets.course->GetTable(true), targets.courseId) || !holds(targets.cls->GetTable(true), targets.courseId))
+            return false;
+        for (const CTeacherInfo* teacher : targets.teachers) {
+            if (std::find(m_teachersSeen.begin(), m_teachersSeen.end(), teacher) != m_teachersSeen.end())
+                continue;
+            m_teachersSeen.push_back(teacher);
+            if (!holds(teacher->GetTable(true), targets.courseId))
+                return false;
+        }
+        return true;
+    };
+    const std::vector<const CPlanRules*>& partners = PartnersOf(plan);
+    return held(plan) && std::all_of(partners.rbegin(), partners.rend(), [&](const CPlanRules* partner) { return held(*partner); });
 }
 
 // Every table the lessons in the way take is written again when they are put back; the unit's own

@@ -199,6 +199,11 @@ void Repair::Put(const CPlanRules& plan, const tagTABLE_NODE& node, zem::IdHandl
     m_helper.SetCourseNode(plan, roomId, node, 0);
     if (record)
         m_steps.push_back({true, &plan, node, roomId});
+    NoteMoved(plan);
+}
+
+void Repair::NoteMoved(const CPlanRules& plan)
+{
     if (m_round >= LostLessonRound::AnyDay && !KnownOf(plan).moved) {
         KnownOf(plan).moved = true;
         m_moved.push_back(&plan);

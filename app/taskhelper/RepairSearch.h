@@ -180,6 +180,8 @@ private:
     bool AddInTheWay(const Unit& unit, CCourseTable& table, const tagTABLE_NODE& node, std::vector<InTheWay>& out);
     bool CanPut(const Unit& unit, const tagTABLE_NODE& first);
     void Put(const CPlanRules& plan, const tagTABLE_NODE& node, zem::IdHandle room, bool record);
+    // A plan put in a round that may crowd a day is noted once.
+    void NoteMoved(const CPlanRules& plan);
     void Remove(const CPlanRules& plan, const tagTABLE_NODE& node, bool record);
     void Undo(std::size_t mark, std::size_t lockMark);
     bool Movable(const CPlanRules& plan);
@@ -263,6 +265,7 @@ private:
     void RewriteInTheWay(const std::vector<InTheWay>& inTheWay);
     bool UndoOnlyRewrites(const Unit& unit, const tagTABLE_NODE& first, const std::vector<InTheWay>& inTheWay);
     bool RewrittenAt(const CPlanRules& plan, const tagTABLE_NODE& node);
+    bool HeldAsPut(const CPlanRules& plan, const tagTABLE_NODE& node);
     bool NoFurtherLessons();
     bool LeftEmptyAt(const CPlanRules& plan, const tagTABLE_NODE& node, const std::vector<InTheWay>& inTheWay);
     // Whether the first lesson in the way finds no start free of other lessons once all of them are
@@ -334,6 +337,7 @@ private:
     // At a slot: the groups of the lessons in the way, and the teachers they are put back to.
     std::vector<const void*> m_groupsBack;
     std::vector<const CTeacherInfo*> m_teachersBack;
+    std::vector<const CTeacherInfo*> m_teachersSeen;
     bool m_furtherRead = false;
     bool m_noFurther = false;
     // The walk's memory, by group and slot: until which step a lesson placed there stays, and until
