@@ -102,12 +102,18 @@ CChangeCheck::CChangeCheck(CScheduleTask& task, bool temp, Plans plans, const Pl
 
 ChangeFindings CChangeCheck::FindingsOver(bool temp, const PlanStandIns& standIns) const
 {
-    ChangeFindings findings;
+    ChangeFindings findings = CountsAndLimits();
     CRulePrint rules;
     const ScheduleValidation after = ValidateAndPrintRules(m_task, temp, standIns, rules);
     const ScheduleValidation brought = NewViolations(m_before, after, rules.ChangedRulesSince(m_rules));
     for (const ScheduleViolation& violation : brought.Violations())
         ((violation.check & kRecordChecks) != 0 ? findings.records : findings.broken).Add(violation);
+    return findings;
+}
+
+ChangeFindings CChangeCheck::CountsAndLimits() const
+{
+    ChangeFindings findings;
     if (m_plans != Plans::Edited)
         findings.counts = CompareCounts(m_counts, m_task, m_plans == Plans::Kept);
     if (m_plans == Plans::KeptWhereTheyStay || m_plans == Plans::KeptOrNewSubjects)

@@ -73,6 +73,9 @@ public:
     {
         return FindingsOver(true, standIns);
     }
+    // Only what the change did to the plans' weekly counts and to the task's limits, without asking
+    // the rules again: enough to tell whether a whole result must be refused.
+    ChangeFindings CountsAndLimits() const;
 
 private:
     ChangeFindings FindingsOver(bool temp, const PlanStandIns& standIns) const;

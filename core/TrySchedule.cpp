@@ -485,9 +485,9 @@ void CAutoScheduler::FinishRun(const CChangeCheck& before)
     // run never changes what a plan asks for: a result that changed a weekly count (or passes the
     // task's limits) is refused unsaved. Broken rules do not undo a whole run's work: the user
     // gets the result with each broken rule listed in its report, as for the lessons left over.
-    const ChangeFindings findings = before.Findings();
-    if (!findings.counts.IsClean() || !findings.limits.empty()) {
-        RefuseResult(findings);
+    // The rules are asked again only to say why a result is refused.
+    if (const ChangeFindings findings = before.CountsAndLimits(); !findings.counts.IsClean() || !findings.limits.empty()) {
+        RefuseResult(before.Findings());
         return;
     }
     // The report judges the timetable the run leaves, read from its tables: every rule it breaks,

@@ -125,6 +125,32 @@ TEST(CoreRunFault, ResultCodeFollowsTheTablesNotTheLostList)
     }
 }
 
+// A run never changes what a plan asks for: a result whose plan lost a weekly lesson on the way is
+// refused unsaved, and the refusal says what changed and which rule the result breaks.
+TEST(CoreRunFault, ResultWithAChangedWeeklyCountIsRefused)
+{
+    SchoolBuilder b;
+    SmallSchool(b);
+    CScheduleTask& task = b.Task();
+    CCourseInfo* chinese = task.FindCourse("yw1");
+    ASSERT_NE(chinese, nullptr);
+    CoreCallback callback = [chinese](TRY_SWAP_TYPE kind, CAutoRange*) {
+        if (kind == TRY_SWAP_IMPROVE)
+            chinese->SetWeekCount(CWeekCount(5, false));
+    };
+    MessageRecorder recorder;
+    RecordingTarget target;
+    const CoreRunStats stats = RunEngine(task, TestOptions(), &target, nullptr, callback);
+    EXPECT_EQ(stats.code, kRunRefused);
+    EXPECT_EQ(target.StatusTexts().back(), "排课结果违反了排课规则，未保存.");
+    EXPECT_EQ(stats.refusal.rfind("这样调整会违反排课规则，已撤销调整：\n"
+                                  "1班 语文(老师t1)的周课时由 6 变成了 5\n"
+                                  "1班 语文(老师t1)排了 6 节课，多于周课时 5\n",
+                                  0),
+              0u)
+            << stats.refusal;
+}
+
 TEST(CoreRunFault, FailedSaveIsSaidNotHidden)
 {
     SchoolBuilder b;
