@@ -1022,8 +1022,10 @@ TEST_F(ScheduleRunTest, TheBarMovesDuringTheRepairAndTheStatusLineSaysWhatItDoes
         RepairLatch::Releaser releaser{latch};
         for (int hold = 1; hold <= 2; ++hold) {
             ASSERT_TRUE(latch.WaitHeld(d, hold));
-            const int percent = latch.Percent();
-            EXPECT_TRUE(QTest::qWaitFor([&] { return d.GetProgress() == percent; }, 300000)) << d.GetProgress();
+            // Everything the engine said before it was held is queued by now: the window takes it
+            // all before it is read (the bar may already show the held percent from the tries).
+            QCoreApplication::sendPostedEvents();
+            EXPECT_EQ(d.GetProgress(), latch.Percent());
             bars.push_back(d.GetProgress());
             statuses.push_back(d.GetStatusText());
             if (hold == 1)
