@@ -175,10 +175,9 @@ void CCourseTableNode::Combine(const CCourseTableNode& other)
         SetInterleave(true);
 }
 
-bool CCourseTableNode::operator==(const CCourseTableNode& other) const
+bool CCourseTableNode::SameMoreData(const CCourseTableNode& other) const
 {
-    return IsInterleave() == other.IsInterleave() && m_half1 == other.m_half1 && m_half2 == other.m_half2 &&
-           IsSameVector(GetMoreVector(1), other.GetMoreVector(1)) &&
+    return IsSameVector(GetMoreVector(1), other.GetMoreVector(1)) &&
            IsSameVector(GetMoreVector(2), other.GetMoreVector(2));
 }
 
@@ -229,11 +228,7 @@ CCourseTableNode& CCourseTable::ScratchNode()
     return m_scratch;
 }
 
-const CCourseTableNode& CCourseTable::EmptyNode()
-{
-    static const CCourseTableNode empty;
-    return empty;
-}
+constinit const CCourseTableNode CCourseTable::kEmptyNode;
 
 void CCourseTable::Swap(const tagTABLE_NODE& a, const tagTABLE_NODE& b)
 {

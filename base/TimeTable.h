@@ -245,7 +245,14 @@ public:
     // The other's further lessons are not taken over; a split in the other splits this cell.
     void Combine(const CCourseTableNode& other);
 
-    bool operator==(const CCourseTableNode& other) const;
+    // Inline because table copies and scans compare cells by the million; the further lessons,
+    // rarely there, are compared out of line.
+    bool operator==(const CCourseTableNode& other) const
+    {
+        if (!(m_half1 == other.m_half1) || !(m_half2 == other.m_half2) || IsInterleave() != other.IsInterleave())
+            return false;
+        return ((m_more | other.m_more) & ~kInterleaveBit) == 0 || SameMoreData(other);
+    }
     bool operator!=(const CCourseTableNode& other) const { return !(*this == other); }
     static bool IsSameVector(const std::vector<NodeData>& a, const std::vector<NodeData>& b) { return a == b; }
 
@@ -261,6 +268,7 @@ private:
     MoreData* More() const { return reinterpret_cast<MoreData*>(m_more & ~kInterleaveBit); }
     std::vector<NodeData>& MoreList(int half);
     void DropMoreIfEmpty();
+    bool SameMoreData(const CCourseTableNode& other) const;
     // The half that the split-aware getters read.
     const NodeData& Half(int half) const { return half == 2 && IsInterleave() ? m_half2 : m_half1; }
 
@@ -350,7 +358,10 @@ private:
             cell.Clear();
     }
     CCourseTableNode& ScratchNode();
-    static const CCourseTableNode& EmptyNode();
+    static const CCourseTableNode& EmptyNode() { return kEmptyNode; }
+
+    // Built at compile time, so it is ready before any other static table reads it.
+    static const CCourseTableNode kEmptyNode;
 
     std::array<std::unique_ptr<Row>, kRowCount> m_rows;
     CCourseTableNode m_scratch;

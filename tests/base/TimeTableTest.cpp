@@ -242,6 +242,8 @@ TEST(CourseTableNode, CopiesOwnTheirMoreData)
     moreB.Combine(Cell("B", "", false));
     CCourseTableNode moreC = Cell("A", "", false);
     moreC.Combine(Cell("C", "", false));
+    CCourseTableNode splitMore = Cell("A", "B", true);
+    splitMore.Combine(Cell("C", "D", true));
     const Case cases[] = {
         {Cell("A", "", false), Cell("A", "", false), true},
         {Cell("A", "", false), Cell("A", "", true), false},
@@ -250,6 +252,9 @@ TEST(CourseTableNode, CopiesOwnTheirMoreData)
         {moreB, moreB, true},
         {moreB, moreC, false},
         {moreB, Cell("A", "", false), false},
+        {Cell("A", "", false), moreB, false},  // further lessons on either side only
+        {splitMore, Cell("A", "B", true), false},  // the split bit shares a word with them
+        {splitMore, splitMore, true},
     };
     for (std::size_t i = 0; i < std::size(cases); ++i)
         EXPECT_EQ(cases[i].a == cases[i].b, cases[i].equal) << "case " << i;
