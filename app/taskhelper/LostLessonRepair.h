@@ -3,7 +3,7 @@
 // lessons out of the way, those of their class and those their teachers give in other classes,
 // each moved lesson placed again the same way, to a bounded depth and a bounded number of tries;
 // then by chains of single moves of any length (lessons of full weeks changing places too); then by
-// a walk that lets several lessons be out at once and ends at its best step, again from there while
+// swaps of the lessons of two periods, for each class and teacher in its way; then by a walk that lets several lessons be out at once and ends at its best step, again from there while
 // only a few lessons are out. A quicker repair of the same kind runs first and is kept only when it
 // places every lesson that can be placed.
 #include <functional>
@@ -59,6 +59,13 @@ struct LostLessonRepairBounds {
     // one, and how many lessons out one search looks at, at most.
     int chainRetries = 8;
     int chainLinks = 3000;
+    // The swaps of two periods, last for each lesson the searches above leave: how many lessons one
+    // swap moves at most, how many swaps in a row may free one start (each may bring another lesson
+    // into it), and how many swaps are tried for one lesson in all. A combined lesson in a week whose
+    // classes are full needs its classes' free periods at one time: swaps bring them there.
+    int swapMost = 40;
+    int swapRounds = 8;
+    int swapTries = 2000;
     // The quick repair that runs first where the tries left no more than `quickMostLost` lessons:
     // placements tried for one lost lesson (0 for no quick repair), and in each of its walks.
     int quickMostLost = 30;

@@ -2,8 +2,8 @@
 // The repair's search state, shared by its searches: the units it places, the lessons in their way,
 // the changes it makes to the tables (each undone in reverse order) and the day limits of each
 // round. Each search is a unit of its own: the depth-first moves (RepairDepthSearch.cpp), the chains
-// of single moves (RepairChains.cpp) and the walk (RepairWalk.cpp); RepairSearch.cpp holds what they
-// share; LostLessonRepair.cpp runs them over the lost lessons.
+// of single moves (RepairChains.cpp), the swaps of two periods (RepairSwaps.cpp) and the walk
+// (RepairWalk.cpp); RepairSearch.cpp holds what they share; LostLessonRepair.cpp runs them over the lost lessons.
 #include "app/taskhelper/LostLessonRepair.h"
 #include "app/taskhelper/PlacementRules.h"
 #include "app/taskhelper/TaskHelper.h"
@@ -199,7 +199,8 @@ private:
             if (OutOfTries())
                 break;
         }
-        return !m_helper.IsStopping() && (PlaceByChainOfOne(unit, false) || PlaceByChainOfOne(unit, true));
+        return !m_helper.IsStopping() &&
+               (PlaceByChainOfOne(unit, false) || PlaceByChainOfOne(unit, true) || PlaceBySwaps(unit));
     }
     // The rounds' search for one unit of the walk, shallower and with fewer tries.
     bool PlaceByChain(const Unit& unit) { return PlaceUpTo(unit, m_bounds.walkDepth, m_bounds.walkTriesPerLesson); }
@@ -260,6 +261,26 @@ private:
             return allowed && visit(first);
         });
     }
+    // A unit placed where the lessons in its way change places with those of other periods
+    // (RepairSwaps.cpp).
+    bool PlaceBySwaps(const Unit& unit);
+    struct Swapped {
+        const CPlanRules* plan = nullptr;
+        zem::IdHandle room = zem::kNoId;
+        tagTABLE_NODE from{};
+        tagTABLE_NODE to{};
+    };
+    enum class SwapCell { Free, Lesson, Fixed };
+    SwapCell SwapLessonAt(CCourseTable& table, const tagTABLE_NODE& node, Swapped& out);
+    bool AddSwapped(CCourseTable& table, const tagTABLE_NODE& at, const tagTABLE_NODE& to, std::vector<Swapped>& out);
+    bool SwapsWith(CCourseTable& seedTable, const tagTABLE_NODE& a, const tagTABLE_NODE& b, std::vector<Swapped>& out);
+    bool SwapPeriods(CCourseTable& seedTable, const tagTABLE_NODE& a, const tagTABLE_NODE& b);
+    void FreePeriodsOf(const CCourseTable& owner, const Unit& unit, const tagTABLE_NODE& first,
+                       std::vector<tagTABLE_NODE>& out);
+    bool FirstTaken(const Unit& unit, const tagTABLE_NODE& first, tagTABLE_NODE& node, const CCourseTable*& owner,
+                    CCourseTable*& seedTable);
+    bool FitsItsDay(const Unit& unit, const tagTABLE_NODE& first);
+    bool FreeBySwaps(const Unit& unit, const tagTABLE_NODE& first);
     // Whether a try at the start fails at its first lesson in the way, known without its moves.
     bool FailsFirstInTheWay(const Unit& unit, const tagTABLE_NODE& first, const std::vector<InTheWay>& inTheWay);
     void RewriteInTheWay(const std::vector<InTheWay>& inTheWay);
@@ -333,6 +354,8 @@ private:
     std::vector<Known> m_known;  // by plan handle
     std::vector<Lesson> m_lessons;  // by plan handle
     Lesson m_unlisted;
+    std::vector<Swapped> m_swapped;
+    int m_swapsLeft = 0;
     std::vector<const CCourseTable*> m_written;  // the class and teacher tables a unit placed writes
     // At a slot: the groups of the lessons in the way, and the teachers they are put back to.
     std::vector<const void*> m_groupsBack;

@@ -188,6 +188,20 @@ LostLessonRepairBounds WalkAlone()
     return bounds;
 }
 
+// 音乐's teacher tK, free only on Monday's first period.
+void MusicTeacherFreeOnlyOnMondayFirst(SchoolBuilder& b)
+{
+    b.Subject("sK", "音乐");
+    b.Teacher("tK", "音乐老师");
+    std::string closed;
+    for (int day = 0; day < 5; ++day)
+        for (const auto& [segment, sections] : {std::pair{0, 4}, std::pair{1, 3}})
+            for (int section = 0; section < sections; ++section)
+                if (day + segment + section > 0)
+                    closed += std::to_string(day) + std::to_string(segment) + std::to_string(section) + ",";
+    b.FixedTime<CFixedTimeOfTeacher>(b.Task().GetFixedTimeOfTeacherList(), "tK", closed);
+}
+
 }  // namespace
 
 // The passes after a try cannot place the lesson: they never move a double period. The repair does,
@@ -325,15 +339,7 @@ TEST(LostLessonRepair, ACombinedLessonMovesALessonOfEachOfItsClasses)
 {
     SchoolBuilder b;
     CScheduleTask& task = b.Task();
-    b.Subject("sK", "音乐");
-    b.Teacher("tK", "音乐老师");
-    std::string closed;
-    for (int day = 0; day < 5; ++day)
-        for (const auto& [segment, sections] : {std::pair{0, 4}, std::pair{1, 3}})
-            for (int section = 0; section < sections; ++section)
-                if (day + segment + section > 0)
-                    closed += std::to_string(day) + std::to_string(segment) + std::to_string(section) + ",";
-    b.FixedTime<CFixedTimeOfTeacher>(task.GetFixedTimeOfTeacherList(), "tK", closed);
+    MusicTeacherFreeOnlyOnMondayFirst(b);
     CTaskHelper helper(&task);
     for (const std::string n : {"1", "2", "3"}) {
         b.Class("c" + n, n + "班");
@@ -356,6 +362,56 @@ TEST(LostLessonRepair, ACombinedLessonMovesALessonOfEachOfItsClasses)
         EXPECT_EQ(LessonsOf(*task.FindCourse("P" + n), true), CWeekCount(1, false));
     }
     EXPECT_TRUE(ValidateSchedule(task, true).IsClean()) << ValidateSchedule(task, true).Text();
+}
+
+// A combined lesson of two classes whose teacher is free only on Monday's first period, where each
+// class has a lesson of its own, with every other search off: the swaps of two periods move each
+// class's lesson to a period that class has free. A preset in the way never moves, and without
+// swaps the lesson stays lost; either way the tables stay as they were.
+TEST(LostLessonRepair, SwapsOfTwoPeriodsFreeAPeriodForEachClassOfACombinedLesson)
+{
+    struct Case {
+        const char* name;
+        int swapRounds;
+        bool preset;
+        int placed;
+    };
+    for (const Case& c : {Case{"swaps", 8, false, 1}, Case{"no swaps", 0, false, 0}, Case{"a preset in the way", 8, true, 0}}) {
+        SCOPED_TRACE(c.name);
+        SchoolBuilder b;
+        CScheduleTask& task = b.Task();
+        MusicTeacherFreeOnlyOnMondayFirst(b);
+        for (const std::string n : {"1", "2"}) {
+            b.Class("c" + n, n + "班");
+            b.Subject("s" + n, "科目" + n);
+            b.Teacher("t" + n, "老师" + n);
+            b.Course("K" + n, "c" + n, "sK", "tK", "1");
+            b.Course("P" + n, "c" + n, "s" + n, "t" + n, "1");
+            task.GetLastReportInfo().GetTempCourseLostInfo()["K" + n] = CWeekCount(1, false);
+        }
+        b.Combined("kk", {"K1", "K2"});
+        if (c.preset)
+            b.Preset("P2", "000,");
+        CTaskHelper helper(&task);
+        for (const std::string n : {"1", "2"})
+            helper.SetCourseNode(&task.GetClass("c" + n)->GetTable(true), task.FindCourse("P" + n), "", {0, 0, 0}, 0);
+        ASSERT_TRUE(ScheduleIsValid(task, ChecksExcept(CheckException::PresetsNotYetPlaced)));
+        LostLessonRepairBounds swapsAlone;
+        swapsAlone.depth = swapsAlone.deeperDepth = 0;
+        swapsAlone.chainLinks = 0;
+        swapsAlone.walkTries = 0;
+        swapsAlone.quickTriesPerLesson = 0;
+        swapsAlone.swapRounds = c.swapRounds;
+
+        EXPECT_EQ(RepairLostLessons(helper, nullptr, swapsAlone), c.placed);
+        EXPECT_TRUE(ReportMatchesTables(task));
+        for (const std::string n : {"1", "2"}) {
+            const std::string atMonday = task.GetClass("c" + n)->GetTable(true).GetNode(0, 0, 0).data(1).GetCourseId();
+            EXPECT_EQ(atMonday, c.placed ? "K" + n : "P" + n);
+            EXPECT_EQ(LessonsOf(*task.FindCourse("P" + n), true), CWeekCount(1, false));
+        }
+        EXPECT_TRUE(ValidateSchedule(task, true).IsClean()) << ValidateSchedule(task, true).Text();
+    }
 }
 
 // Lessons outside the run's range stay where they are, even when moving them is the only way.
