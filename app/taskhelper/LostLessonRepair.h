@@ -35,10 +35,12 @@ struct LostLessonRepairBounds {
     int tries = 60000;
     int laterTries = 120000;
     // The walk that takes what the rounds left: placements tried in all, and the depth and tries of
-    // the chains it tries first for each lesson out.
+    // the chains and the swaps it tries first for each lesson out (fewer swaps than the rounds: the
+    // walk asks again at every step).
     int walkTries = 100000;
     int walkDepth = 3;
     int walkTriesPerLesson = 200;
+    int walkSwapTries = 200;
     // While no more than `fewLeft` lessons are out after a walk, or the walk placed some, another
     // starts from its best step with other random numbers, up to `walks` walks in all. From a few
     // lessons out it has `walkAgainTries` of its own: the last lessons are found by walks that go

@@ -134,7 +134,8 @@ public:
             return false;
         m_round = round;
         const Unit unit{&plan, length, zem::InternId(plan.plan->GetSpecialRoomId()), true};
-        return PlaceUpTo(unit, round == LostLessonRound::EvenSpread ? m_bounds.depth : m_bounds.deeperDepth, tries);
+        return PlaceUpTo(unit, round == LostLessonRound::EvenSpread ? m_bounds.depth : m_bounds.deeperDepth, tries,
+                         m_bounds.swapTries);
     }
 
     // Each way of counting a day's lessons has a budget of tries of its own: the later ones run only
@@ -189,7 +190,7 @@ private:
     bool Locked(const void* group, int slot) const;
     // Places the unit with up to `tries` placements tried, deeper searches only when shallower ones
     // fail.
-    bool PlaceUpTo(const Unit& unit, int deepest, int tries)
+    bool PlaceUpTo(const Unit& unit, int deepest, int tries, int swapTries)
     {
         m_leftForLesson = tries;
         for (int depth = 0; depth <= deepest; ++depth) {
@@ -200,10 +201,13 @@ private:
                 break;
         }
         return !m_helper.IsStopping() &&
-               (PlaceByChainOfOne(unit, false) || PlaceByChainOfOne(unit, true) || PlaceBySwaps(unit));
+               (PlaceByChainOfOne(unit, false) || PlaceByChainOfOne(unit, true) || PlaceBySwaps(unit, swapTries));
     }
     // The rounds' search for one unit of the walk, shallower and with fewer tries.
-    bool PlaceByChain(const Unit& unit) { return PlaceUpTo(unit, m_bounds.walkDepth, m_bounds.walkTriesPerLesson); }
+    bool PlaceByChain(const Unit& unit)
+    {
+        return PlaceUpTo(unit, m_bounds.walkDepth, m_bounds.walkTriesPerLesson, m_bounds.walkSwapTries);
+    }
     // A single lesson placed by a chain of single moves: it takes a period where one lesson is in its
     // way (its class's there, or one its teacher gives elsewhere), that lesson takes another period
     // where one is in its way, and so on until one takes a period where none is. A search over every
@@ -261,9 +265,9 @@ private:
             return allowed && visit(first);
         });
     }
-    // A unit placed where the lessons in its way change places with those of other periods
+    // A single lesson placed where the lessons in its way change places with those of other periods
     // (RepairSwaps.cpp).
-    bool PlaceBySwaps(const Unit& unit);
+    bool PlaceBySwaps(const Unit& unit, int tries);
     struct Swapped {
         const CPlanRules* plan = nullptr;
         zem::IdHandle room = zem::kNoId;
@@ -275,10 +279,8 @@ private:
     bool AddSwapped(CCourseTable& table, const tagTABLE_NODE& at, const tagTABLE_NODE& to, std::vector<Swapped>& out);
     bool SwapsWith(CCourseTable& seedTable, const tagTABLE_NODE& a, const tagTABLE_NODE& b, std::vector<Swapped>& out);
     bool SwapPeriods(CCourseTable& seedTable, const tagTABLE_NODE& a, const tagTABLE_NODE& b);
-    void FreePeriodsOf(const CCourseTable& owner, const Unit& unit, const tagTABLE_NODE& first,
-                       std::vector<tagTABLE_NODE>& out);
-    bool FirstTaken(const Unit& unit, const tagTABLE_NODE& first, tagTABLE_NODE& node, const CCourseTable*& owner,
-                    CCourseTable*& seedTable);
+    void FreePeriodsOf(const CCourseTable& owner, const tagTABLE_NODE& first, std::vector<tagTABLE_NODE>& out);
+    bool FirstTaken(const Unit& unit, const tagTABLE_NODE& first, const CCourseTable*& owner, CCourseTable*& seedTable);
     bool FitsItsDay(const Unit& unit, const tagTABLE_NODE& first);
     bool FreeBySwaps(const Unit& unit, const tagTABLE_NODE& first);
     // Whether a try at the start fails at its first lesson in the way, known without its moves.

@@ -1,4 +1,4 @@
-// The repair's swaps of two periods: a unit goes to a start once each lesson in its way there
+// The repair's swaps of two periods: a single lesson goes to a start once each lesson in its way there
 // changes places with a period its class or teacher has free, together with every lesson it meets
 // there (of its classes and of its teachers) and those they meet in turn, so that no class or
 // teacher is taken twice. In a week whose classes are full, the free period a lesson needs is
@@ -121,69 +121,62 @@ bool Repair::SwapPeriods(CCourseTable& seedTable, const tagTABLE_NODE& a, const 
     return placed;
 }
 
-// The periods the unit's node may swap with to free it for the table's owner: where that class or
-// teacher is free, outside the unit's own periods.
-void Repair::FreePeriodsOf(const CCourseTable& owner, const Unit& unit, const tagTABLE_NODE& first,
-                           std::vector<tagTABLE_NODE>& out)
+// The periods the start may swap with to free it for the table's owner: where that class or teacher
+// is free.
+void Repair::FreePeriodsOf(const CCourseTable& owner, const tagTABLE_NODE& first, std::vector<tagTABLE_NODE>& out)
 {
     out.clear();
     ForEachSlot(m_task.GetSchoolStructure(), [&](const tagTABLE_NODE& node) {
-        const bool own = node.day == first.day && node.segment == first.segment && node.section >= first.section &&
-                         node.section < first.section + unit.length;
-        if (!own && !owner.IsUsed(node))
+        if (!(node == first) && !owner.IsUsed(node))
             out.push_back(node);
     });
     std::shuffle(out.begin(), out.end(), m_random);
 }
 
-// The first class or teacher of the unit's group taken at one of its periods from the start: that
-// period, and the class table of the lesson there (null when it has none). False when all are free.
-bool Repair::FirstTaken(const Unit& unit, const tagTABLE_NODE& first, tagTABLE_NODE& node,
-                        const CCourseTable*& owner, CCourseTable*& seedTable)
+// The first class or teacher of the unit's group taken at the start, and the class table of the
+// lesson there (null when it has none). False when all are free.
+bool Repair::FirstTaken(const Unit& unit, const tagTABLE_NODE& first, const CCourseTable*& owner,
+                        CCourseTable*& seedTable)
 {
     owner = nullptr;
-    for (int i = 0; i < unit.length && !owner; ++i) {
-        node = Shifted(first, i);
-        ForEachInGroup(*unit.plan, [&](const CPlanRules& member) {
-            CCourseTable& table = member.cls->GetTable(true);
-            if (!owner && table.IsUsed(node)) {
-                seedTable = &table;
-                owner = &table;
-            }
-            for (const CTeacherRules* teacher : member.teachers) {
-                const CCourseTable& busy = teacher->teacher->GetTable(true);
-                if (owner || !busy.IsUsed(node))
-                    continue;
-                const CCourseTableNode& cell = busy.GetNode(node);
-                const zem::IdHandle id =
-                        cell.GetCourseHandle(1) != zem::kNoId ? cell.GetCourseHandle(1) : cell.GetCourseHandle(2);
-                owner = &busy;
-                seedTable = id == zem::kNoId ? nullptr : LessonOf(id).classTable;
-            }
-        });
-    }
+    ForEachInGroup(*unit.plan, [&](const CPlanRules& member) {
+        CCourseTable& table = member.cls->GetTable(true);
+        if (!owner && table.IsUsed(first)) {
+            seedTable = &table;
+            owner = &table;
+        }
+        for (const CTeacherRules* teacher : member.teachers) {
+            const CCourseTable& busy = teacher->teacher->GetTable(true);
+            if (owner || !busy.IsUsed(first))
+                continue;
+            const CCourseTableNode& cell = busy.GetNode(first);
+            const zem::IdHandle id =
+                    cell.GetCourseHandle(1) != zem::kNoId ? cell.GetCourseHandle(1) : cell.GetCourseHandle(2);
+            owner = &busy;
+            seedTable = id == zem::kNoId ? nullptr : LessonOf(id).classTable;
+        }
+    });
     return owner != nullptr;
 }
 
-// Frees the unit's periods from the start by swaps, one lesson in its way after the other; false
-// when one of them stays.
+// Frees the start for the unit by swaps, one lesson in its way after the other; false when one of
+// them stays.
 bool Repair::FreeBySwaps(const Unit& unit, const tagTABLE_NODE& first)
 {
     std::vector<tagTABLE_NODE> periods;
     for (int round = 0;; ++round) {
-        tagTABLE_NODE node{};
         const CCourseTable* owner = nullptr;
         CCourseTable* seedTable = nullptr;
-        if (!FirstTaken(unit, first, node, owner, seedTable))
+        if (!FirstTaken(unit, first, owner, seedTable))
             return true;
         if (!seedTable || round == m_bounds.swapRounds)
             return false;
-        FreePeriodsOf(*owner, unit, first, periods);
+        FreePeriodsOf(*owner, first, periods);
         bool swapped = false;
         for (const tagTABLE_NODE& other : periods) {
             if (--m_swapsLeft < 0)
                 return false;
-            if ((swapped = SwapPeriods(*seedTable, node, other)))
+            if ((swapped = SwapPeriods(*seedTable, first, other)))
                 break;
         }
         if (!swapped)
@@ -191,11 +184,13 @@ bool Repair::FreeBySwaps(const Unit& unit, const tagTABLE_NODE& first)
     }
 }
 
-bool Repair::PlaceBySwaps(const Unit& unit)
+// A block is left to the other searches, which free its periods whole: freeing them one by one by
+// swaps moved lessons about without placing more where blocks are long.
+bool Repair::PlaceBySwaps(const Unit& unit, int tries)
 {
-    if (!Movable(*unit.plan) || m_bounds.swapRounds <= 0)
+    if (unit.length != 1 || !Movable(*unit.plan) || m_bounds.swapRounds <= 0)
         return false;
-    m_swapsLeft = m_bounds.swapTries;
+    m_swapsLeft = tries;
     std::vector<tagTABLE_NODE> starts;
     ForEachStart(unit, [&](const tagTABLE_NODE& first, bool) { starts.push_back(first); });
     std::shuffle(starts.begin(), starts.end(), m_random);
@@ -205,8 +200,7 @@ bool Repair::PlaceBySwaps(const Unit& unit)
         const std::size_t mark = m_steps.size();
         const std::size_t lockMark = m_locked.size();
         if (FreeBySwaps(unit, first) && FitsItsDay(unit, first) && CanPut(unit, first)) {
-            for (int i = 0; i < unit.length; ++i)
-                Put(*unit.plan, Shifted(first, i), unit.room, true);
+            Put(*unit.plan, first, unit.room, true);
             return true;
         }
         Undo(mark, lockMark);
@@ -220,7 +214,7 @@ bool Repair::FitsItsDay(const Unit& unit, const tagTABLE_NODE& first)
     int dayFree[zem::kDayCount];
     bool crowds[zem::kDayCount];
     DaysOf(unit, dayFree, crowds);
-    return dayFree[first.day] >= unit.length;
+    return dayFree[first.day] >= 1;
 }
 
 }  // namespace repair
