@@ -243,13 +243,16 @@ int RunWalks(CTaskHelper& helper, Repair& repair, const LostLessonRepairBounds& 
     return placed;
 }
 
-// The quick repair's bounds: fewer tries for each lesson and for each walk.
+// The quick repair's bounds: fewer tries for each lesson and for each walk, and no swaps.
 LostLessonRepairBounds QuickBounds(const LostLessonRepairBounds& bounds)
 {
     LostLessonRepairBounds quick = bounds;
     quick.triesPerLesson = bounds.quickTriesPerLesson;
     quick.walkTries = std::min(bounds.walkTries, bounds.quickWalkTries);
     quick.walkAgainTries = std::min(bounds.walkAgainTries, bounds.quickWalkTries);
+    // Without swaps: it completes most such timetables as it is, and swaps there placed other lessons
+    // first, leaving the last ones to longer walks.
+    quick.swapTries = quick.walkSwapTries = 0;
     return quick;
 }
 

@@ -188,7 +188,7 @@ bool Repair::FreeBySwaps(const Unit& unit, const tagTABLE_NODE& first)
 // swaps moved lessons about without placing more where blocks are long.
 bool Repair::PlaceBySwaps(const Unit& unit, int tries)
 {
-    if (unit.length != 1 || !Movable(*unit.plan) || m_bounds.swapRounds <= 0)
+    if (unit.length != 1 || tries <= 0 || !Movable(*unit.plan) || m_bounds.swapRounds <= 0)
         return false;
     m_swapsLeft = tries;
     std::vector<tagTABLE_NODE> starts;
