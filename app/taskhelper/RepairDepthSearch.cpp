@@ -311,8 +311,7 @@ bool Repair::NoFreeStartAfterMoves(const Unit& unit, const tagTABLE_NODE& first,
                     free = false;
                 } else if (!freed[slot] && busy.IsUsed(node)) {
                     const CCourseTableNode& cell = busy.GetNode(node);
-                    const zem::IdHandle lesson =
-                            cell.GetCourseHandle(1) != zem::kNoId ? cell.GetCourseHandle(1) : cell.GetCourseHandle(2);
+                    const zem::IdHandle lesson = PlanHandleIn(cell);
                     const CPlanRules* other = lesson == zem::kNoId ? nullptr : m_rules.Plan(lesson);
                     free = other && GroupOf(*other) == group;
                 }

@@ -128,8 +128,7 @@ bool Repair::CollectInTheWay(const Unit& unit, const tagTABLE_NODE& first, std::
                 if (!movable || !busy.IsUsed(node))
                     continue;
                 const CCourseTableNode& cell = busy.GetNode(node);
-                const zem::IdHandle lesson =
-                    cell.GetCourseHandle(1) != zem::kNoId ? cell.GetCourseHandle(1) : cell.GetCourseHandle(2);
+                const zem::IdHandle lesson = PlanHandleIn(cell);
                 const Lesson* other = lesson == zem::kNoId ? nullptr : &LessonOf(lesson);
                 if (other && other->rules && other->group == GroupOf(*unit.plan))
                     continue;

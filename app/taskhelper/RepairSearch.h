@@ -22,6 +22,12 @@ namespace repair {
 
 inline tagTABLE_NODE Shifted(const tagTABLE_NODE& first, int sections) { return {first.day, first.segment, first.section + sections}; }
 
+// The plan a teacher's cell names: of its whole or odd week, else of its even week.
+inline zem::IdHandle PlanHandleIn(const CCourseTableNode& cell)
+{
+    return cell.GetCourseHandle(1) != zem::kNoId ? cell.GetCourseHandle(1) : cell.GetCourseHandle(2);
+}
+
 // Lessons of one plan to place together: one, or a block of consecutive sections of a segment.
 struct Unit {
     const CPlanRules* plan = nullptr;

@@ -70,8 +70,7 @@ bool Repair::SwapsWith(CCourseTable& seedTable, const tagTABLE_NODE& a, const ta
                 if (!movable || !busy.IsUsed(lesson.to))
                     continue;
                 const CCourseTableNode& cell = busy.GetNode(lesson.to);
-                const zem::IdHandle id =
-                        cell.GetCourseHandle(1) != zem::kNoId ? cell.GetCourseHandle(1) : cell.GetCourseHandle(2);
+                const zem::IdHandle id = PlanHandleIn(cell);
                 CCourseTable* otherClass = id == zem::kNoId ? nullptr : LessonOf(id).classTable;
                 movable = otherClass && AddSwapped(*otherClass, lesson.to, lesson.from, out);
             }
@@ -150,8 +149,7 @@ bool Repair::FirstTaken(const Unit& unit, const tagTABLE_NODE& first, const CCou
             if (owner || !busy.IsUsed(first))
                 continue;
             const CCourseTableNode& cell = busy.GetNode(first);
-            const zem::IdHandle id =
-                    cell.GetCourseHandle(1) != zem::kNoId ? cell.GetCourseHandle(1) : cell.GetCourseHandle(2);
+            const zem::IdHandle id = PlanHandleIn(cell);
             owner = &busy;
             seedTable = id == zem::kNoId ? nullptr : LessonOf(id).classTable;
         }
