@@ -144,25 +144,16 @@ bool Repair::CollectInTheWay(const Unit& unit, const tagTABLE_NODE& first, std::
 bool Repair::AddInTheWay(const Unit& unit, CCourseTable& table, const tagTABLE_NODE& node, std::vector<InTheWay>& out)
 {
     const CCourseTableNode& cell = table.GetNode(node);
-    if (cell.IsInterleave() || cell.GetCourseHandle(1) == zem::kNoId)
+    Lesson lesson;
+    if (!MovableLessonIn(cell, lesson) || lesson.group == GroupOf(*unit.plan))
         return false;
-    const Lesson lesson = LessonOf(cell.GetCourseHandle(1));
     const CPlanRules* plan = lesson.rules;
-    if (!plan || lesson.group == GroupOf(*unit.plan) || !lesson.movable)
-        return false;
-    auto holds = [&](int section) {
-        if (section < 0 || section >= zem::kSectionCount)
-            return false;
-        const CCourseTableNode& other = table.GetNode(node.day, node.segment, section);
-        return table.IsUsed(node.day, node.segment, section) && !other.IsInterleave() &&
-               other.GetCourseHandle(1) == lesson.id;
-    };
     int low = node.section;
     int high = node.section;
     if (lesson.blocks) {
-        while (holds(low - 1))
+        while (HoldsAt(table, node, low - 1, lesson.id))
             --low;
-        while (holds(high + 1))
+        while (HoldsAt(table, node, high + 1, lesson.id))
             ++high;
     }
     const tagTABLE_NODE first{node.day, node.segment, low};

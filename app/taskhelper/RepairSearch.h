@@ -28,6 +28,16 @@ inline zem::IdHandle PlanHandleIn(const CCourseTableNode& cell)
     return cell.GetCourseHandle(1) != zem::kNoId ? cell.GetCourseHandle(1) : cell.GetCourseHandle(2);
 }
 
+// Whether the class's cell at the section of the node's segment holds the plan's lesson for the
+// whole week.
+inline bool HoldsAt(const CCourseTable& table, const tagTABLE_NODE& node, int section, zem::IdHandle plan)
+{
+    if (section < 0 || section >= zem::kSectionCount || !table.IsUsed(node.day, node.segment, section))
+        return false;
+    const CCourseTableNode& cell = table.GetNode(node.day, node.segment, section);
+    return !cell.IsInterleave() && cell.GetCourseHandle(1) == plan;
+}
+
 // Lessons of one plan to place together: one, or a block of consecutive sections of a segment.
 struct Unit {
     const CPlanRules* plan = nullptr;
@@ -335,6 +345,15 @@ private:
         return ReadLesson(id);
     }
     const Lesson& ReadLesson(zem::IdHandle id);
+    // The lesson of a class's cell, when one that may move: the cell not split by weeks, its plan
+    // known and its group movable.
+    bool MovableLessonIn(const CCourseTableNode& cell, Lesson& out)
+    {
+        if (cell.IsInterleave() || cell.GetCourseHandle(1) == zem::kNoId)
+            return false;
+        out = LessonOf(cell.GetCourseHandle(1));
+        return out.rules && out.movable;
+    }
     const std::vector<const CPlanRules*>& PartnersOf(const CPlanRules& plan) { return KnownOf(plan).partners; }
     bool MovableGroup(const CPlanRules& plan, const std::vector<const CPlanRules*>& partners) const;
     template <class Visit>

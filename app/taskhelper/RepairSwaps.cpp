@@ -14,17 +14,12 @@ Repair::SwapCell Repair::SwapLessonAt(CCourseTable& table, const tagTABLE_NODE& 
     if (!table.IsUsed(node))
         return SwapCell::Free;
     const CCourseTableNode& cell = table.GetNode(node);
-    if (cell.IsInterleave() || cell.GetCourseHandle(1) == zem::kNoId)
-        return SwapCell::Fixed;
-    const Lesson& lesson = LessonOf(cell.GetCourseHandle(1));
-    if (!lesson.rules || !lesson.movable)
+    Lesson lesson;
+    if (!MovableLessonIn(cell, lesson))
         return SwapCell::Fixed;
     // A block moves whole: the other searches move it.
-    auto holds = [&](int section) {
-        return section >= 0 && section < zem::kSectionCount && table.IsUsed(node.day, node.segment, section) &&
-               table.GetNode(node.day, node.segment, section).GetCourseHandle(1) == lesson.id;
-    };
-    if (lesson.blocks && (holds(node.section - 1) || holds(node.section + 1)))
+    if (lesson.blocks &&
+        (HoldsAt(table, node, node.section - 1, lesson.id) || HoldsAt(table, node, node.section + 1, lesson.id)))
         return SwapCell::Fixed;
     const int slot = SlotOf(node);
     if (m_rules.FixedByPreset(cell, slot) || Locked(lesson.group, slot))
