@@ -277,7 +277,8 @@ std::string ImportReportText(const RowReadResult& result, bool* warning)
             text += zem::Format("\n……另有 %zu 个", result.rewritten.size() - kListed);
     }
     text += MadeObjectsText(result.made);
-    if (!result.sheetName.empty() && (!result.refused.empty() || result.takenRows == 0))
+    // A workbook of several sheets: the user is told which one was read.
+    if (!result.sheetName.empty())
         text += zem::Format("\n\n读取的是工作簿中的工作表“%s”", result.sheetName.c_str());
     if (warning)
         *warning = !result.refused.empty();

@@ -36,8 +36,8 @@ struct RefusedRow {
 struct RowReadResult {
     // Empty when the whole sheet was read (or the reading was cancelled).
     std::string error;
-    // The sheet read, named where the workbook holds others: a notes sheet in front of the data is
-    // read in its place.
+    // The sheet read, named where the workbook holds others (hidden ones too), in the report and in
+    // a refusal.
     std::string sheetName;
     int sentRows = 0;
     int takenRows = 0;

@@ -123,6 +123,15 @@ bool SheetData::IsOverReadLimit() const
     return m_cells.size() > kMaxReadCells || m_textBytes > kMaxReadTextBytes;
 }
 
+int SheetOpenedOn(int activeTab, const std::vector<bool>& shown)
+{
+    // A workbook saved on a hidden sheet opens on the first one shown, as spreadsheet programs do.
+    if (activeTab >= 0 && static_cast<std::size_t>(activeTab) < shown.size() && shown[activeTab])
+        return activeTab;
+    const auto first = std::find(shown.begin(), shown.end(), true);
+    return first == shown.end() ? -1 : static_cast<int>(first - shown.begin());
+}
+
 void SheetData::Clear()
 {
     name.clear();

@@ -1,6 +1,7 @@
 #pragma once
-// Reading the sheet a workbook file opens on, cell by cell, for the imports: an .xlsx file's active
-// sheet, or an .xls file's first sheet. Which kind a file is, is told by its first bytes, not its name.
+// Reading the sheet a workbook file opens on, cell by cell, for the imports: the sheet it was saved
+// on, or the first sheet shown where that one is hidden. A hidden sheet is never read. Which kind a
+// file is, is told by its first bytes, not its name.
 #include <cstdint>
 #include <map>
 #include <string>
@@ -38,7 +39,7 @@ struct MergedArea {
 class SheetData {
 public:
     std::string name;
-    // How many sheets the workbook holds; 0 when the reader does not tell (an .xls file).
+    // How many sheets the workbook holds, hidden ones too.
     int sheetCount = 0;
 
     bool IsEmpty() const { return m_cells.empty(); }
@@ -103,10 +104,16 @@ inline constexpr const char* kTooManyRelationsReason = "工作簿中的关联记
 inline constexpr const char* kTooManySheetsReason = "工作簿中的工作表太多，无法读取";
 inline constexpr const char* kTooManyFormatsReason = "工作簿中的单元格格式太多，无法读取";
 inline constexpr const char* kTooManyMergedReason = "工作表中的合并单元格太多，无法读取";
+inline constexpr const char* kNoShownSheetReason = "工作簿中的工作表都是隐藏的，没有可以读取的工作表";
 inline constexpr const char* kMissingStringReason = "工作表的单元格引用了工作簿中没有的文字，文件已损坏";
 
-// Reads the sheet a workbook file opens on, or with `sheetIndex` 0 or more the sheet at that place
-// (of an .xls file only the first). False, with the sheet empty and a reason the user can read in
+// The place of the sheet a workbook opens on: its active tab where that sheet is shown, else the
+// first sheet shown; -1 when none is. `shown` tells, for each sheet in order, whether it is shown
+// (and can be read as a worksheet).
+int SheetOpenedOn(int activeTab, const std::vector<bool>& shown);
+
+// Reads the sheet a workbook file opens on (SheetOpenedOn), or with `sheetIndex` 0 or more the sheet
+// at that place, hidden or not (of an .xls file only the first). False, with the sheet empty and a reason the user can read in
 // `error`, when the file is missing, unreadable, not a workbook, damaged, protected by a password or
 // too large, or has no such sheet. Formula cells give the value saved with them in an .xlsx file
 // and nothing in an .xls file.

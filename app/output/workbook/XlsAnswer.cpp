@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -70,6 +71,12 @@ void AnswerWriter::Name(std::string_view name)
 {
     m_buffer += 'N';
     Text(name);
+}
+
+void AnswerWriter::SheetCount(int count)
+{
+    m_buffer += 'S';
+    Put(m_buffer, static_cast<std::uint32_t>(count));
 }
 
 void AnswerWriter::Cell(int row, int column, const CellValue& value)
@@ -144,6 +151,13 @@ AnswerReader::State AnswerReader::Record(std::string_view bytes, std::size_t& us
         if (!in.GetText(m_sheet.name, garbled))
             return garbled ? State::Garbled : State::More;
         return done(State::More);
+    case 'S': {
+        std::uint32_t count = 0;
+        if (!in.Get(count))
+            return State::More;
+        m_sheet.sheetCount = static_cast<int>(std::min<std::uint32_t>(count, 0xFFFF));
+        return done(State::More);
+    }
     case 'C': {
         std::uint32_t row = 0, column = 0;
         std::uint8_t type = 0;

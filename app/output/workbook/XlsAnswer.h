@@ -1,7 +1,8 @@
 #pragma once
 // How the .xls reader's own process hands the sheet it read to the program over a pipe: records of
 // a kind byte and their fields, in the machine's byte order (both ends are the same machine). The
-// sheet's name, its cells one by one, and last either the end of the sheet or a reason to refuse it.
+// sheet's name, how many sheets the workbook holds, its cells one by one, and last either the end
+// of the sheet or a reason to refuse it.
 // The program reads the records as they come, so it never holds more than the sheet.
 #include "app/output/workbook/WorkbookReader.h"
 
@@ -17,6 +18,7 @@ public:
     explicit AnswerWriter(int fd) : m_fd(fd) {}
 
     void Name(std::string_view name);
+    void SheetCount(int count);
     void Cell(int row, int column, const CellValue& value);
     void End();
     void Refuse(std::string_view reason);

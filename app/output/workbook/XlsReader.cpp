@@ -1,4 +1,4 @@
-// The first sheet of an .xls file, read by a process of its own (XlsReaderMain.cpp) that the
+// The sheet an .xls file opens on, read by a process of its own (XlsReaderMain.cpp) that the
 // program starts for each file: the library it runs corrupts memory on some damaged files. The
 // process is started by posix_spawn, so that nothing of this one (its threads, locks, descriptors)
 // runs in it, and the program gets the cells or a reason, never a crash.
@@ -71,9 +71,12 @@ int Spawn(const XlsReaderRun& run, int out, pid_t& child)
 
 }  // namespace
 
-XlsReaderRun XlsReaderFor(const std::string& path)
+XlsReaderRun XlsReaderFor(const std::string& path, int sheetIndex)
 {
-    return {ProgramFolder() + ZEM_XLS_READER_NAME, {"--", path}, std::chrono::seconds(30)};
+    std::vector<std::string> arguments{"--", path};
+    if (sheetIndex >= 0)
+        arguments.push_back(std::to_string(sheetIndex));
+    return {ProgramFolder() + ZEM_XLS_READER_NAME, arguments, std::chrono::seconds(30)};
 }
 
 bool RunXlsReader(const XlsReaderRun& run, SheetData& sheet, std::string& error)
@@ -144,9 +147,9 @@ bool RunXlsReader(const XlsReaderRun& run, SheetData& sheet, std::string& error)
     return false;
 }
 
-bool ReadXlsFile(const std::string& path, SheetData& sheet, std::string& error)
+bool ReadXlsFile(const std::string& path, SheetData& sheet, std::string& error, int sheetIndex)
 {
-    return RunXlsReader(XlsReaderFor(path), sheet, error);
+    return RunXlsReader(XlsReaderFor(path, sheetIndex), sheet, error);
 }
 
 }  // namespace zem::workbook

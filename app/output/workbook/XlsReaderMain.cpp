@@ -1,8 +1,9 @@
 // zem-xls-reader: the .xls reader's own process, installed beside the program, which starts it for
 // each .xls file it reads:
 //
-//   zem-xls-reader -- FILE    reads the first sheet of FILE and writes it to its standard output
-//   zem-xls-reader --report   writes what the process keeps after it gave everything else up
+//   zem-xls-reader -- FILE [N]  reads the sheet FILE opens on (or its sheet N, from 0) and writes
+//                               it to its standard output
+//   zem-xls-reader --report     writes what the process keeps after it gave everything else up
 //
 // The answer goes out as XlsAnswer.h describes. The library reads no formulas: their cells come
 // back empty. It corrupts memory on some damaged files, so before it opens one this process gives
@@ -10,14 +11,18 @@
 // and memory, processor time and file size beyond small limits. Whatever a file then does to it,
 // the program gets the cells or a reason, and nothing else of the program is within its reach.
 #include "XlsAnswer.h"
+#include "XlsSheets.h"
 #include "platform/Text.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <freexl.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -126,8 +131,60 @@ struct Handle {
     }
 };
 
-// The first sheet, cell by cell as the library gives them; the program counts what it takes.
-void ReadSheet(const char* path, AnswerWriter& answer)
+struct File {
+    int fd = -1;
+    ~File()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+// Which sheet to read: `wanted` when 0 or more, else the one the workbook opens on, never a hidden
+// one. The library lists the sheets in the file's order but tells neither which are hidden nor
+// which is active: the file's own list says so. -1, with the reason given, when there is none.
+int SheetToRead(const char* path, const void* xls, int wanted, AnswerWriter& answer)
+{
+    File file{::open(path, O_RDONLY | O_CLOEXEC)};
+    struct stat status {};
+    if (file.fd < 0 || ::fstat(file.fd, &status) != 0) {
+        answer.Refuse("无法读取文件");
+        return -1;
+    }
+    const XlsReadAt read = [&file](std::uint64_t offset, char* out, std::size_t size) {
+        for (std::size_t done = 0; done < size;) {
+            const ssize_t n = ::pread(file.fd, out + done, size - done, static_cast<off_t>(offset + done));
+            if (n <= 0)
+                return false;
+            done += static_cast<std::size_t>(n);
+        }
+        return true;
+    };
+    XlsSheetList list;
+    std::string reason;
+    unsigned int count = 0;
+    if (!ReadXlsSheetList(read, static_cast<std::uint64_t>(status.st_size), list, reason)) {
+        answer.Refuse(reason);
+        return -1;
+    }
+    if (freexl_get_info(xls, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK || count != list.readable.size()) {
+        answer.Refuse(ReasonOf(FREEXL_CRAFTED_FILE));
+        return -1;
+    }
+    answer.SheetCount(static_cast<int>(count));
+    if (wanted >= 0) {
+        if (static_cast<unsigned int>(wanted) >= count)
+            answer.Refuse("工作簿中没有这张工作表");
+        return static_cast<unsigned int>(wanted) < count ? wanted : -1;
+    }
+    const int shown = SheetOpenedOn(list.activeTab, list.readable);
+    if (shown < 0)
+        answer.Refuse(kNoShownSheetReason);
+    return shown;
+}
+
+// The sheet, cell by cell as the library gives them; the program counts what it takes.
+void ReadSheet(const char* path, int wanted, AnswerWriter& answer)
 {
     Handle handle;
     int code = freexl_open(path, &handle.xls);
@@ -136,10 +193,14 @@ void ReadSheet(const char* path, AnswerWriter& answer)
     unsigned int info = 0;
     if (freexl_get_info(handle.xls, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK && info == FREEXL_BIFF_OBFUSCATED)
         return answer.Refuse("文件设有密码保护");
-    if ((code = freexl_select_active_worksheet(handle.xls, 0)) != FREEXL_OK)
+    const int index = SheetToRead(path, handle.xls, wanted, answer);
+    if (index < 0)
+        return;
+    const auto at = static_cast<unsigned short>(index);
+    if ((code = freexl_select_active_worksheet(handle.xls, at)) != FREEXL_OK)
         return answer.Refuse(ReasonOf(code));
     const char* name = nullptr;
-    if (freexl_get_worksheet_name(handle.xls, 0, &name) == FREEXL_OK && name)
+    if (freexl_get_worksheet_name(handle.xls, at, &name) == FREEXL_OK && name)
         answer.Name(name);
     unsigned int rows = 0;
     unsigned short columns = 0;
@@ -199,8 +260,14 @@ void Report(AnswerWriter& answer)
 int main(int argc, char** argv)
 {
     const bool report = argc == 2 && std::strcmp(argv[1], "--report") == 0;
-    if (!report && (argc != 3 || std::strcmp(argv[1], "--") != 0)) {
-        std::fprintf(stderr, "usage: zem-xls-reader -- FILE | --report\n");
+    int wanted = -1;
+    if (argc == 4) {
+        const std::string_view number(argv[3]);
+        if (std::from_chars(number.data(), number.data() + number.size(), wanted).ptr != number.data() + number.size())
+            wanted = -2;
+    }
+    if (!report && ((argc != 3 && argc != 4) || std::strcmp(argv[1], "--") != 0 || wanted < -1)) {
+        std::fprintf(stderr, "usage: zem-xls-reader -- FILE [SHEET] | --report\n");
         return 2;
     }
     GiveUpAllElse();
@@ -209,7 +276,7 @@ int main(int argc, char** argv)
         if (report)
             Report(answer);
         else
-            ReadSheet(argv[2], answer);
+            ReadSheet(argv[2], wanted, answer);
     } catch (const std::bad_alloc&) {
         answer.Refuse(kTooLargeReason);
     }

@@ -271,12 +271,13 @@ Links ReadLinks(const Package& package, const std::string& part, std::string_vie
     return links;
 }
 
-// What the workbook part tells of its sheets: read twice, first for how many there are and which is
-// shown, then for that one's name and relationship, so that no list of sheets is kept.
+// What the workbook part tells of its sheets: read twice, first for how many there are, which are
+// shown and which is active, then for the picked one's name and relationship.
 struct Book {
     int activeTab = 0;
     bool date1904 = false;
     std::size_t sheets = 0;
+    std::vector<bool> shown;  // by place, from the first reading
     std::string name;  // of the sheet picked
     std::string id;
 };
@@ -301,6 +302,9 @@ Book ReadBook(const Package& package, const std::string& part, std::optional<std
                 const pugi::xml_node sheet = tag.Tag();
                 book.name = sheet.attribute("name").value();
                 book.id = RelationshipId(sheet);
+            } else if (!pick) {
+                const std::string_view state = tag.Tag().attribute("state").value();
+                book.shown.push_back(state != "hidden" && state != "veryHidden");
             }
             if (++book.sheets > kMaxRecords)
                 throw ReadFailure(kTooManySheetsReason);
@@ -689,11 +693,10 @@ void ReadPackage(const Package& package, SheetData& sheet, int sheetIndex)
         throw ReadFailure("工作簿中没有工作表");
     if (sheetIndex >= 0 && static_cast<std::size_t>(sheetIndex) >= book.sheets)
         throw ReadFailure("工作簿中没有这张工作表");
-    const std::size_t shown = sheetIndex >= 0 ? static_cast<std::size_t>(sheetIndex)
-                              : book.activeTab >= 0 && static_cast<std::size_t>(book.activeTab) < book.sheets
-                                  ? static_cast<std::size_t>(book.activeTab)
-                                  : 0;
-    const Book chosen = ReadBook(package, bookPart, shown);
+    const int shown = sheetIndex >= 0 ? sheetIndex : SheetOpenedOn(book.activeTab, book.shown);
+    if (shown < 0)
+        throw ReadFailure(kNoShownSheetReason);
+    const Book chosen = ReadBook(package, bookPart, static_cast<std::size_t>(shown));
     const Links links = ReadLinks(package, bookPart, chosen.id);
     if (links.ofId.empty() || !package.Has(links.ofId))
         throw ReadFailure("找不到工作表 " + chosen.name);

@@ -220,13 +220,13 @@ TEST(RowReader, HiddenCharactersStopTheReadingAtTheirCell)
 }
 
 // A date stops the reading, naming its row and column: the .xls fixture's table from B2 under a
-// title holds one in its 入职日期 column.
+// title holds one in its 入职日期 column. The workbook holds two sheets: the one read is named.
 TEST(RowReader, DateCellStopsWithRowAndColumn)
 {
     FakePage page;
     const RowReadResult result = ReadWorkbookRows(std::string(ZEM_TEST_DATA_DIR) + "/workbook/teachers.xls", page.Job());
     EXPECT_TRUE(page.taken.empty());
-    EXPECT_EQ(result.error, "Excel文件中第 3 行\r\n第 E 列是日期，请把这一列设为文本格式后再导入");
+    EXPECT_EQ(result.error, "Excel文件中第 3 行\r\n第 E 列是日期，请把这一列设为文本格式后再导入\n\n读取的是工作簿中的工作表“教师”");
 }
 
 // A workbook the writer made reads back row by row under its title; a file that is none gives the

@@ -245,6 +245,59 @@ TEST(XlsReader, ReadsTheFirstSheetOfTheFixture)
     EXPECT_EQ(sheet.Value(3, 6).type, Type::Empty);
 }
 
+// A hidden sheet is never read, not even where the file says the workbook was saved on it: the
+// workbook then opens on the first sheet shown, as a spreadsheet program shows it. One with every
+// sheet hidden is refused.
+TEST(WorkbookReader, AHiddenSheetIsNeverReadEvenWhereTheFileMakesItActive)
+{
+    TempFolder folder;
+    // In the fixture the workbook holds 教师 and 第二页 and opens on 教师.
+    const std::string xls = ReadRaw(kFixtures + "teachers.xls");
+    // A sheet's hidden state stands two bytes before its name's length and flag.
+    auto hidden = [&](std::string bytes, const std::string& utf16Name) {
+        const std::size_t at = bytes.find(std::string("\x01", 1) + utf16Name);
+        EXPECT_NE(at, std::string::npos);
+        if (at != std::string::npos)
+            bytes[at - 3] = 1;
+        return bytes;
+    };
+    const std::string teachers("\x59\x65\x08\x5E", 4);
+    const std::string secondPage("\x2C\x7B\x8C\x4E\x75\x98", 6);
+    const struct {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        const char* read;  // empty: refused
+    } cases[] = {
+        {"xls saved on a hidden sheet", [&](const std::string& p) { WriteRaw(p, hidden(xls, teachers)); }, "第二页"},
+        {"xls with every sheet hidden", [&](const std::string& p) { WriteRaw(p, hidden(hidden(xls, teachers), secondPage)); }, ""},
+        {"xlsx saved on a hidden sheet",
+         [&](const std::string& p) {
+             auto parts = GoodParts();
+             parts[2].second = ReplaceOnceIn(kBook, "sheetId=\"2\"", "sheetId=\"2\" state=\"hidden\"");
+             WriteZip(p, parts);
+         }, "封面"},
+        {"xlsx with every sheet hidden",
+         [&](const std::string& p) {
+             auto parts = GoodParts();
+             parts[2].second = zem::ReplaceAll(kBook, "r:id=", "state=\"veryHidden\" r:id=");
+             WriteZip(p, parts);
+         }, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder / c.name;
+        c.make(path);
+        SheetData sheet;
+        std::string error;
+        EXPECT_EQ(ReadWorkbookSheet(path, sheet, error), *c.read != '\0') << error;
+        EXPECT_EQ(sheet.name, c.read);
+        if (*c.read == '\0')
+            EXPECT_NE(error.find(kNoShownSheetReason), std::string::npos) << error;
+        else
+            EXPECT_EQ(sheet.sheetCount, 2);
+    }
+}
+
 TEST(WorkbookReaderDates, DayNumbersOfThe1900System)
 {
     EXPECT_EQ(SerialOfDate(1900, 1, 1), 1);
@@ -301,6 +354,14 @@ TEST(WorkbookReaderDamaged, EachGivesAReasonAndNoCells)
              WriteZip(p, replaced("book/sheets/two.xml", ReplaceOnceIn(kSheetTwo, "<x:c r=\"D5\" t=\"s\"/>", "<x:c r=\"D5\" t=\"s\"><x:v>99</x:v></x:c>")));
          }, "文件已损坏"},
         {"xls cut short", [&](const std::string& p) { WriteRaw(p, xls.substr(0, 1500)); }, "文件已损坏"},
+        // The list of sheets is read from the file's directory, whose links must not go round.
+        {"xls whose directory links back to itself", [&](const std::string& p) {
+             std::string bytes = xls;
+             const std::size_t book = bytes.find(std::string("W\0o\0r\0k\0b\0o\0o\0k\0", 16));
+             ASSERT_NE(book, std::string::npos);
+             bytes.replace(book + 0x44, 4, std::string("\x01\0\0\0", 4));  // its left link: itself
+             WriteRaw(p, bytes);
+         }, "文件已损坏"},
         // Text that no task file could hold, refused at its cell for every import.
         {"xlsx with a lone surrogate in a text", [&](const std::string& p) {
              WriteZip(p, replaced("book/sheets/two.xml", ReplaceOnceIn(kSheetTwo, "<x:t>行内</x:t>", "<x:t>行&#xD800;内</x:t>")));
