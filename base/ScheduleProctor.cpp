@@ -70,9 +70,10 @@ bool ReadSetFile(const std::string& folder, const char* file, const char* root, 
         return false;
     pugi::xml_document doc;
     std::string error;
-    if (!zem::LoadXmlFile(doc, path, &error)) {
+    std::vector<zem::XmlRepair> repairs;
+    if (!zem::LoadXmlFile(doc, path, &error, nullptr, &repairs)) {
         fault.Note(error);
-    } else if (!doc.select_node(zem::Format("//%s", root).c_str())) {
+    } else if (ShowRepairedNames(path, repairs); !doc.select_node(zem::Format("//%s", root).c_str())) {
         fault.Note(NoRootText(path, root));
     } else {
         try {

@@ -349,7 +349,8 @@ bool CScheduleTask::ReadInputData()
     // A task without a readable input.xml is no task: say so rather than open nothing.
     const std::string path = m_taskInfo.GetInputFilePath();
     std::string error;
-    if (!zem::LoadXmlFile(doc, path, &error)) {
+    std::vector<zem::XmlRepair> repairs;
+    if (!zem::LoadXmlFile(doc, path, &error, nullptr, &repairs)) {
         CLog::inst()->Log("file", "%s", error.c_str());
         ShowReadError(path, error);
         return false;
@@ -380,6 +381,7 @@ bool CScheduleTask::ReadInputData()
         ShowReadError(path, TooManyObjectsText(path, fault));
         return false;
     }
+    ShowRepairedNames(path, repairs);
     m_inputReadFailed = false;
     return true;
 }

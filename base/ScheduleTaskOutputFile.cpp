@@ -135,10 +135,11 @@ bool CScheduleTask::ReadOutputData()
     pugi::xml_document doc;
     std::string error;
     pugi::xml_node output;
-    if (!zem::LoadXmlFile(doc, path, &error)) {
+    std::vector<zem::XmlRepair> repairs;
+    if (!zem::LoadXmlFile(doc, path, &error, nullptr, &repairs)) {
         CLog::inst()->Log("file", "%s", error.c_str());
         fault(error);
-    } else if (!(output = SelectElement(doc, "Output"))) {
+    } else if (ShowRepairedNames(path, repairs); !(output = SelectElement(doc, "Output"))) {
         CLog::inst()->Log("file", "output.xml: no Output element");
         fault(NoRootText(path, "Output"));
     } else {

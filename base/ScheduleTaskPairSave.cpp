@@ -106,8 +106,11 @@ bool CScheduleTask::HoldsMatchingPair(const std::string& folder)
     const std::string place = folder.empty() || folder.back() == '/' ? folder : folder + "/";
     auto stampOf = [](const std::string& path, const std::string& root, PairStamp& stamp) {
         pugi::xml_document doc;
-        const pugi::xml_node node = zem::LoadXmlFile(doc, path) ? doc.select_node(("//" + root).c_str()).node()
-                                                                : pugi::xml_node();
+        // Only the stamp is read here: what opening repairs and names does not matter to it.
+        std::vector<zem::XmlRepair> repairs;
+        const pugi::xml_node node = zem::LoadXmlFile(doc, path, nullptr, nullptr, &repairs)
+                                        ? doc.select_node(("//" + root).c_str()).node()
+                                        : pugi::xml_node();
         if (node)
             stamp = ReadPairStamp(node);
         return bool(node);

@@ -93,11 +93,26 @@ std::size_t NextMarkup(std::string_view text, std::size_t pos)
     return std::string_view::npos;
 }
 
+// A reference to a forbidden character exactly as the program's writers put one: the XML writer
+// wrote a control character as "&#N;", in decimal without leading zeros; the GBK writer wrote a
+// character GBK lacks as "&#xH;" in capitals (U+FFFE and U+FFFF the only forbidden ones it could
+// meet). `digits` is what stands between "&#" and ";".
+bool IsWrittenForm(std::string_view digits, unsigned long value)
+{
+    if (digits.empty() || digits[0] == '0')
+        return false;
+    if (value == 0xFFFE || value == 0xFFFF)
+        return digits == (value == 0xFFFE ? "xFFFE" : "xFFFF");
+    return value < 0x20 && digits[0] != 'x';
+}
+
 // Offset of the first character reference that names no character text may hold (zero, a
-// control character XML 1.0 forbids, a surrogate, beyond U+10FFFF), or npos. The parser would take it in as a cut text or as bytes
-// that are no character, and the next save would write something else. Comments, CDATA sections
-// and processing instructions hold no references.
-std::size_t FirstBadCharRef(std::string_view text)
+// control character XML 1.0 forbids, a surrogate, beyond U+10FFFF), or npos. The parser would take
+// it in as a cut text or as bytes that are no character, and the next save would write something
+// else. Comments, CDATA sections and processing instructions hold no references. With `written`,
+// references in a form the program wrote (IsWrittenForm) are passed over and counted there: the
+// parser takes them in as the characters they name, which a repair then takes out.
+std::size_t FirstBadCharRef(std::string_view text, std::size_t* written = nullptr)
 {
     static constexpr std::pair<std::string_view, std::string_view> kLiteral[] = {
         {"<!--", "-->"}, {"<![CDATA[", "]]>"}, {"<?", "?>"}};
@@ -123,7 +138,11 @@ std::size_t FirstBadCharRef(std::string_view text)
         unsigned long value = 0;
         for (int d; i < text.size() && (d = DigitValue(text[i], hex)) >= 0; ++i)
             value = std::min(value * (hex ? 16 : 10) + static_cast<unsigned long>(d), 0x110000UL);
-        if (i > first && (value == 0 || IsXmlForbiddenChar(static_cast<char32_t>(value))))
+        const bool forbidden = i > first && (value == 0 || IsXmlForbiddenChar(static_cast<char32_t>(value)));
+        const bool closed = i < text.size() && text[i] == ';';
+        if (forbidden && written && closed && IsWrittenForm(text.substr(pos + 2, i - pos - 2), value))
+            ++*written;
+        else if (forbidden)
             return pos;
         pos = i;
     }
@@ -296,6 +315,37 @@ std::string FirstForbiddenText(const pugi::xml_document& doc)
     return walker.found;
 }
 
+// Takes every character XML forbids out of the document's texts and attribute values, listing
+// each value it changed. Only references put them there: the raw text held none.
+void DropForbiddenChars(pugi::xml_document& doc, std::vector<XmlRepair>& repairs)
+{
+    struct Walker : pugi::xml_tree_walker {
+        std::vector<XmlRepair>* repairs = nullptr;
+        static bool Drop(std::string& text)
+        {
+            bool changed = false;
+            for (std::size_t at; (at = FirstXmlForbidden(text)) != std::string::npos; changed = true)
+                text.erase(at, Utf8CharLength(text, at));
+            return changed;
+        }
+        bool for_each(pugi::xml_node& node) override
+        {
+            if (std::string text = node.value(); Drop(text)) {
+                node.set_value(text.c_str());
+                repairs->push_back({node.type() == pugi::node_element ? node : node.parent(), {}});
+            }
+            for (pugi::xml_attribute a : node.attributes())
+                if (std::string text = a.value(); Drop(text)) {
+                    a.set_value(text.c_str());
+                    repairs->push_back({node, a.name()});
+                }
+            return true;
+        }
+    } walker;
+    walker.repairs = &repairs;
+    doc.traverse(walker);
+}
+
 XmlWriteHook& WriteHook()
 {
     static XmlWriteHook hook;
@@ -342,8 +392,11 @@ std::string WithCrLf(const std::string& text)
 
 }  // namespace
 
-bool ParseXmlBytes(pugi::xml_document& doc, std::string_view bytes, std::string* error, int maxDepth)
+bool ParseXmlBytes(pugi::xml_document& doc, std::string_view bytes, std::string* error, int maxDepth,
+                   std::vector<XmlRepair>* repairs)
 {
+    if (repairs)
+        repairs->clear();
     doc.reset();
     std::string utf8;
     const bool marked = bytes.substr(0, kUtf8Bom.size()) == kUtf8Bom;
@@ -372,7 +425,8 @@ bool ParseXmlBytes(pugi::xml_document& doc, std::string_view bytes, std::string*
                                Position(utf8, utf8.size()).c_str()));
         return false;
     }
-    if (const std::size_t bad = FirstBadCharRef(utf8); bad != std::string_view::npos) {
+    std::size_t written = 0;
+    if (const std::size_t bad = FirstBadCharRef(utf8, repairs ? &written : nullptr); bad != std::string_view::npos) {
         SetError(error, Format("XML 格式错误（%s）：字符引用无效", Position(utf8, bad).c_str()));
         return false;
     }
@@ -395,12 +449,17 @@ bool ParseXmlBytes(pugi::xml_document& doc, std::string_view bytes, std::string*
         SetError(error, Format("XML 嵌套层次过深（超过 %d 层）", maxDepth));
         return false;
     }
+    if (written > 0)
+        DropForbiddenChars(doc, *repairs);
     return true;
 }
 
-bool LoadXmlFile(pugi::xml_document& doc, const std::string& path, std::string* error, int* errorCode)
+bool LoadXmlFile(pugi::xml_document& doc, const std::string& path, std::string* error, int* errorCode,
+                 std::vector<XmlRepair>* repairs)
 {
     doc.reset();
+    if (repairs)
+        repairs->clear();
     std::string bytes;
     std::string detail;
     if (!ReadFileBytes(path, bytes, &detail, errorCode)) {
@@ -409,7 +468,7 @@ bool LoadXmlFile(pugi::xml_document& doc, const std::string& path, std::string* 
     }
     if (bytes.empty())
         detail = "文件是空的";
-    else if (ParseXmlBytes(doc, bytes, &detail))
+    else if (ParseXmlBytes(doc, bytes, &detail, kMaxXmlDepth, repairs))
         return true;
     SetError(error, Format("无法读取 XML 文件：%s\n%s", path.c_str(), detail.c_str()));
     return false;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zem {
 
@@ -20,19 +21,29 @@ inline constexpr unsigned kXmlParseFlags = pugi::parse_default | pugi::parse_com
 // refusing it keeps every reader's walk short.
 inline constexpr int kMaxXmlDepth = 32;
 
+// A text or attribute value the reader took characters out of: character references to characters
+// XML 1.0 forbids, in the forms earlier versions of the program wrote them (a control character
+// typed into a name as "&#1;", U+FFFE as "&#xFFFE;").
+struct XmlRepair {
+    pugi::xml_node element;  // the element, or the one holding the text
+    std::string attribute;   // empty for the element's text
+};
+
 // Parses the bytes of a file in the encoding it declares: GBK, GB2312 (read as GBK), GB18030 or
 // UTF-8; GBK without a declaration; UTF-8 after a UTF-8 byte-order mark whatever the declaration
 // says. False on another declared encoding, on bytes that are not text in the encoding, on
 // malformed XML or on nodes nested deeper than maxDepth; `error` then says what is wrong and
-// where (line and column), and `doc` is empty.
+// where (line and column), and `doc` is empty. With `repairs`, the references XmlRepair describes
+// are dropped and each value they stood in is listed there; without, they are refused as every
+// other reference to a forbidden character is.
 bool ParseXmlBytes(pugi::xml_document& doc, std::string_view bytes, std::string* error = nullptr,
-                   int maxDepth = kMaxXmlDepth);
+                   int maxDepth = kMaxXmlDepth, std::vector<XmlRepair>* repairs = nullptr);
 
 // Reads and parses a file as ParseXmlBytes does. Also false for a missing file, a folder, a file
 // that is not a regular one, one larger than kMaxReadBytes or an empty file; `error` then names
 // the file and `errorCode` gets the errno of a failed read (0 when the bytes were read).
 bool LoadXmlFile(pugi::xml_document& doc, const std::string& path, std::string* error = nullptr,
-                 int* errorCode = nullptr);
+                 int* errorCode = nullptr, std::vector<XmlRepair>* repairs = nullptr);
 
 // The bytes a save writes: kXmlDeclaration in place of any declaration of the document, then the
 // document, in GBK, with every character GBK cannot hold written as "&#x...;". False, with the

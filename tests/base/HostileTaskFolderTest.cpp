@@ -332,6 +332,29 @@ TEST(HostileTaskFolder, NothingIsLostAndNothingOutsideIsTouched)
                          EXPECT_EQ(set.data().GetPlanList()[0]->rooms, std::vector<std::string>{"101室"});
                          EXPECT_TRUE(recorder.messages.empty());
                      }});
+    // Earlier versions wrote a control character typed into a name as a reference XML forbids: the
+    // task opens without it, says whose names changed, and its next save is clean.
+    cases.push_back({"control characters an earlier version wrote into names in input.xml",
+                     [](const Folders& f) {
+                         std::string text = zem::ReplaceAll(FullInput(), "王喆", "王&#1;喆");
+                         text = zem::ReplaceAll(text, "name=\"初一(1)班\"", "name=\"初一&#31;(1)班&#xFFFE;\"");
+                         WriteRaw(f.input(), Gbk(text));
+                     },
+                     [&](const Folders& f, MessageRecorder& recorder) {
+                         {
+                             auto task = Opened(f);
+                             EXPECT_EQ(taskdump::Dump(*task), goodDump);
+                             EXPECT_EQ(recorder.Texts(), std::vector<std::string>{
+                                                             "input.xml 中有早期版本写入的、XML 文件不允许的字符，读入时已删去。"
+                                                             "以下 2 个名称因此改变，请检查；保存后不再提示：\n教师“王喆”\n班级“初一(1)班”"});
+                             EXPECT_TRUE(task->SaveInputData());
+                         }
+                         for (const char* reference : {"&#1;", "&#31;", "&#xFFFE;"})
+                             EXPECT_EQ(ReadRaw(f.input()).find(reference), std::string::npos) << reference;
+                         recorder.messages.clear();
+                         readsAsTheGoodFolder(f, recorder);
+                     },
+                     {"input.xml", "backup.ini", "Backup"}});
     // Other text ends a list: the file is not read in part and saved over.
     cases.push_back({"text between the plans of input.xml",
                      [](const Folders& f) {

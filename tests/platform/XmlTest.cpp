@@ -174,13 +174,19 @@ TEST(Xml, DamagedFilesFailWithWhatAndWhere)
         const std::string path = folder / c.file;
         if (std::string(c.file) != "missing.xml")
             WriteRaw(path, c.bytes);
-        pugi::xml_document doc;
-        doc.append_child("Stale");
-        std::string error;
-        EXPECT_FALSE(LoadXmlFile(doc, path, &error)) << c.file;
-        EXPECT_NE(error.find(c.expected), std::string::npos) << c.file << ": " << error;
-        EXPECT_NE(error.find(path), std::string::npos) << c.file << ": " << error;
-        EXPECT_FALSE(doc.first_child()) << c.file;
+        // A reader that repairs what earlier versions wrote refuses these all the same: no version
+        // wrote them.
+        for (const bool repairing : {false, true}) {
+            pugi::xml_document doc;
+            doc.append_child("Stale");
+            std::string error;
+            std::vector<XmlRepair> repairs;
+            EXPECT_FALSE(LoadXmlFile(doc, path, &error, nullptr, repairing ? &repairs : nullptr)) << c.file;
+            EXPECT_NE(error.find(c.expected), std::string::npos) << c.file << ": " << error;
+            EXPECT_NE(error.find(path), std::string::npos) << c.file << ": " << error;
+            EXPECT_FALSE(doc.first_child()) << c.file;
+            EXPECT_TRUE(repairs.empty()) << c.file;
+        }
     }
     pugi::xml_document doc;
     std::string error;
@@ -189,6 +195,39 @@ TEST(Xml, DamagedFilesFailWithWhatAndWhere)
 
     // Comments and CDATA sections hold no references; references to characters are fine.
     EXPECT_TRUE(ParseXmlBytes(doc, "<a><!-- &#0; --><![CDATA[&#0;]]>&#x20BB7;&#1114111;</a>", &error)) << error;
+}
+
+// What earlier versions wrote for a character XML forbids (the XML writer's "&#1;", the GBK
+// writer's "&#xFFFE;") is dropped by a reader that repairs, which lists each value it changed; the
+// document then writes and reads back clean. Without repairs the file is refused as before.
+TEST(Xml, ReferencesEarlierVersionsWroteAreDroppedAndListed)
+{
+    const std::string bytes = "<?xml version='1.0' encoding='UTF-8'?><Input><Teacher name=\"张&#1;三\" shortname=\"张\"/><Name id=\"00\">第1节&#31;&#xFFFF;</Name>"
+                              "<Class name=\"&#xFFFE;初一\" headteacher=\"张&#8;三\">&#9;</Class></Input>";
+    pugi::xml_document doc;
+    std::string error;
+    EXPECT_FALSE(ParseXmlBytes(doc, bytes, &error));
+    EXPECT_NE(error.find("字符引用无效"), std::string::npos) << error;
+
+    std::vector<XmlRepair> repairs;
+    ASSERT_TRUE(ParseXmlBytes(doc, bytes, &error, kMaxXmlDepth, &repairs)) << error;
+    std::vector<std::string> listed;
+    for (const XmlRepair& repair : repairs)
+        listed.push_back(std::string(repair.element.name()) + "|" + repair.attribute);
+    EXPECT_EQ(listed, (std::vector<std::string>{"Teacher|name", "Name|", "Class|name", "Class|headteacher"}));
+    const pugi::xml_node input = doc.child("Input");
+    EXPECT_STREQ(input.child("Teacher").attribute("name").value(), "张三");
+    EXPECT_STREQ(input.child("Name").text().get(), "第1节");
+    EXPECT_STREQ(input.child("Class").attribute("name").value(), "初一");
+    EXPECT_STREQ(input.child("Class").attribute("headteacher").value(), "张三");
+    EXPECT_STREQ(input.child("Class").text().get(), "\t");
+    std::string written;
+    ASSERT_TRUE(XmlFileBytes(doc, written, &error)) << error;
+    EXPECT_TRUE(XmlReadsBackAs(doc, written, &error)) << error;
+
+    // A file without such references lists nothing.
+    EXPECT_TRUE(ParseXmlBytes(doc, "<a b=\"&#9;&#x20BB7;\"/>", &error, kMaxXmlDepth, &repairs)) << error;
+    EXPECT_TRUE(repairs.empty());
 }
 
 // A control character XML forbids is never written, as text or as a reference: the save fails
