@@ -195,6 +195,7 @@ private:
     bool CollectInTheWay(const Unit& unit, const tagTABLE_NODE& first, std::vector<InTheWay>& out,
                          std::size_t most = SIZE_MAX);
     bool AddInTheWay(const Unit& unit, CCourseTable& table, const tagTABLE_NODE& node, std::vector<InTheWay>& out);
+    bool RoomFullAt(zem::IdHandle room, const void* group, const tagTABLE_NODE& node, std::vector<zem::IdHandle>& holders);
     bool CanPut(const Unit& unit, const tagTABLE_NODE& first);
     void Put(const CPlanRules& plan, const tagTABLE_NODE& node, zem::IdHandle room, bool record);
     // A plan put in a round that may crowd a day is noted once.
@@ -388,6 +389,7 @@ private:
     std::vector<const void*> m_groupsBack;
     std::vector<const CTeacherInfo*> m_teachersBack;
     std::vector<const CTeacherInfo*> m_teachersSeen;
+    std::vector<zem::IdHandle> m_roomHolders;  // the lessons filling a room at a slot
     bool m_furtherRead = false;
     bool m_noFurther = false;
     // The walk's memory, by group and slot: until which step a lesson placed there stays, and until

@@ -47,8 +47,8 @@ bool Repair::AddSwapped(CCourseTable& table, const tagTABLE_NODE& at, const tagT
     return out.size() <= static_cast<std::size_t>(m_bounds.swapMost);
 }
 
-// The lessons that change places with the seed between its period `a` and `b`: each one's classes
-// and teachers are met at the other period by those lessons in turn, until none is left.
+// The lessons that change places with the seed between its period `a` and `b`: each one's classes,
+// teachers and room are met at the other period by those lessons in turn, until none is left.
 bool Repair::SwapsWith(CCourseTable& seedTable, const tagTABLE_NODE& a, const tagTABLE_NODE& b,
                        std::vector<Swapped>& out)
 {
@@ -70,6 +70,12 @@ bool Repair::SwapsWith(CCourseTable& seedTable, const tagTABLE_NODE& a, const ta
                 movable = otherClass && AddSwapped(*otherClass, lesson.to, lesson.from, out);
             }
         });
+        // The lessons filling its room there take the place it leaves.
+        if (movable && RoomFullAt(lesson.room, GroupOf(*lesson.plan), lesson.to, m_roomHolders))
+            for (const zem::IdHandle holder : m_roomHolders) {
+                CCourseTable* otherClass = LessonOf(holder).classTable;
+                movable = movable && otherClass && AddSwapped(*otherClass, lesson.to, lesson.from, out);
+            }
         if (!movable)
             return false;
     }
