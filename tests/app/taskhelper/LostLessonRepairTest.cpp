@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -199,6 +200,17 @@ void TeacherFreeOnlyIn(SchoolBuilder& b, const std::string& teacherId, std::init
                 if (std::find(open.begin(), open.end(), day * 100 + segment * 10 + section) == open.end())
                     closed += std::to_string(day) + std::to_string(segment) + std::to_string(section) + ",";
     b.FixedTime<CFixedTimeOfTeacher>(b.Task().GetFixedTimeOfTeacherList(), teacherId, closed);
+}
+
+// The swaps of two periods with every other search off.
+LostLessonRepairBounds SwapsAlone()
+{
+    LostLessonRepairBounds bounds;
+    bounds.depth = bounds.deeperDepth = 0;
+    bounds.chainLinks = 0;
+    bounds.walkTries = 0;
+    bounds.quickTriesPerLesson = 0;
+    return bounds;
 }
 
 // 音乐's teacher tK, free only on Monday's first period.
@@ -403,11 +415,7 @@ TEST(LostLessonRepair, SwapsOfTwoPeriodsFreeAPeriodForEachClassOfACombinedLesson
         for (const std::string n : {"1", "2"})
             helper.SetCourseNode(&task.GetClass("c" + n)->GetTable(true), task.FindCourse("P" + n), "", {0, 0, 0}, 0);
         ASSERT_TRUE(ScheduleIsValid(task, ChecksExcept(CheckException::PresetsNotYetPlaced)));
-        LostLessonRepairBounds swapsAlone;
-        swapsAlone.depth = swapsAlone.deeperDepth = 0;
-        swapsAlone.chainLinks = 0;
-        swapsAlone.walkTries = 0;
-        swapsAlone.quickTriesPerLesson = 0;
+        LostLessonRepairBounds swapsAlone = SwapsAlone();
         swapsAlone.swapRounds = c.swapRounds;
 
         EXPECT_EQ(RepairLostLessons(helper, nullptr, swapsAlone), c.placed);
@@ -417,6 +425,53 @@ TEST(LostLessonRepair, SwapsOfTwoPeriodsFreeAPeriodForEachClassOfACombinedLesson
             EXPECT_EQ(atMonday, c.placed ? "K" + n : "P" + n);
             EXPECT_EQ(LessonsOf(*task.FindCourse("P" + n), true), CWeekCount(1, false));
         }
+        EXPECT_TRUE(ValidateSchedule(task, true).IsClean()) << ValidateSchedule(task, true).Text();
+    }
+}
+
+// 一班's 音乐 (K) is lost: its teacher is free only on Monday's first period, where 一班 has 物理
+// (P), one of its two lessons, the other on Tuesday. 一班 is free only on Tuesday's first period,
+// or on Wednesday's too. With every other search off, the swaps of two periods move 物理 to a day
+// it has no lesson on, or nowhere: never a second lesson on Tuesday beyond its one a day.
+TEST(LostLessonRepair, SwapsAcrossDaysKeepAPlansDayLimit)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> free;
+        int placed;
+        std::vector<int> physics;
+    };
+    for (const Case& c : {Case{"free only on Tuesday", {100}, 0, {0, 101}},
+                          Case{"free on Tuesday and Wednesday", {100, 200}, 1, {101, 200}}}) {
+        SCOPED_TRACE(c.name);
+        SchoolBuilder b;
+        CScheduleTask& task = b.Task();
+        task.GetTaskSetting().SetStrictDistribution(true);
+        MusicTeacherFreeOnlyOnMondayFirst(b);
+        b.Class("c1", "一班");
+        for (const auto& [id, name] : {std::pair{"P", "物理"}, std::pair{"F", "语文"}}) {
+            b.Subject(std::string("s") + id, name);
+            b.Teacher(std::string("t") + id, std::string(name) + "老师");
+        }
+        b.Course("K", "c1", "sK", "tK", "1");
+        b.Course("P", "c1", "sP", "tP", "2");
+        b.Course("F", "c1", "sF", "tF", std::to_string(35 - 2 - static_cast<int>(c.free.size())).c_str());
+        CTaskHelper helper(&task);
+        CCourseTable* table = &task.GetClass("c1")->GetTable(true);
+        for (int day = 0; day < 5; ++day)
+            for (const auto& [segment, sections] : {std::pair{0, 4}, std::pair{1, 3}})
+                for (int section = 0; section < sections; ++section) {
+                    const int slot = day * 100 + segment * 10 + section;
+                    if (std::find(c.free.begin(), c.free.end(), slot) == c.free.end())
+                        helper.SetCourseNode(table, task.FindCourse(slot == 0 || slot == 101 ? "P" : "F"), "",
+                                             {day, segment, section}, 0);
+                }
+        task.GetLastReportInfo().GetTempCourseLostInfo()["K"] = CWeekCount(1, false);
+        ASSERT_TRUE(ScheduleIsValid(task, ChecksExcept(CheckException::PresetsNotYetPlaced)));
+
+        EXPECT_EQ(RepairLostLessons(helper, nullptr, SwapsAlone()), c.placed);
+        EXPECT_TRUE(ReportMatchesTables(task));
+        EXPECT_EQ(SlotsOf(*task.FindCourse("P"), true), c.physics);
         EXPECT_TRUE(ValidateSchedule(task, true).IsClean()) << ValidateSchedule(task, true).Text();
     }
 }
@@ -459,13 +514,7 @@ TEST(LostLessonRepair, ALessonHoldingAFullRoomMovesOutOfTheWay)
         task.GetLastReportInfo().GetTempCourseLostInfo()["K"] = CWeekCount(1, false);
         ASSERT_TRUE(ScheduleIsValid(task, ChecksExcept(CheckException::PresetsNotYetPlaced)));
         const std::string before = SlotsOfEveryPlan(task, true);
-        LostLessonRepairBounds bounds = ShortWalks({});
-        if (c.swapsAlone) {
-            bounds.depth = bounds.deeperDepth = 0;
-            bounds.chainLinks = 0;
-            bounds.walkTries = 0;
-            bounds.quickTriesPerLesson = 0;
-        }
+        const LostLessonRepairBounds bounds = c.swapsAlone ? SwapsAlone() : ShortWalks({});
 
         EXPECT_EQ(RepairLostLessons(helper, nullptr, bounds), c.placed);
         EXPECT_TRUE(ReportMatchesTables(task));
