@@ -50,7 +50,7 @@ bool Repair::MovableGroup(const CPlanRules& plan, const std::vector<const CPlanR
 
 bool Repair::Locked(const void* group, int slot) const
 {
-    if (!m_stays.Empty() && !m_forget && m_stays.At(group, slot) > m_step)
+    if (!m_walk.stays.Empty() && !m_walk.forget && m_walk.stays.At(group, slot) > m_walk.step)
         return true;
     return std::any_of(m_locked.begin(), m_locked.end(),
                        [&](const auto& entry) { return entry.first == group && entry.second == slot; });

@@ -86,7 +86,7 @@ bool Repair::SwapsWith(CCourseTable& seedTable, const tagTABLE_NODE& a, const ta
 // checks and the day limits. Undone when one fails.
 bool Repair::SwapPeriods(CCourseTable& seedTable, const tagTABLE_NODE& a, const tagTABLE_NODE& b)
 {
-    std::vector<Swapped>& lessons = m_swapped;
+    std::vector<Swapped>& lessons = m_swaps.lessons;
     if (!SwapsWith(seedTable, a, b, lessons))
         return false;
     for (const Swapped& lesson : lessons) {
@@ -173,7 +173,7 @@ bool Repair::FreeBySwaps(const Unit& unit, const tagTABLE_NODE& first)
         FreePeriodsOf(*owner, first, periods);
         bool swapped = false;
         for (const tagTABLE_NODE& other : periods) {
-            if (--m_swapsLeft < 0)
+            if (--m_swaps.left < 0)
                 return false;
             if ((swapped = SwapPeriods(*seedTable, first, other)))
                 break;
@@ -189,12 +189,12 @@ bool Repair::PlaceBySwaps(const Unit& unit, int tries)
 {
     if (unit.length != 1 || tries <= 0 || !Movable(*unit.plan) || m_bounds.swapRounds <= 0)
         return false;
-    m_swapsLeft = tries;
+    m_swaps.left = tries;
     std::vector<tagTABLE_NODE> starts;
     ForEachStart(unit, [&](const tagTABLE_NODE& first, bool) { starts.push_back(first); });
     std::shuffle(starts.begin(), starts.end(), m_random);
     for (const tagTABLE_NODE& first : starts) {
-        if (m_swapsLeft <= 0 || m_helper.IsStopping())
+        if (m_swaps.left <= 0 || m_helper.IsStopping())
             return false;
         const std::size_t mark = m_steps.size();
         const std::size_t lockMark = m_locked.size();
