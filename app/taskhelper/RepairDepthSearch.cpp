@@ -7,7 +7,7 @@ namespace repair {
 
 bool Repair::Place(const Unit& unit, int depth)
 {
-    std::vector<Candidate>& candidates = m_candidates[static_cast<std::size_t>(depth)];
+    std::vector<Candidate>& candidates = m_depth.candidates[static_cast<std::size_t>(depth)];
     ListCandidates(unit, depth, candidates);
     for (const Candidate& candidate : candidates) {
         if (OutOfTries())
@@ -27,7 +27,7 @@ void Repair::ListCandidates(const Unit& unit, int depth, std::vector<Candidate>&
     // A combined lesson takes a period in each of its classes: its limit grows with them.
     const int classes = 1 + static_cast<int>(PartnersOf(*unit.plan).size());
     const int most = depth > 0 ? m_bounds.inTheWayPerLesson * unit.length * classes : 0;
-    std::vector<InTheWay>& inTheWay = m_inTheWay[static_cast<std::size_t>(depth)];
+    std::vector<InTheWay>& inTheWay = m_depth.inTheWay[static_cast<std::size_t>(depth)];
     ForEachStart(unit, [&](const tagTABLE_NODE& first, bool crowds) {
         if (CollectInTheWay(unit, first, inTheWay, static_cast<std::size_t>(most)))
             out.push_back({first, static_cast<int>(inTheWay.size()), crowds});
@@ -39,7 +39,7 @@ void Repair::ListCandidates(const Unit& unit, int depth, std::vector<Candidate>&
 // down; undoes it all when one of them finds no place.
 bool Repair::TryAt(const Unit& unit, const tagTABLE_NODE& first, int depth)
 {
-    std::vector<InTheWay>& inTheWay = m_inTheWay[static_cast<std::size_t>(depth)];
+    std::vector<InTheWay>& inTheWay = m_depth.inTheWay[static_cast<std::size_t>(depth)];
     if (!CollectInTheWay(unit, first, inTheWay))
         return false;
     if (depth == 1 && FailsFirstInTheWay(unit, first, inTheWay)) {
@@ -107,15 +107,15 @@ bool Repair::HeldAsPut(const CPlanRules& plan, const tagTABLE_NODE& node)
                cell.data(2) == CCourseTableNode::NodeData();
     };
     // The plan is written last, its partners before it: a shared teacher's cell holds the last.
-    m_teachersSeen.clear();
+    m_depth.teachersSeen.clear();
     auto held = [&](const CPlanRules& member) {
         const CScheduleTask::CourseNodeTargets& targets = member.targets;
         if (!holds(targets.course->GetTable(true), targets.courseId) || !holds(targets.cls->GetTable(true), targets.courseId))
             return false;
         for (const CTeacherInfo* teacher : targets.teachers) {
-            if (std::find(m_teachersSeen.begin(), m_teachersSeen.end(), teacher) != m_teachersSeen.end())
+            if (std::find(m_depth.teachersSeen.begin(), m_depth.teachersSeen.end(), teacher) != m_depth.teachersSeen.end())
                 continue;
-            m_teachersSeen.push_back(teacher);
+            m_depth.teachersSeen.push_back(teacher);
             if (!holds(teacher->GetTable(true), targets.courseId))
                 return false;
         }
@@ -191,11 +191,11 @@ bool IsClear(const CCourseTable& table, const tagTABLE_NODE& node)
 // any. A plan's own cell is asked where its lesson is in the way.
 bool Repair::NoFurtherLessons()
 {
-    if (!m_furtherRead) {
-        m_furtherRead = true;
-        m_noFurther = !AnyHoldsFurther(m_task.GetClassInfoList()) && !AnyHoldsFurther(m_task.GetTeacherInfoList());
+    if (!m_depth.furtherRead) {
+        m_depth.furtherRead = true;
+        m_depth.noFurther = !AnyHoldsFurther(m_task.GetClassInfoList()) && !AnyHoldsFurther(m_task.GetTeacherInfoList());
     }
-    return m_noFurther;
+    return m_depth.noFurther;
 }
 
 // Whether taking the group's lesson at the node out reaches no table that putting it back does not
@@ -226,23 +226,23 @@ bool Repair::LeftEmptyAt(const CPlanRules& plan, const tagTABLE_NODE& node, cons
     if (slot < 0)
         return false;
     // The groups of the lessons in the way there, and their teachers.
-    m_groupsBack.clear();
-    m_teachersBack.clear();
+    m_depth.groupsBack.clear();
+    m_depth.teachersBack.clear();
     for (const InTheWay& lesson : inTheWay)
         if (lesson.first.day == node.day && lesson.first.segment == node.segment && lesson.first.section <= node.section &&
             node.section < lesson.first.section + lesson.unit.length) {
-            m_groupsBack.push_back(GroupOf(*lesson.unit.plan));
+            m_depth.groupsBack.push_back(GroupOf(*lesson.unit.plan));
             ForEachInGroup(*lesson.unit.plan, [&](const CPlanRules& member) {
                 for (const CTeacherInfo* teacher : member.targets.teachers)
-                    if (std::find(m_teachersBack.begin(), m_teachersBack.end(), teacher) == m_teachersBack.end())
-                        m_teachersBack.push_back(teacher);
+                    if (std::find(m_depth.teachersBack.begin(), m_depth.teachersBack.end(), teacher) == m_depth.teachersBack.end())
+                        m_depth.teachersBack.push_back(teacher);
             });
         }
     // A class's cell holding a lesson in the way there is that lesson's own (RewrittenAt).
     auto classBack = [&](const CClassInfo* cls) {
         const CPlanRules* held = m_rules.PlanOfSlot(cls->GetTable(true).GetNode(node), 0);
         return held && held->cls == cls &&
-               std::find(m_groupsBack.begin(), m_groupsBack.end(), GroupOf(*held)) != m_groupsBack.end();
+               std::find(m_depth.groupsBack.begin(), m_depth.groupsBack.end(), GroupOf(*held)) != m_depth.groupsBack.end();
     };
     bool left = true;
     ForEachInGroup(plan, [&](const CPlanRules& member) {
@@ -252,7 +252,7 @@ bool Repair::LeftEmptyAt(const CPlanRules& plan, const tagTABLE_NODE& node, cons
                (IsClear(targets.cls->GetTable(true), node) || classBack(targets.cls));
         for (std::size_t i = 0; i < targets.teachers.size() && left; ++i) {
             const CTeacherInfo* teacher = targets.teachers[i];
-            if (std::find(m_teachersBack.begin(), m_teachersBack.end(), teacher) != m_teachersBack.end())
+            if (std::find(m_depth.teachersBack.begin(), m_depth.teachersBack.end(), teacher) != m_depth.teachersBack.end())
                 continue;
             const std::vector<const CTimeTable::Status*>& plans = member.teacherPlans[i]->status;
             left = IsClear(teacher->GetTable(true), node) &&
@@ -260,7 +260,7 @@ bool Repair::LeftEmptyAt(const CPlanRules& plan, const tagTABLE_NODE& node, cons
                                 [&](const CTimeTable::Status* status) { return CTimeTable::IsUsedStatus(status[slot]); });
             // Checked once for all the members it teaches.
             if (left)
-                m_teachersBack.push_back(teacher);
+                m_depth.teachersBack.push_back(teacher);
         }
     });
     return left;
@@ -271,11 +271,11 @@ bool Repair::LeftEmptyAt(const CPlanRules& plan, const tagTABLE_NODE& node, cons
 // those moved out.
 bool Repair::NoFreeStartAfterMoves(const Unit& unit, const tagTABLE_NODE& first, const std::vector<InTheWay>& inTheWay)
 {
-    m_written.clear();
+    m_depth.written.clear();
     ForEachInGroup(*unit.plan, [&](const CPlanRules& member) {
-        m_written.push_back(&member.targets.cls->GetTable(true));
+        m_depth.written.push_back(&member.targets.cls->GetTable(true));
         for (CTeacherInfo* teacher : member.targets.teachers)
-            m_written.push_back(&teacher->GetTable(true));
+            m_depth.written.push_back(&teacher->GetTable(true));
     });
     SlotSet freed;
     int freedOnDay[zem::kDayCount] = {};
@@ -293,7 +293,7 @@ bool Repair::NoFreeStartAfterMoves(const Unit& unit, const tagTABLE_NODE& first,
     const Unit& mover = inTheWay.front().unit;
     const void* group = GroupOf(*mover.plan);
     auto holdsUnit = [&](int slot, const CCourseTable& table) {
-        return taken[slot] && std::find(m_written.begin(), m_written.end(), &table) != m_written.end();
+        return taken[slot] && std::find(m_depth.written.begin(), m_depth.written.end(), &table) != m_depth.written.end();
     };
     // As the search one level down sees the slot: the mover's classes free, its teachers free or
     // teaching its own group.

@@ -50,7 +50,7 @@ bool Repair::MovableGroup(const CPlanRules& plan, const std::vector<const CPlanR
 
 bool Repair::Locked(const void* group, int slot) const
 {
-    if (!m_stays.Empty() && !m_forget && m_stays.At(group, slot) > m_step)
+    if (!m_walk.stays.Empty() && !m_walk.forget && m_walk.stays.At(group, slot) > m_walk.step)
         return true;
     return std::any_of(m_locked.begin(), m_locked.end(),
                        [&](const auto& entry) { return entry.first == group && entry.second == slot; });
@@ -136,8 +136,46 @@ bool Repair::CollectInTheWay(const Unit& unit, const tagTABLE_NODE& first, std::
                 movable = most > 0 && otherClass && AddInTheWay(unit, *otherClass, node, out) && out.size() <= most;
             }
         });
+        // A room with no place left for the unit: the lessons holding it are in its way too.
+        if (movable && RoomFullAt(unit.room, GroupOf(*unit.plan), node, m_roomHolders))
+            for (const zem::IdHandle holder : m_roomHolders) {
+                CCourseTable* otherClass = LessonOf(holder).classTable;
+                movable = movable && most > 0 && otherClass && AddInTheWay(unit, *otherClass, node, out) &&
+                          out.size() <= most;
+            }
     }
     return movable;
+}
+
+// Whether the room holds as many lessons of other groups at the node as it has places, each of
+// them then in `holders`; a room the unit does not ask for is never full.
+bool Repair::RoomFullAt(zem::IdHandle roomId, const void* group, const tagTABLE_NODE& node,
+                        std::vector<zem::IdHandle>& holders)
+{
+    holders.clear();
+    CRoomInfo* room = roomId == zem::kNoId ? nullptr : m_rules.Room(roomId);
+    if (!room)
+        return false;
+    CComplexTable& places = room->GetComplexTable();
+    std::size_t taken = 0;
+    for (int i = 0; const CCourseTable* place = places.Enum(true, i); ++i) {
+        const CCourseTableNode& cell = place->GetNode(node);
+        bool used = false;
+        for (int half = 1; half <= 2; ++half) {
+            const zem::IdHandle id = cell.GetCourseHandle(half);
+            if (id == zem::kNoId)
+                continue;
+            used = true;
+            const Lesson& lesson = LessonOf(id);
+            // The room's check lets a combined lesson's partners share its place.
+            if (lesson.rules && lesson.group == group)
+                return false;
+            if (std::find(holders.begin(), holders.end(), id) == holders.end())
+                holders.push_back(id);
+        }
+        taken += used;
+    }
+    return taken + 1 > room->GetCapacity();
 }
 
 // The class's lesson at the node, with the rest of its block, unless it may not move.

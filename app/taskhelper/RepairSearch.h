@@ -138,8 +138,9 @@ public:
     {
         const std::size_t levels =
                 static_cast<std::size_t>(std::max({bounds.depth, bounds.deeperDepth, bounds.walkDepth, 0})) + 1;
-        m_candidates.resize(levels);
-        m_inTheWay.resize(levels);
+        m_depth.candidates.resize(levels);
+        m_depth.inTheWay.resize(levels);
+        m_walk.tries = bounds.walkTries;
     }
 
     // Lessons of the plan as one unit of the given length, in the round's way of counting a day's
@@ -164,7 +165,7 @@ public:
     void StartWalk(int walk, bool fewOut)
     {
         m_random.seed(m_bounds.walkSeed + static_cast<unsigned>(walk));
-        m_walkTries = walk > 0 && fewOut ? m_bounds.walkAgainTries : m_bounds.walkTries;
+        m_walk.tries = walk > 0 && fewOut ? m_bounds.walkAgainTries : m_bounds.walkTries;
     }
 
     bool OutOfTries() const { return m_left <= 0 || m_leftForLesson <= 0 || m_helper.IsStopping(); }
@@ -195,6 +196,7 @@ private:
     bool CollectInTheWay(const Unit& unit, const tagTABLE_NODE& first, std::vector<InTheWay>& out,
                          std::size_t most = SIZE_MAX);
     bool AddInTheWay(const Unit& unit, CCourseTable& table, const tagTABLE_NODE& node, std::vector<InTheWay>& out);
+    bool RoomFullAt(zem::IdHandle room, const void* group, const tagTABLE_NODE& node, std::vector<zem::IdHandle>& holders);
     bool CanPut(const Unit& unit, const tagTABLE_NODE& first);
     void Put(const CPlanRules& plan, const tagTABLE_NODE& node, zem::IdHandle room, bool record);
     // A plan put in a round that may crowd a day is noted once.
@@ -375,30 +377,44 @@ private:
     int m_leftForLesson = 0;
     std::vector<Step> m_steps;
     std::vector<std::pair<const void*, int>> m_locked;  // lessons placed in this search, by group and slot
-    // One list per depth: a nested call works one level down and leaves the caller's list alone.
-    std::vector<std::vector<Candidate>> m_candidates;
-    std::vector<std::vector<InTheWay>> m_inTheWay;
     std::vector<Known> m_known;  // by plan handle
     std::vector<Lesson> m_lessons;  // by plan handle
     Lesson m_unlisted;
-    std::vector<Swapped> m_swapped;
-    int m_swapsLeft = 0;
-    std::vector<const CCourseTable*> m_written;  // the class and teacher tables a unit placed writes
-    // At a slot: the groups of the lessons in the way, and the teachers they are put back to.
-    std::vector<const void*> m_groupsBack;
-    std::vector<const CTeacherInfo*> m_teachersBack;
-    std::vector<const CTeacherInfo*> m_teachersSeen;
-    bool m_furtherRead = false;
-    bool m_noFurther = false;
-    // The walk's memory, by group and slot: until which step a lesson placed there stays, and until
-    // which step a lesson moved away from there may not come back.
-    SlotMemory m_stays;
-    SlotMemory m_keptAway;
-    int m_step = 0;
+    std::vector<zem::IdHandle> m_roomHolders;  // the lessons filling a room at a slot
     std::vector<const CPlanRules*> m_moved;  // plans placed in the round that may crowd a day
-    bool m_forget = false;
     std::mt19937 m_random{m_bounds.walkSeed};
-    int m_walkTries = m_bounds.walkTries;  // of the walk under way
+
+    // Each search's own scratch state. The depth-first moves: one list per depth, so that a nested
+    // call works one level down and leaves the caller's list alone, and what the shortcut one level
+    // above the last asks.
+    struct DepthScratch {
+        std::vector<std::vector<Candidate>> candidates;
+        std::vector<std::vector<InTheWay>> inTheWay;
+        std::vector<const CCourseTable*> written;  // the class and teacher tables a unit placed writes
+        // At a slot: the groups of the lessons in the way, and the teachers they are put back to.
+        std::vector<const void*> groupsBack;
+        std::vector<const CTeacherInfo*> teachersBack;
+        std::vector<const CTeacherInfo*> teachersSeen;
+        bool furtherRead = false;
+        bool noFurther = false;
+    } m_depth;
+    // The swaps: the lessons of the swap under way, and the swaps left for the lesson.
+    struct SwapScratch {
+        std::vector<Swapped> lessons;
+        int left = 0;
+    } m_swaps;
+    // The walk: its memory, by group and slot, of until which step a lesson placed there stays and
+    // until which step a lesson moved away from there may not come back; its step, its tries, and
+    // its lists of starts.
+    struct WalkState {
+        SlotMemory stays;
+        SlotMemory keptAway;
+        int step = 0;
+        bool forget = false;
+        int tries = 0;  // of the walk under way
+        std::vector<Candidate> candidates;
+        std::vector<InTheWay> inTheWay;
+    } m_walk;
 };
 
 }  // namespace repair

@@ -47,8 +47,8 @@ bool Repair::AddSwapped(CCourseTable& table, const tagTABLE_NODE& at, const tagT
     return out.size() <= static_cast<std::size_t>(m_bounds.swapMost);
 }
 
-// The lessons that change places with the seed between its period `a` and `b`: each one's classes
-// and teachers are met at the other period by those lessons in turn, until none is left.
+// The lessons that change places with the seed between its period `a` and `b`: each one's classes,
+// teachers and room are met at the other period by those lessons in turn, until none is left.
 bool Repair::SwapsWith(CCourseTable& seedTable, const tagTABLE_NODE& a, const tagTABLE_NODE& b,
                        std::vector<Swapped>& out)
 {
@@ -70,6 +70,12 @@ bool Repair::SwapsWith(CCourseTable& seedTable, const tagTABLE_NODE& a, const ta
                 movable = otherClass && AddSwapped(*otherClass, lesson.to, lesson.from, out);
             }
         });
+        // The lessons filling its room there take the place it leaves.
+        if (movable && RoomFullAt(lesson.room, GroupOf(*lesson.plan), lesson.to, m_roomHolders))
+            for (const zem::IdHandle holder : m_roomHolders) {
+                CCourseTable* otherClass = LessonOf(holder).classTable;
+                movable = movable && otherClass && AddSwapped(*otherClass, lesson.to, lesson.from, out);
+            }
         if (!movable)
             return false;
     }
@@ -80,7 +86,7 @@ bool Repair::SwapsWith(CCourseTable& seedTable, const tagTABLE_NODE& a, const ta
 // checks and the day limits. Undone when one fails.
 bool Repair::SwapPeriods(CCourseTable& seedTable, const tagTABLE_NODE& a, const tagTABLE_NODE& b)
 {
-    std::vector<Swapped>& lessons = m_swapped;
+    std::vector<Swapped>& lessons = m_swaps.lessons;
     if (!SwapsWith(seedTable, a, b, lessons))
         return false;
     for (const Swapped& lesson : lessons) {
@@ -167,7 +173,7 @@ bool Repair::FreeBySwaps(const Unit& unit, const tagTABLE_NODE& first)
         FreePeriodsOf(*owner, first, periods);
         bool swapped = false;
         for (const tagTABLE_NODE& other : periods) {
-            if (--m_swapsLeft < 0)
+            if (--m_swaps.left < 0)
                 return false;
             if ((swapped = SwapPeriods(*seedTable, first, other)))
                 break;
@@ -183,12 +189,12 @@ bool Repair::PlaceBySwaps(const Unit& unit, int tries)
 {
     if (unit.length != 1 || tries <= 0 || !Movable(*unit.plan) || m_bounds.swapRounds <= 0)
         return false;
-    m_swapsLeft = tries;
+    m_swaps.left = tries;
     std::vector<tagTABLE_NODE> starts;
     ForEachStart(unit, [&](const tagTABLE_NODE& first, bool) { starts.push_back(first); });
     std::shuffle(starts.begin(), starts.end(), m_random);
     for (const tagTABLE_NODE& first : starts) {
-        if (m_swapsLeft <= 0 || m_helper.IsStopping())
+        if (m_swaps.left <= 0 || m_helper.IsStopping())
             return false;
         const std::size_t mark = m_steps.size();
         const std::size_t lockMark = m_locked.size();

@@ -54,17 +54,17 @@ std::vector<std::pair<const CPlanRules*, int>> Repair::Walk(std::vector<Unit> qu
         }
     };
     std::vector<Unit> waiting;  // units no slot took since the last placement
-    m_left = m_walkTries;
+    m_left = m_walk.tries;
     std::size_t fresh = 0;  // units from here on went out in the last step
-    for (m_step = 1; m_left > 0 && !queue.empty() && !m_helper.IsStopping(); ++m_step) {
+    for (m_walk.step = 1; m_left > 0 && !queue.empty() && !m_helper.IsStopping(); ++m_walk.step) {
         // What the memory no longer holds goes, so that the searches ask a small memory.
-        if (m_step % std::max(m_bounds.walkMemory, 1) == 0) {
-            m_stays.ForgetUpTo(m_step);
-            m_keptAway.ForgetUpTo(m_step);
+        if (m_walk.step % std::max(m_bounds.walkMemory, 1) == 0) {
+            m_walk.stays.ForgetUpTo(m_walk.step);
+            m_walk.keptAway.ForgetUpTo(m_walk.step);
         }
         // Every unit out that a short chain of moves places goes back first: those just moved out
         // at each step, all of them now and then.
-        const std::size_t from = m_step % std::max(m_bounds.walkAllOutEvery, 1) == 1 ? 0 : std::min(fresh, queue.size());
+        const std::size_t from = m_walk.step % std::max(m_bounds.walkAllOutEvery, 1) == 1 ? 0 : std::min(fresh, queue.size());
         for (std::size_t k = queue.size(); k-- > from && k < queue.size() && !m_helper.IsStopping();)
             if (PlaceByChain(queue[k])) {
                 queue.erase(queue.begin() + static_cast<std::ptrdiff_t>(k));
@@ -85,8 +85,8 @@ std::vector<std::pair<const CPlanRules*, int>> Repair::Walk(std::vector<Unit> qu
             Undo(bestMark, 0);
             queue = best;
             waiting.clear();
-            m_stays.Clear();
-            m_keptAway.Clear();
+            m_walk.stays.Clear();
+            m_walk.keptAway.Clear();
             fresh = 0;
             continue;
         }
@@ -102,9 +102,9 @@ std::vector<std::pair<const CPlanRules*, int>> Repair::Walk(std::vector<Unit> qu
         keepIfBest();
     }
     Undo(bestMark, 0);
-    m_stays.Clear();
-    m_keptAway.Clear();
-    m_step = 0;
+    m_walk.stays.Clear();
+    m_walk.keptAway.Clear();
+    m_walk.step = 0;
     return PlacedByPlan(start, best);
 }
 
@@ -141,17 +141,17 @@ bool Repair::WalkStep(const Unit& unit, std::vector<Unit>& queue)
     if (TryWalkStep(unit, queue))
         return true;
     // Nothing in the way may move now: the walk's memory lets go for this step.
-    m_forget = true;
+    m_walk.forget = true;
     const bool placed = TryWalkStep(unit, queue);
-    m_forget = false;
+    m_walk.forget = false;
     return placed;
 }
 
 bool Repair::TryWalkStep(const Unit& unit, std::vector<Unit>& queue)
 {
-    std::vector<Candidate>& candidates = m_candidates[0];
+    std::vector<Candidate>& candidates = m_walk.candidates;
     candidates.clear();
-    std::vector<InTheWay>& inTheWay = m_inTheWay[0];
+    std::vector<InTheWay>& inTheWay = m_walk.inTheWay;
     const void* group = GroupOf(*unit.plan);
     ForEachStart(unit, [&](const tagTABLE_NODE& first, bool crowds) {
         if (!CollectInTheWay(unit, first, inTheWay))
@@ -164,7 +164,7 @@ bool Repair::TryWalkStep(const Unit& unit, std::vector<Unit>& queue)
             lessons += lesson.unit.length;
         }
         // A slot the unit was just moved away from counts only when nothing is in the way there.
-        if (lessons > 0 && !m_forget && m_keptAway.At(group, SlotOf(first)) > m_step)
+        if (lessons > 0 && !m_walk.forget && m_walk.keptAway.At(group, SlotOf(first)) > m_walk.step)
             return;
         candidates.push_back({first, lessons, crowds});
     });
@@ -193,10 +193,10 @@ bool Repair::TryWalkStep(const Unit& unit, std::vector<Unit>& queue)
         const int memory = m_bounds.walkMemory + static_cast<int>(m_random() % static_cast<unsigned>(std::max(m_bounds.walkMemory, 1)));
         for (int i = 0; i < unit.length; ++i) {
             Put(*unit.plan, Shifted(candidate.first, i), unit.room, true);
-            m_stays.Set(group, SlotOf(Shifted(candidate.first, i)), m_step + memory);
+            m_walk.stays.Set(group, SlotOf(Shifted(candidate.first, i)), m_walk.step + memory);
         }
         for (const InTheWay& lesson : inTheWay) {
-            m_keptAway.Set(GroupOf(*lesson.unit.plan), SlotOf(lesson.first), m_step + memory);
+            m_walk.keptAway.Set(GroupOf(*lesson.unit.plan), SlotOf(lesson.first), m_walk.step + memory);
             queue.push_back(lesson.unit);
         }
         return true;

@@ -3,15 +3,17 @@
 // the quality of the timetables and what the validator finds.
 //
 //   zem-schedule TASKFILE [--seed N] [--seeds A-B] [--tries N] [--later-tries N] [--keep DIR] [--callback]
-//                [--no-repair] [--fixed-clock]
+//                [--no-repair] [--fixed-clock] [--why]
 //
 // --callback runs the program's post-run passes from the engine's callback, as the program does.
 // --no-repair leaves out the repair of the best try that the callback makes after the last try, to
 // compare with the passes as they were before it.
 // --fixed-clock stamps every report with one fixed time, so that runs can be compared byte for byte.
+// --why prints to stderr, for each lesson a run left, its class's free periods and what stands there.
 #include "core/Core.h"
 #include "PlacedLessons.h"
 #include "TaskPaths.h"
+#include "WhyLost.h"
 
 #include "app/taskhelper/TaskHelperCallback.h"
 #include "base/ScheduleTask.h"
@@ -46,6 +48,7 @@ struct Options {
     bool callback = false;
     bool repair = true;
     bool fixedClock = false;
+    bool why = false;
 };
 
 std::string Json(const std::string& text)
@@ -179,6 +182,8 @@ bool ParseArguments(int argc, char** argv, Options& options)
             options.callback = true;
         } else if (arg == "--no-repair") {
             options.repair = false;
+        } else if (arg == "--why") {
+            options.why = true;
         } else if (arg == "--fixed-clock") {
             options.fixedClock = true;
         } else if (!arg.empty() && arg[0] != '-' && options.taskFile.empty()) {
@@ -281,6 +286,8 @@ bool RunOnce(const Options& options, std::uint64_t seed)
                         placed.splitBlocks, placed.splitPlans, validation.Count(),
                         saved ? "false" : "true", Json(folder).c_str(), Json(task.GetLastReportInfo().GetReportInfo()).c_str());
             std::fflush(stdout);
+            if (options.why)
+                why::Print(task, stderr);
         }
     }
     if (!opened)
@@ -300,7 +307,7 @@ int main(int argc, char** argv)
     Options options;
     if (!ParseArguments(argc, argv, options)) {
         std::fprintf(stderr, "usage: zem-schedule TASKFILE [--seed N] [--seeds A-B] [--tries N] [--later-tries N] [--keep DIR] [--callback] "
-                             "[--no-repair] [--fixed-clock]\n");
+                             "[--no-repair] [--fixed-clock] [--why]\n");
         return 2;
     }
     // Messages for the user go to standard error.

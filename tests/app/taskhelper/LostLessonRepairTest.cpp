@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -188,18 +190,35 @@ LostLessonRepairBounds WalkAlone()
     return bounds;
 }
 
+// A teacher free only in the given periods of the week (day * 100 + segment * 10 + section).
+void TeacherFreeOnlyIn(SchoolBuilder& b, const std::string& teacherId, std::initializer_list<int> open)
+{
+    std::string closed;
+    for (int day = 0; day < 5; ++day)
+        for (const auto& [segment, sections] : {std::pair{0, 4}, std::pair{1, 3}})
+            for (int section = 0; section < sections; ++section)
+                if (std::find(open.begin(), open.end(), day * 100 + segment * 10 + section) == open.end())
+                    closed += std::to_string(day) + std::to_string(segment) + std::to_string(section) + ",";
+    b.FixedTime<CFixedTimeOfTeacher>(b.Task().GetFixedTimeOfTeacherList(), teacherId, closed);
+}
+
+// The swaps of two periods with every other search off.
+LostLessonRepairBounds SwapsAlone()
+{
+    LostLessonRepairBounds bounds;
+    bounds.depth = bounds.deeperDepth = 0;
+    bounds.chainLinks = 0;
+    bounds.walkTries = 0;
+    bounds.quickTriesPerLesson = 0;
+    return bounds;
+}
+
 // 音乐's teacher tK, free only on Monday's first period.
 void MusicTeacherFreeOnlyOnMondayFirst(SchoolBuilder& b)
 {
     b.Subject("sK", "音乐");
     b.Teacher("tK", "音乐老师");
-    std::string closed;
-    for (int day = 0; day < 5; ++day)
-        for (const auto& [segment, sections] : {std::pair{0, 4}, std::pair{1, 3}})
-            for (int section = 0; section < sections; ++section)
-                if (day + segment + section > 0)
-                    closed += std::to_string(day) + std::to_string(segment) + std::to_string(section) + ",";
-    b.FixedTime<CFixedTimeOfTeacher>(b.Task().GetFixedTimeOfTeacherList(), "tK", closed);
+    TeacherFreeOnlyIn(b, "tK", {0});
 }
 
 }  // namespace
@@ -396,11 +415,7 @@ TEST(LostLessonRepair, SwapsOfTwoPeriodsFreeAPeriodForEachClassOfACombinedLesson
         for (const std::string n : {"1", "2"})
             helper.SetCourseNode(&task.GetClass("c" + n)->GetTable(true), task.FindCourse("P" + n), "", {0, 0, 0}, 0);
         ASSERT_TRUE(ScheduleIsValid(task, ChecksExcept(CheckException::PresetsNotYetPlaced)));
-        LostLessonRepairBounds swapsAlone;
-        swapsAlone.depth = swapsAlone.deeperDepth = 0;
-        swapsAlone.chainLinks = 0;
-        swapsAlone.walkTries = 0;
-        swapsAlone.quickTriesPerLesson = 0;
+        LostLessonRepairBounds swapsAlone = SwapsAlone();
         swapsAlone.swapRounds = c.swapRounds;
 
         EXPECT_EQ(RepairLostLessons(helper, nullptr, swapsAlone), c.placed);
@@ -409,6 +424,106 @@ TEST(LostLessonRepair, SwapsOfTwoPeriodsFreeAPeriodForEachClassOfACombinedLesson
             const std::string atMonday = task.GetClass("c" + n)->GetTable(true).GetNode(0, 0, 0).data(1).GetCourseId();
             EXPECT_EQ(atMonday, c.placed ? "K" + n : "P" + n);
             EXPECT_EQ(LessonsOf(*task.FindCourse("P" + n), true), CWeekCount(1, false));
+        }
+        EXPECT_TRUE(ValidateSchedule(task, true).IsClean()) << ValidateSchedule(task, true).Text();
+    }
+}
+
+// 一班's 音乐 (K) is lost: its teacher is free only on Monday's first period, where 一班 has 物理
+// (P), one of its two lessons, the other on Tuesday. 一班 is free only on Tuesday's first period,
+// or on Wednesday's too. With every other search off, the swaps of two periods move 物理 to a day
+// it has no lesson on, or nowhere: never a second lesson on Tuesday beyond its one a day.
+TEST(LostLessonRepair, SwapsAcrossDaysKeepAPlansDayLimit)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> free;
+        int placed;
+        std::vector<int> physics;
+    };
+    for (const Case& c : {Case{"free only on Tuesday", {100}, 0, {0, 101}},
+                          Case{"free on Tuesday and Wednesday", {100, 200}, 1, {101, 200}}}) {
+        SCOPED_TRACE(c.name);
+        SchoolBuilder b;
+        CScheduleTask& task = b.Task();
+        task.GetTaskSetting().SetStrictDistribution(true);
+        MusicTeacherFreeOnlyOnMondayFirst(b);
+        b.Class("c1", "一班");
+        for (const auto& [id, name] : {std::pair{"P", "物理"}, std::pair{"F", "语文"}}) {
+            b.Subject(std::string("s") + id, name);
+            b.Teacher(std::string("t") + id, std::string(name) + "老师");
+        }
+        b.Course("K", "c1", "sK", "tK", "1");
+        b.Course("P", "c1", "sP", "tP", "2");
+        b.Course("F", "c1", "sF", "tF", std::to_string(35 - 2 - static_cast<int>(c.free.size())).c_str());
+        CTaskHelper helper(&task);
+        CCourseTable* table = &task.GetClass("c1")->GetTable(true);
+        for (int day = 0; day < 5; ++day)
+            for (const auto& [segment, sections] : {std::pair{0, 4}, std::pair{1, 3}})
+                for (int section = 0; section < sections; ++section) {
+                    const int slot = day * 100 + segment * 10 + section;
+                    if (std::find(c.free.begin(), c.free.end(), slot) == c.free.end())
+                        helper.SetCourseNode(table, task.FindCourse(slot == 0 || slot == 101 ? "P" : "F"), "",
+                                             {day, segment, section}, 0);
+                }
+        task.GetLastReportInfo().GetTempCourseLostInfo()["K"] = CWeekCount(1, false);
+        ASSERT_TRUE(ScheduleIsValid(task, ChecksExcept(CheckException::PresetsNotYetPlaced)));
+
+        EXPECT_EQ(RepairLostLessons(helper, nullptr, SwapsAlone()), c.placed);
+        EXPECT_TRUE(ReportMatchesTables(task));
+        EXPECT_EQ(SlotsOf(*task.FindCourse("P"), true), c.physics);
+        EXPECT_TRUE(ValidateSchedule(task, true).IsClean()) << ValidateSchedule(task, true).Text();
+    }
+}
+
+// 一班's 音乐 (K) is lost: its teacher is free only on Monday's first period, where 一班 has 历史
+// (H) in the 史地室 of one place. 历史's teacher is free only then and on Monday's second period,
+// where 二班's 地理 (L) holds the room. The searches count a lesson holding a full room as in the
+// way: 地理 takes the period and the room 历史 leaves, by the depth-first moves as by the swaps of
+// two periods. A preset in the room never moves, and the tables stay as they were.
+TEST(LostLessonRepair, ALessonHoldingAFullRoomMovesOutOfTheWay)
+{
+    struct Case {
+        const char* name;
+        bool swapsAlone;
+        bool preset;
+        int placed;
+    };
+    for (const Case& c : {Case{"depth-first moves", false, false, 1}, Case{"swaps of two periods", true, false, 1},
+                          Case{"a preset in the room", false, true, 0}}) {
+        SCOPED_TRACE(c.name);
+        SchoolBuilder b;
+        CScheduleTask& task = b.Task();
+        MusicTeacherFreeOnlyOnMondayFirst(b);
+        b.Room("r", "史地室", 1);
+        b.Subject("sH", "历史");
+        b.Subject("sL", "地理");
+        b.Teacher("tH", "历史老师");
+        b.Teacher("tL", "地理老师");
+        TeacherFreeOnlyIn(b, "tH", {0, 1});
+        b.Class("c1", "一班");
+        b.Class("c2", "二班");
+        b.Course("K", "c1", "sK", "tK", "1");
+        b.Course("H", "c1", "sH", "tH", "1", "r");
+        b.Course("L", "c2", "sL", "tL", "1", "r");
+        if (c.preset)
+            b.Preset("L", "001,");
+        CTaskHelper helper(&task);
+        helper.SetCourseNode(&task.GetClass("c1")->GetTable(true), task.FindCourse("H"), "r", {0, 0, 0}, 0);
+        helper.SetCourseNode(&task.GetClass("c2")->GetTable(true), task.FindCourse("L"), "r", {0, 0, 1}, 0);
+        task.GetLastReportInfo().GetTempCourseLostInfo()["K"] = CWeekCount(1, false);
+        ASSERT_TRUE(ScheduleIsValid(task, ChecksExcept(CheckException::PresetsNotYetPlaced)));
+        const std::string before = SlotsOfEveryPlan(task, true);
+        const LostLessonRepairBounds bounds = c.swapsAlone ? SwapsAlone() : ShortWalks({});
+
+        EXPECT_EQ(RepairLostLessons(helper, nullptr, bounds), c.placed);
+        EXPECT_TRUE(ReportMatchesTables(task));
+        if (c.placed) {
+            EXPECT_EQ(SlotsOf(*task.FindCourse("K"), true), std::vector<int>{0});
+            EXPECT_EQ(SlotsOf(*task.FindCourse("H"), true), std::vector<int>{1});
+            EXPECT_EQ(LessonsOf(*task.FindCourse("L"), true), CWeekCount(1, false));
+        } else {
+            EXPECT_EQ(SlotsOfEveryPlan(task, true), before);
         }
         EXPECT_TRUE(ValidateSchedule(task, true).IsClean()) << ValidateSchedule(task, true).Text();
     }
