@@ -57,6 +57,9 @@ constexpr unsigned WM_COURSE_CARD_CLICK = 0x604;
 // Sent to the history window after every change of the list: wParam the record list
 // (const std::vector<std::unique_ptr<CScheduleOperation>>*), lParam the index.
 constexpr unsigned WM_HISTORY_CHANGED = 0x605;
+// Posted by the print preview's count of lessons printed in part (its worker) to the preview once a
+// count is done: wParam the request's number; the count is taken from the counter.
+constexpr unsigned WM_PRINT_PAGES_COUNTED = 0x606;
 // Sent by the page settings and banner dialogs to the print preview after a change: wParam
 // non-zero when the number of tables per page may have changed.
 constexpr unsigned WM_PRINT_SETTINGS_CHANGED = 0x607;
