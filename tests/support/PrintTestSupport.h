@@ -55,6 +55,8 @@ public:
         if (latch)
             latch->Pass();
         ++printedPages;
+        if (const auto* week = dynamic_cast<const CWeekTablePageLayout*>(&layout))
+            countedTitleHeight = week->titleHeight;
         return CPrintSheet::DrawPrintedPage(dc, layout, info);
     }
 
@@ -69,6 +71,7 @@ public:
 
     std::vector<bool> afterPreview;
     mutable std::atomic<int> printedPages{0};
+    mutable std::atomic<int> countedTitleHeight{0};  // of the last page drawn as printed
     PageLatch* latch = nullptr;
 
 private:

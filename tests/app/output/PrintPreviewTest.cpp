@@ -337,6 +337,25 @@ TEST_F(PreviewTest, TheJobIsCountedOncePerChangeOfWhatItPrints)
     });
 }
 
+// A temporary task's timetables print under the temporary title template, and are counted so: a
+// template of two lines takes room from every table that the regular one of one line leaves.
+TEST_F(PreviewTest, ATemporaryJobIsCountedWithItsOwnTitle)
+{
+    services.layout.TempTitleFormat = "%SCHOOL%\r\n%NAME%临时课表";
+    sheet.AddCopies(2, "c1", school.ClassTable("c1"));
+    const int printed = LayoutAt(sheet, 600, true).titleHeight;
+    ASSERT_NE(printed, LayoutAt(sheet, 600, false).titleHeight);
+    ModalScope modal([&](Dialog& shown) {
+        auto* preview = dynamic_cast<P*>(&shown);
+        ASSERT_NE(preview, nullptr) << shown.Caption();
+        WaitForCount(*preview);
+        preview->EndDialog(zem::IDCANCEL);
+    });
+    sheet.ShowPreview(PREVIEW_PRINT, true);
+    EXPECT_EQ(sheet.printedPages, 2);
+    EXPECT_EQ(sheet.countedTitleHeight, printed);
+}
+
 // L120's teacher timetables six a page, the count's worker held at its first page: the first page
 // is on screen, the page total known and the pages turn before any page is counted; 打印 waits for
 // the count with the window answering (the worker is let go by an event the wait serves) and then
