@@ -131,6 +131,15 @@ BENCHMARK(BM_ShortenedEveryPageOfOneTable)->Unit(benchmark::kMillisecond)->Itera
 BENCHMARK(BM_ShortenedEveryPageOfFourTables)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ShortenedEveryPageOfSixTables)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The window's thread's own CPU time, in milliseconds: what it is kept busy with, whatever the
+// workers beside it take.
+double ThreadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1000.0 + now.tv_nsec / 1e6;
+}
+
 // The preview over L120's teacher timetables, one a page, as the user opens it; `work` works the open
 // preview and gives the milliseconds it measured, else the opening's are taken.
 void RunTeacherPreview(benchmark::State& state,
@@ -180,9 +189,9 @@ void BM_PreviewTitleKey(benchmark::State& state)
     });
 }
 
-// A title typed over L120's teacher timetables six a page, a pause past the count's delay after
-// each character: the longest any key waited, the pause's work included (the next key waits for
-// it), in milliseconds.
+// A title typed over L120's teacher timetables six a page, as the count runs beside it, a pause
+// after each character: the longest any key waited, in milliseconds, and the window's thread's own
+// CPU time on it.
 void BM_PreviewTitleTypedSixAPage(benchmark::State& state)
 {
     WeekPageLayout().TableLayout = 4;
@@ -195,13 +204,13 @@ void BM_PreviewTitleTypedSixAPage(benchmark::State& state)
         double slowest = 0;
         for (const char* character : {"高", "一", "教", "师", "课", "表"}) {
             const auto start = std::chrono::steady_clock::now();
-            const std::clock_t cpuStart = std::clock();
+            const double cpuStart = ThreadCpuMs();
             title->insertPlainText(QString::fromUtf8(character));
             QApplication::processEvents();
             clock.Advance(1000);
             slowest = std::max(slowest,
                                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-            longestCpu = std::max(longestCpu, 1000.0 * static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC);
+            longestCpu = std::max(longestCpu, ThreadCpuMs() - cpuStart);
         }
         longest = std::max(longest, slowest);
         return slowest;
@@ -212,15 +221,6 @@ void BM_PreviewTitleTypedSixAPage(benchmark::State& state)
 BENCHMARK(BM_PreviewOpens)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PreviewTitleKey)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PreviewTitleTypedSixAPage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-
-// The window's thread's own CPU time, in milliseconds: what it is kept busy with, whatever the
-// workers beside it take.
-double ThreadCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return now.tv_sec * 1000.0 + now.tv_nsec / 1e6;
-}
 
 // The application, timing every event it hands out on the window's thread: the longest, in CPU
 // milliseconds of that thread, since the last Reset. Events handed out inside one are its part.
