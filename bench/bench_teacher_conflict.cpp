@@ -1,8 +1,9 @@
 // The teacher conflict window on a large school: a plan is to go to the busiest teacher, and in the
-// centre the clashing lesson is picked (every slot it may go to judged and marked) and moved to a
-// slot it was offered, then back. Each step is a click as the user makes it; the counters give the
+// centre the first lesson offered a slot is picked (every slot it may go to judged and marked) and
+// moved there, then back. Each step is a click as the user makes it; the counters give the
 // longest and the median time the window's thread spent on one step, in thread CPU and wall time.
 // Budget: a pick on L240 at most 50 ms.
+#include "app/taskhelper/TaskHelper.h"
 #include "app/timetable/TeacherConflictDlg.h"
 #include "table/TableItem.h"
 #include "testing/generator/SchoolGenerator.h"
