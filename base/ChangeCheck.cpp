@@ -4,22 +4,79 @@
 #include "base/ScheduleTask.h"
 #include "base/TaskLimits.h"
 
+#include <algorithm>
 #include <limits>
-#include <regex>
+#include <string_view>
 #include <set>
 #include <unordered_map>
 
 
 namespace {
 
+// The end of the digits from `at`, or `at` when there are none.
+std::size_t DigitsEnd(std::string_view text, std::size_t at)
+{
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9')
+        ++at;
+    return at;
+}
+
+// The end of "(d/d/d)" at `at`, or npos.
+std::size_t SlotNumbersEnd(std::string_view text, std::size_t at)
+{
+    if (at >= text.size() || text[at] != '(')
+        return std::string_view::npos;
+    for (const char after : {'/', '/', ')'}) {
+        const std::size_t end = DigitsEnd(text, at + 1);
+        if (end == at + 1 || end >= text.size() || text[end] != after)
+            return std::string_view::npos;
+        at = end;
+    }
+    return at + 1;
+}
+
+// The end of where a violation is at `at`: " at <slot name> (d/d/d)" with the shortest slot name
+// without a colon, and the weeks after it; or " on day d". npos when none starts there.
+std::size_t WhereEnd(std::string_view text, std::size_t at)
+{
+    if (text.substr(at, 4) == " at ") {
+        for (std::size_t k = at + 4; k < text.size() && text[k] != ':'; ++k) {
+            std::size_t end = SlotNumbersEnd(text, k);
+            if (end == std::string_view::npos)
+                continue;
+            for (const std::string_view weeks : {", every week", ", odd weeks", ", even weeks"})
+                if (text.substr(end, weeks.size()) == weeks) {
+                    end += weeks.size();
+                    break;
+                }
+            return end;
+        }
+    }
+    if (text.substr(at, 8) == " on day ") {
+        const std::size_t end = DigitsEnd(text, at + 8);
+        if (end > at + 8)
+            return end;
+    }
+    return std::string_view::npos;
+}
+
 // The violation without where it is: the slot (" at 第1周周一上午第1节 (0/0/0), every week") and
-// the day (" on day 2") go, unless its check is one of `atTheirSlot`.
+// the day (" on day 2") go, unless its check is one of `atTheirSlot`. Read by hand rather than by a
+// pattern: the windows key every violation of a school after each move.
 std::string KeyOf(const ScheduleViolation& violation, unsigned atTheirSlot)
 {
-    static const std::regex slot(R"( at [^:]*?\(\d+/\d+/\d+\)(, (every week|odd weeks|even weeks))?| on day \d+)");
     const std::string& text = violation.key.empty() ? violation.text : violation.key;
-    return std::to_string(static_cast<unsigned>(violation.check)) + '\t' +
-           ((violation.check & atTheirSlot) != 0 ? text : std::regex_replace(text, slot, ""));
+    std::string key = std::to_string(static_cast<unsigned>(violation.check)) + '\t';
+    if ((violation.check & atTheirSlot) != 0)
+        return key + text;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = WhereEnd(text, at);
+        if (end == std::string_view::npos)
+            key += text[at++];
+        else
+            at = end;
+    }
+    return key;
 }
 
 // Each class's weekly lessons of each subject and plan kind, in half lessons.
@@ -88,6 +145,12 @@ ScheduleValidation TakeBroken(ChangeFindings& findings, unsigned checks)
     return taken;
 }
 
+ChangeFindings WithoutWhatAChangeMayKeep(ChangeFindings findings)
+{
+    TakeBroken(findings, kChecksAChangeMayKeep);
+    return findings;
+}
+
 CChangeCheck::CChangeCheck(CScheduleTask& task, bool temp, Plans plans, const PlanStandIns& standIns)
     : m_task(task),
       m_temp(temp),
@@ -100,7 +163,85 @@ CChangeCheck::CChangeCheck(CScheduleTask& task, bool temp, Plans plans, const Pl
         m_subjectHalves = SubjectHalves(task);
 }
 
-ChangeFindings CChangeCheck::FindingsOver(bool temp, const PlanStandIns& standIns) const
+namespace {
+
+std::string LineOf(const ScheduleViolation& violation)
+{
+    return std::to_string(static_cast<unsigned>(violation.check)) + '\t' + violation.text;
+}
+
+}  // namespace
+
+ViolationCounts::ViolationCounts(ScheduleValidation violations) : m_violations(std::move(violations))
+{
+    for (const ScheduleViolation& violation : m_violations.Violations())
+        ++m_lines[LineOf(violation)];
+}
+
+int ViolationCounts::Lines(const ScheduleViolation& violation) const
+{
+    const auto found = m_lines.find(LineOf(violation));
+    return found == m_lines.end() ? 0 : found->second;
+}
+
+int ViolationCounts::Count(const std::string& key) const
+{
+    if (!m_keyed) {
+        for (const ScheduleViolation& violation : m_violations.Violations())
+            ++m_keys[KeyOf(violation, 0)];
+        m_keyed = true;
+    }
+    const auto found = m_keys.find(key);
+    return found == m_keys.end() ? 0 : found->second;
+}
+
+std::optional<ScheduleViolation> FirstBroughtByMove(const ViolationCounts& open, const ViolationCounts& now,
+                                                    const ScheduleValidation& after,
+                                                    const std::function<ScheduleValidation()>& before,
+                                                    unsigned kept)
+{
+    // The lines the move brought: those `after` holds more of than the tables did. Every line of
+    // `after` the tables held before the move was within the part `before` covers, so the whole
+    // tables' count is the part's.
+    std::unordered_map<std::string, int> seen;
+    std::vector<const ScheduleViolation*> added;
+    for (const ScheduleViolation& violation : after.Violations())
+        if (++seen[LineOf(violation)] > now.Lines(violation))
+            added.push_back(&violation);
+    if (added.empty())
+        return std::nullopt;
+    std::unordered_map<std::string, int> grown;  // by key: how many more the move leaves
+    std::vector<std::string> keys;
+    for (const ScheduleViolation* violation : added)
+        ++grown[keys.emplace_back(KeyOf(*violation, 0))];
+    bool lessened = false;  // the lines the move took away counted against their keys
+    for (std::size_t i = 0; i < added.size(); ++i) {
+        if ((added[i]->check & kept) != 0)
+            continue;
+        const int had = now.Count(keys[i]);
+        const int most = std::max(open.Count(keys[i]), had);
+        if (had + grown[keys[i]] <= most)
+            continue;
+        if (!lessened) {
+            // A kind that grew may have lost as many elsewhere: a violation carried along.
+            lessened = true;
+            std::unordered_map<std::string, int> left;
+            for (const ScheduleViolation& violation : after.Violations())
+                ++left[LineOf(violation)];
+            const ScheduleValidation was = before();
+            for (const ScheduleViolation& violation : was.Violations())
+                if (int& count = left[LineOf(violation)]; count > 0)
+                    --count;
+                else
+                    --grown[KeyOf(violation, 0)];
+        }
+        if (had + grown[keys[i]] > most)
+            return *added[i];
+    }
+    return std::nullopt;
+}
+
+ChangeFindings CChangeCheck::FindingsOver(bool temp, const PlanStandIns& standIns, ScheduleValidation* found) const
 {
     ChangeFindings findings = CountsAndLimits();
     CRulePrint rules;
@@ -108,6 +249,8 @@ ChangeFindings CChangeCheck::FindingsOver(bool temp, const PlanStandIns& standIn
     const ScheduleValidation brought = NewViolations(m_before, after, rules.ChangedRulesSince(m_rules));
     for (const ScheduleViolation& violation : brought.Violations())
         ((violation.check & kRecordChecks) != 0 ? findings.records : findings.broken).Add(violation);
+    if (found)
+        *found = after;
     return findings;
 }
 

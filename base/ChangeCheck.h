@@ -6,8 +6,11 @@
 #include "base/ScheduleValidator.h"
 
 #include <cstddef>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class CScheduleTask;
@@ -42,6 +45,9 @@ struct ChangeFindings {
 constexpr unsigned kChecksAChangeMayKeep = kCheckBlocks;
 // Takes the violations of `checks` out of the findings' broken rules and returns them.
 ScheduleValidation TakeBroken(ChangeFindings& findings, unsigned checks);
+// The findings of a change by hand without what its user may keep (kChecksAChangeMayKeep): what
+// leaves it unresolved.
+ChangeFindings WithoutWhatAChangeMayKeep(ChangeFindings findings);
 
 // The violations of `after` that `before` did not have. A violation is the same wherever its
 // lessons went (a day swap or a row shift takes a rule the task broke along with its lessons), so
@@ -50,6 +56,35 @@ ScheduleValidation TakeBroken(ChangeFindings& findings, unsigned checks);
 // are compared with their slot: a rule moved onto a lesson breaks it anew.
 ScheduleValidation NewViolations(const ScheduleValidation& before, const ScheduleValidation& after,
                                  unsigned atTheirSlot = 0);
+
+// The violations of one state of the tables, counted line by line and by what they name without
+// their slot, as NewViolations compares them.
+class ViolationCounts {
+public:
+    ViolationCounts() = default;
+    explicit ViolationCounts(ScheduleValidation violations);
+    int Lines(const ScheduleViolation& violation) const;
+    // Keyed on first use: a key costs a pattern match, and many states are never asked.
+    int Count(const std::string& key) const;
+
+private:
+    ScheduleValidation m_violations;
+    std::unordered_map<std::string, int> m_lines;
+    mutable std::unordered_map<std::string, int> m_keys;
+    mutable bool m_keyed = false;
+};
+
+// The first violation a move of lessons brings: one the check finds after the move (`after`) that
+// it did not find before it, of a kind the tables then hold more of than both when the change began
+// (`open`) and before the move (`now`, over the whole tables). `after` and `before` (asked only
+// when needed, in the tables as they were before the move) are over the whole tables, or over any
+// part of them that holds all the move changed (CMoveCheck). Violations of the `kept` checks are
+// the user's to keep. None when the move brings none. A move changes no rule, so violations are
+// compared without their slot: one carried along with its lesson is not brought.
+std::optional<ScheduleViolation> FirstBroughtByMove(const ViolationCounts& open, const ViolationCounts& now,
+                                                    const ScheduleValidation& after,
+                                                    const std::function<ScheduleValidation()>& before,
+                                                    unsigned kept);
 
 class CChangeCheck {
 public:
@@ -69,16 +104,19 @@ public:
     ChangeFindings Findings(const PlanStandIns& standIns = {}) const { return FindingsOver(m_temp, standIns); }
     // The same over the working copies, for a change made there before it is committed: the state
     // before was taken over the committed tables, which the working copies then equalled.
-    ChangeFindings FindingsInWorkingTables(const PlanStandIns& standIns = {}) const
+    // `found`, when given, gets every violation the check found there.
+    ChangeFindings FindingsInWorkingTables(const PlanStandIns& standIns = {}, ScheduleValidation* found = nullptr) const
     {
-        return FindingsOver(true, standIns);
+        return FindingsOver(true, standIns, found);
     }
+    // What the rules found in the state before the change.
+    const ScheduleValidation& Before() const { return m_before; }
     // Only what the change did to the plans' weekly counts and to the task's limits, without asking
     // the rules again: enough to tell whether a whole result must be refused.
     ChangeFindings CountsAndLimits() const;
 
 private:
-    ChangeFindings FindingsOver(bool temp, const PlanStandIns& standIns) const;
+    ChangeFindings FindingsOver(bool temp, const PlanStandIns& standIns, ScheduleValidation* found = nullptr) const;
 
     CScheduleTask& m_task;
     bool m_temp;

@@ -102,15 +102,15 @@ constexpr void (*kFamilies[])(validation::ValidationFacts&) = {
     validation::CheckBlocks,
 };
 
-ScheduleValidation CheckFamilies(validation::ValidationFacts& facts)
+}  // namespace
+
+ScheduleValidation validation::CheckEveryFamily(ValidationFacts& facts)
 {
     for (const auto check : kFamilies)
         check(facts);
     facts.violations.SortByCheck();
     return std::move(facts.violations);
 }
-
-}  // namespace
 
 std::map<std::string, CWeekCount> LessonsNotPlaced(CScheduleTask& task, bool temp)
 {
@@ -141,7 +141,7 @@ std::map<std::string, CWeekCount> LessonsNotPlaced(CScheduleTask& task, bool tem
 ScheduleValidation ValidateSchedule(CScheduleTask& task, bool temp, unsigned checks, const PlanStandIns& standIns)
 {
     validation::ValidationFacts facts(task, temp, checks, standIns);
-    return CheckFamilies(facts);
+    return validation::CheckEveryFamily(facts);
 }
 
 ScheduleValidation ValidateAndPrintRules(CScheduleTask& task, bool temp, const PlanStandIns& standIns,
@@ -149,5 +149,5 @@ ScheduleValidation ValidateAndPrintRules(CScheduleTask& task, bool temp, const P
 {
     validation::ValidationFacts facts(task, temp, kAllTableChecks, standIns);
     rules = CRulePrint(facts);
-    return CheckFamilies(facts);
+    return validation::CheckEveryFamily(facts);
 }

@@ -41,7 +41,7 @@ void Blocks::Run()
         return;
     IndexPresets();
     for (int p = 0; p < static_cast<int>(m_facts.plans.size()); ++p) {
-        if (m_facts.Whole(p) != p || m_facts.plans[p].course->GetContinuousNodes() < 2)
+        if (m_facts.Whole(p) != p || !m_facts.WholeWeekOf(p) || m_facts.plans[p].course->GetContinuousNodes() < 2)
             continue;
         const BlockRule rule = BlockRuleOf(*m_facts.plans[p].course, WholeCount(p));
         if (rule.mayFallBack)
@@ -56,7 +56,7 @@ void Blocks::Run()
 // for all of them, which the program asks for on one plan only.
 void Blocks::IndexPresets()
 {
-    for (const auto* preset : SortedById<CCoursePreset>(m_facts.task.GetCoursePresetList())) {
+    for (const auto* preset : m_facts.presets) {
         std::vector<int> group{m_facts.PlanOfId(preset->GetId())};
         if (const CCombineClass* combined = m_facts.task.GetCC(preset->GetId()))
             for (const std::string& id : combined->GetCombineCourse())

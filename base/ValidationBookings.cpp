@@ -68,12 +68,13 @@ void ReportMergedWeeks(std::vector<WeekHit>& hits, Report report)
     }
 }
 
-// Each cell of the table that holds something or is marked otherwise than free or blocked.
+// Each cell of the table at the slots that holds something or is marked otherwise than free or
+// blocked.
 template <class Visit>
-void ForEachHeldCell(const CCourseTable& table, Visit visit)
+void ForEachHeldCell(const CCourseTable& table, const std::vector<int>& slots, Visit visit)
 {
     const CTimeTable::Status* statuses = table.GetValues();
-    for (int slot = 0; slot < kSlots; ++slot) {
+    for (const int slot : slots) {
         const CCourseTableNode& cell = table.GetNodeOfSlot(slot);
         const CTimeTable::Status status = statuses[slot];
         if (!cell.IsEmpty() || (status != CTimeTable::kFree && status != CTimeTable::kInvalid))
@@ -92,7 +93,8 @@ public:
         ReportDoubleBookings();
         if (m_facts.Wants(kCheckConsistency))
             for (const ValidationFacts::Placed& placed : m_facts.lessons)
-                CheckCopies(placed);
+                if (m_facts.AtSlot(placed.slot))
+                    CheckCopies(placed);
         CheckHolders();
         CheckCombined();
     }
@@ -356,7 +358,7 @@ std::string Bookings::HolderText(Holder kind, int index, int place) const
 
 void Bookings::CheckHolder(Holder kind, int index, int place, const CCourseTable& table)
 {
-    ForEachHeldCell(table, [&](int slot, const CCourseTableNode& cell, CTimeTable::Status status) {
+    ForEachHeldCell(table, m_facts.Slots(), [&](int slot, const CCourseTableNode& cell, CTimeTable::Status status) {
         CheckHalves(
             cell, status, slot, [&] { return HolderText(kind, index, place); },
             [&] { return HolderSaid(kind, index); });
@@ -467,7 +469,7 @@ void Bookings::CheckCombined()
                 const int slot = std::min(slotA, slotB);
                 const Spot* first = slotA == slot ? &reference[a++] : nullptr;
                 const Spot* other = slotB == slot ? &spots[b++] : nullptr;
-                if (first && other && *first == *other)
+                if ((first && other && *first == *other) || !m_facts.AtSlot(slot))
                     continue;
                 m_facts.Report(kCheckCombined,
                                "combined class " + combined->GetId() + " at " + SlotText(m_facts.task, slot) + ": " +

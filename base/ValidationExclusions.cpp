@@ -42,7 +42,7 @@ void Exclusions::CheckMutexTeachers()
             const int b = m_facts.IndexOf(m_facts.teacherIndex, id);
             if (b <= a)
                 continue;  // the map holds every pair both ways
-            for (int slot = 0; slot < kSlots; ++slot) {
+            for (const int slot : m_facts.Slots()) {
                 unsigned weeks = 0;
                 std::vector<int> plans;
                 for (int week = 0; week < 2; ++week) {
@@ -75,6 +75,8 @@ void Exclusions::CheckMutexSubjects()
         return;
     for (const auto* rule : SortedById<CMutexSubject>(m_facts.task.GetMutexSubjectList())) {
         for (int cls = 0; cls < static_cast<int>(m_facts.classes.size()); ++cls) {
+            if (!m_facts.WholeWeekOfClass(cls))
+                continue;
             std::vector<int> members;
             // A stand-in's days are its plan's.
             for (const int p : m_facts.classPlans[cls])

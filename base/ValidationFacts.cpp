@@ -52,6 +52,8 @@ std::string HoldsText(const CCourseTableNode& cell, int half)
 ValidationFacts::ValidationFacts(CScheduleTask& checked, bool working, unsigned wanted, const PlanStandIns& standIns)
     : task(checked), temp(working), checks(wanted), standInIds(standIns)
 {
+    for (int slot = 0; slot < kSlots; ++slot)
+        scopeSlots.push_back(slot);
     IndexObjects();
     IndexPlans();
     IndexStandIns();
@@ -286,6 +288,7 @@ void ValidationFacts::IndexFixedTimes()
                 list.push_back(fixed);
         }
     }
+    presets = SortedById<CCoursePreset>(task.GetCoursePresetList());
     std::unordered_map<std::string_view, int> subjectFixed;
     for (const auto* entry : SortedById<CFixedTimeOfObject>(task.GetFixedTimeOfSubjectList()))
         subjectFixed.emplace(entry->GetId(),
@@ -305,7 +308,8 @@ void ValidationFacts::IndexFixedTimes()
 }
 
 // Reads every plan's own table, once for every family: its lessons, each counted in its plan's
-// week and days, and every cell held. What else the table holds is the bookings' to say.
+// week and days, and every cell held. What else the table holds is the bookings' to say. Out of a
+// narrower scope, a plan's table is read at the scope's slots only.
 void ValidationFacts::CollectLessons()
 {
     for (int p = 0; p < static_cast<int>(plans.size()); ++p) {
@@ -313,6 +317,12 @@ void ValidationFacts::CollectLessons()
         const CCourseTable& table = TableOf(*plan.course);
         const CTimeTable::Status* statuses = table.GetValues();
         plan.firstLesson = static_cast<int>(lessons.size());
+        if (!WholeWeekOf(p)) {
+            for (const int slot : scopeSlots)
+                CollectCell(p, slot, statuses[slot], table.GetNodeOfSlot(slot));
+            plan.endLesson = static_cast<int>(lessons.size());
+            continue;
+        }
         // A plan's table holds few rows of a day's segment: a row never written gives every slot
         // of it the one shared empty cell, that of a slot outside the grid, asked for once a row.
         const CCourseTableNode& unwritten = table.GetNodeOfSlot(-1);
@@ -320,25 +330,83 @@ void ValidationFacts::CollectLessons()
         for (int slot = 0; slot < kSlots; ++slot) {
             if (slot % zem::kSectionCount == 0)
                 rowUnwritten = &table.GetNodeOfSlot(slot) == &unwritten;
-            const CCourseTableNode& cell = rowUnwritten ? unwritten : table.GetNodeOfSlot(slot);
-            const CTimeTable::Status status = statuses[slot];
-            if (cell.IsEmpty() && (status == CTimeTable::kFree || status == CTimeTable::kInvalid))
-                continue;
-            ownCells.push_back({p, slot, status, &cell});
-            const bool split = cell.IsInterleave();
-            for (int half = 1; half <= (split ? 2 : 1); ++half) {
-                const Lesson& data = cell.data(half);
-                if (!data.HasCourse() || data.GetCourseHandle() != plan.handle)
-                    continue;
-                const auto room = roomByHandle.find(data.GetRoomHandle());
-                lessons.push_back({p, slot, half, split, WeeksOf(split, half), data,
-                                   room == roomByHandle.end() ? -1 : room->second});
-                plan.halfLessons += lessons.back().weeks == kEveryWeek ? 2 : 1;
-                plan.days |= 1u << (slot / kSlotsPerDay);
-            }
+            CollectCell(p, slot, statuses[slot], rowUnwritten ? unwritten : table.GetNodeOfSlot(slot));
         }
         plan.endLesson = static_cast<int>(lessons.size());
     }
+}
+
+void ValidationFacts::CollectCell(int p, int slot, CTimeTable::Status status, const CCourseTableNode& cell)
+{
+    if (cell.IsEmpty() && (status == CTimeTable::kFree || status == CTimeTable::kInvalid))
+        return;
+    Plan& plan = plans[p];
+    if (AtSlot(slot))
+        ownCells.push_back({p, slot, status, &cell});
+    const bool split = cell.IsInterleave();
+    for (int half = 1; half <= (split ? 2 : 1); ++half) {
+        const Lesson& data = cell.data(half);
+        if (!data.HasCourse() || data.GetCourseHandle() != plan.handle)
+            continue;
+        const auto room = roomByHandle.find(data.GetRoomHandle());
+        lessons.push_back(
+            {p, slot, half, split, WeeksOf(split, half), data, room == roomByHandle.end() ? -1 : room->second});
+        plan.halfLessons += lessons.back().weeks == kEveryWeek ? 2 : 1;
+        plan.days |= 1u << (slot / kSlotsPerDay);
+    }
+}
+
+void ValidationFacts::Rescope(ValidationScope next)
+{
+    // Only the slots of the last scope were booked.
+    const std::size_t objects = occupancy.size() / (kSlots * 2);
+    for (std::size_t object = 0; object < objects; ++object)
+        for (const int slot : scopeSlots)
+            for (int week = 0; week < 2; ++week) {
+                occupancy[OccupancyIndex(static_cast<int>(object), slot, week)] = -1;
+                conflicted[OccupancyIndex(static_cast<int>(object), slot, week)] = 0;
+            }
+    scope = std::move(next);
+    scopeSlots.clear();
+    for (int slot = 0; slot < kSlots; ++slot)
+        if (scope.periods.test(slot))
+            scopeSlots.push_back(slot);
+    WidenScope();
+    violations = ScheduleValidation();
+    lessons.clear();
+    ownCells.clear();
+    conflicts.clear();
+    roomClaims.clear();
+    for (Plan& plan : plans) {
+        plan.firstLesson = plan.endLesson = plan.halfLessons = 0;
+        plan.days = 0;
+    }
+    CollectLessons();
+    ClaimObjects();
+}
+
+// A plan's week holds the lessons of those standing in for it, and its class's exclusive subjects
+// read the days of all the class's plans.
+void ValidationFacts::WidenScope()
+{
+    if (scope.plans.empty())
+        return;
+    scope.plans.resize(plans.size(), 0);
+    const int count = static_cast<int>(plans.size());
+    for (int p = 0; p < count; ++p)
+        if (scope.plans[p])
+            scope.plans[Whole(p)] = 1;
+    scopeClasses.assign(classes.size(), 0);
+    for (int p = 0; p < count; ++p)
+        if (scope.plans[p] && plans[p].cls >= 0)
+            scopeClasses[plans[p].cls] = 1;
+    for (int cls = 0; cls < static_cast<int>(classes.size()); ++cls)
+        if (scopeClasses[cls])
+            for (const int p : classPlans[cls])
+                scope.plans[p] = 1;
+    for (int p = 0; p < count; ++p)
+        if (scope.plans[Whole(p)])
+            scope.plans[p] = 1;
 }
 
 void ValidationFacts::Claim(int object, int lesson)
@@ -363,6 +431,8 @@ void ValidationFacts::ClaimObjects()
 {
     for (int lesson = 0; lesson < static_cast<int>(lessons.size()); ++lesson) {
         const Placed& placed = lessons[lesson];
+        if (!AtSlot(placed.slot))
+            continue;
         const Plan& plan = plans[placed.plan];
         if (plan.cls >= 0)
             Claim(ClassObject(plan.cls), lesson);

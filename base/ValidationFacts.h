@@ -49,6 +49,16 @@ std::vector<T*> SortedById(const CZemObjectList& list)
     return out;
 }
 
+// The part of the task a check asks about: the rules bound to a slot (bookings, tables, fixed
+// times, presets, combined classes, exclusive teachers) at the slots, and the rules of a plan's
+// whole week (its weekly count, daily maximum and blocks, its class's exclusive subjects) for the
+// plans, by their number in the facts. A plan's class brings all its plans, and a plan those that
+// stand in for it. The whole task by default.
+struct ValidationScope {
+    SlotSet periods = SlotSet().set();
+    std::vector<std::uint8_t> plans;  // by plan; empty: every plan
+};
+
 class ValidationFacts {
 public:
     struct Plan {
@@ -103,7 +113,18 @@ public:
     // Reads the task: the committed tables (temp false) or the working copies.
     ValidationFacts(CScheduleTask& task, bool temp, unsigned checks, const PlanStandIns& standIns);
 
+    // Reads the tables again for the scope only, the objects, plans and rules as they were read:
+    // what a check asks after a move of lessons, many times, without reading the whole task.
+    void Rescope(ValidationScope scope);
+
     bool Wants(unsigned check) const { return (checks & check) != 0; }
+    // Whether the rules bound to the slot are asked.
+    bool AtSlot(int slot) const { return scope.periods.test(slot); }
+    // The slots whose rules are asked, in order.
+    const std::vector<int>& Slots() const { return scopeSlots; }
+    // Whether the rules of the plan's whole week, or of its class's, are asked.
+    bool WholeWeekOf(int plan) const { return scope.plans.empty() || scope.plans[plan] != 0; }
+    bool WholeWeekOfClass(int cls) const { return scope.plans.empty() || scopeClasses[cls] != 0; }
     void Report(ScheduleCheck check, std::string text, std::string said);
 
     const CCourseTable& TableOf(const CZemTableObject& object) const { return object.GetTable(temp); }
@@ -153,6 +174,9 @@ public:
     const bool temp;
     const unsigned checks;
     ScheduleValidation violations;
+    ValidationScope scope;
+    std::vector<int> scopeSlots;
+    std::vector<std::uint8_t> scopeClasses;  // by class, while the scope has plans
 
     std::vector<CClassInfo*> classes;
     std::vector<CTeacherInfo*> teachers;
@@ -172,6 +196,7 @@ public:
     std::vector<std::vector<int>> standInsOf;   // per plan: the plans that stand for it
     std::vector<std::pair<std::string, std::string>> standInTexts;  // a stand-in's text, its plan's
 
+    std::vector<CCoursePreset*> presets;  // by id
     std::vector<Fixed> fixedTimes;
     std::vector<int> classFixed;
     std::vector<int> teacherFixed;
@@ -196,6 +221,8 @@ private:
     int AddFixed(const CFixedTimeOfObject& entry, std::string owner, std::string ownerSaid);
     void IndexFixedTimes();
     void CollectLessons();
+    void CollectCell(int plan, int slot, CTimeTable::Status status, const CCourseTableNode& cell);
+    void WidenScope();
     void Claim(int object, int lesson);
     void ClaimObjects();
 };

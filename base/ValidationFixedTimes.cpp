@@ -17,6 +17,8 @@ public:
     void Run()
     {
         for (const ValidationFacts::Placed& placed : m_facts.lessons) {
+            if (!m_facts.AtSlot(placed.slot))
+                continue;
             CheckTimes(placed);
             CheckSegment(placed);
         }
@@ -103,7 +105,7 @@ void FixedTimes::CheckPresets()
 {
     if (!m_facts.Wants(kCheckPreset))
         return;
-    for (const auto* preset : SortedById<CCoursePreset>(m_facts.task.GetCoursePresetList())) {
+    for (const auto* preset : m_facts.presets) {
         const int p = m_facts.PlanOfId(preset->GetId());
         if (p < 0)
             continue;
@@ -111,6 +113,8 @@ void FixedTimes::CheckPresets()
         const CZemTableObject& holder =
             plan.cls >= 0 ? static_cast<const CZemTableObject&>(*m_facts.classes[plan.cls]) : *plan.course;
         for (const tagTABLE_NODE& node : preset->GetNodeList()) {
+            if (SlotOf(node) >= 0 && !m_facts.AtSlot(SlotOf(node)))
+                continue;
             const CCourseTableNode& cell = m_facts.TableOf(holder).GetNode(node);
             std::vector<zem::IdHandle> held;
             cell.GetCourseHandles(held, 1);

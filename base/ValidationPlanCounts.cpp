@@ -38,6 +38,8 @@ void PlanCounts::CheckWeekCounts()
     if (!m_facts.Wants(kCheckWeekCount))
         return;
     for (int p = 0; p < static_cast<int>(m_facts.plans.size()); ++p) {
+        if (!m_facts.WholeWeekOf(p))
+            continue;
         const CWeekCount& count = m_facts.plans[p].course->GetWeekCount();
         if (m_facts.plans[p].halfLessons > count.GetWholeCount() * 2 + (count.HasHalfNode() ? 1 : 0))
             m_facts.Report(kCheckWeekCount,
@@ -69,7 +71,7 @@ void PlanCounts::CheckDayMaximum()
     if (!m_facts.Wants(kCheckDayMaximum) || !m_facts.task.GetTaskSetting().GetStrictDistribution())
         return;
     std::unordered_map<int, SlotSet> presetSlots;  // by group
-    for (const auto* preset : SortedById<CCoursePreset>(m_facts.task.GetCoursePresetList())) {
+    for (const auto* preset : m_facts.presets) {
         const int p = m_facts.PlanOfId(preset->GetId());
         if (p < 0)
             continue;
@@ -78,8 +80,8 @@ void PlanCounts::CheckDayMaximum()
                 presetSlots[m_facts.plans[p].group].set(slot);
     }
     for (int p = 0; p < static_cast<int>(m_facts.plans.size()); ++p) {
-        if (m_facts.Whole(p) != p)
-            continue;  // counted with its plan
+        if (m_facts.Whole(p) != p || !m_facts.WholeWeekOf(p))
+            continue;  // counted with its plan, or not asked
         int lessons[zem::kDayCount] = {};
         int preset[zem::kDayCount] = {};
         SlotSet counted;  // both halves of a split cell are one slot in use

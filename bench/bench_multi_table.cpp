@@ -9,6 +9,7 @@
 #include "testing/generator/SchoolGenerator.h"
 
 #include "GridBenchMain.h"
+#include "TaskServices.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,15 +23,9 @@
 
 namespace {
 
-class BenchServices : public CAppServices {
-public:
-    CScheduleTask* GetTask() const override { return task; }
-    CScheduleTask* task = nullptr;
-};
-
 struct School {
     std::unique_ptr<CScheduleTask> task;
-    BenchServices services;
+    BenchTaskServices services;
     std::unique_ptr<CMultiTableDlg> window;
     tagTABLE_NODE from;
     tagTABLE_NODE to;

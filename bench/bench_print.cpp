@@ -1,7 +1,9 @@
 // Printing timetables: the 120 class timetables of L120 (timetables filled) printed into a PDF file
 // by zem-print, one and four a page, and one page of the print preview painted at screen scale,
 // plain and in colour; the preview opened over L120's teacher timetables, one a page, and a
-// character typed into its title box.
+// character typed into its title box; the preview of L120's and L240's teachers, one and six a
+// page, measured by the longest time the window's thread is busy at once while it opens, while
+// "每页" changes and when a page is turned.
 //   bench_print [--keep DIR]    the preview benchmarks, then the print runs (one JSON line each); the
 //                               PDF files are kept in DIR to be looked at
 #include "app/output/PageLayout.h"
@@ -19,12 +21,15 @@
 
 #include "FreshProcess.h"
 #include "L120Task.h"
+#include "testing/generator/SchoolGenerator.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QImage>
+#include <QComboBox>
 #include <QPlainTextEdit>
+#include <QThread>
 
 #include <unistd.h>
 
@@ -34,6 +39,8 @@
 #include <cstdlib>
 #include <ctime>
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 
 namespace {
@@ -124,6 +131,15 @@ BENCHMARK(BM_ShortenedEveryPageOfOneTable)->Unit(benchmark::kMillisecond)->Itera
 BENCHMARK(BM_ShortenedEveryPageOfFourTables)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ShortenedEveryPageOfSixTables)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The window's thread's own CPU time, in milliseconds: what it is kept busy with, whatever the
+// workers beside it take.
+double ThreadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1000.0 + now.tv_nsec / 1e6;
+}
+
 // The preview over L120's teacher timetables, one a page, as the user opens it; `work` works the open
 // preview and gives the milliseconds it measured, else the opening's are taken.
 void RunTeacherPreview(benchmark::State& state,
@@ -173,9 +189,9 @@ void BM_PreviewTitleKey(benchmark::State& state)
     });
 }
 
-// A title typed over L120's teacher timetables six a page, a pause past the count's delay after
-// each character: the longest any key waited, the pause's work included (the next key waits for
-// it), in milliseconds.
+// A title typed over L120's teacher timetables six a page, as the count runs beside it, a pause
+// after each character: the longest any key waited, in milliseconds, and the window's thread's own
+// CPU time on it.
 void BM_PreviewTitleTypedSixAPage(benchmark::State& state)
 {
     WeekPageLayout().TableLayout = 4;
@@ -188,13 +204,13 @@ void BM_PreviewTitleTypedSixAPage(benchmark::State& state)
         double slowest = 0;
         for (const char* character : {"高", "一", "教", "师", "课", "表"}) {
             const auto start = std::chrono::steady_clock::now();
-            const std::clock_t cpuStart = std::clock();
+            const double cpuStart = ThreadCpuMs();
             title->insertPlainText(QString::fromUtf8(character));
             QApplication::processEvents();
             clock.Advance(1000);
             slowest = std::max(slowest,
                                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-            longestCpu = std::max(longestCpu, 1000.0 * static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC);
+            longestCpu = std::max(longestCpu, ThreadCpuMs() - cpuStart);
         }
         longest = std::max(longest, slowest);
         return slowest;
@@ -205,6 +221,133 @@ void BM_PreviewTitleTypedSixAPage(benchmark::State& state)
 BENCHMARK(BM_PreviewOpens)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PreviewTitleKey)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PreviewTitleTypedSixAPage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The application, timing every event it hands out on the window's thread: the longest, in CPU
+// milliseconds of that thread, since the last Reset. Events handed out inside one are its part.
+class TimedApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        if (m_depth > 0 || QThread::currentThread() != thread())
+            return QApplication::notify(receiver, event);
+        ++m_depth;
+        const double start = ThreadCpuMs();
+        const bool done = QApplication::notify(receiver, event);
+        m_longest = std::max(m_longest, ThreadCpuMs() - start);
+        --m_depth;
+        return done;
+    }
+    void Reset() { m_longest = 0; }
+    double Longest() const { return m_longest; }
+
+private:
+    int m_depth = 0;
+    double m_longest = 0;
+};
+
+TimedApplication& App()
+{
+    return *static_cast<TimedApplication*>(QApplication::instance());
+}
+
+// A generated school with its timetables filled and in the working copies, made once.
+CScheduleTask* FilledSchool(const std::string& size)
+{
+    static std::map<std::string, std::unique_ptr<CScheduleTask>> schools;
+    std::unique_ptr<CScheduleTask>& school = schools[size];
+    if (!school) {
+        school = zemgen::GenerateSchool({size, "normal", 1});
+        zemgen::FillTimetables(*school);
+        CTaskHelper(school.get()).RestoreTempTables();
+    }
+    return school.get();
+}
+
+// Serves the window's events until the preview has counted its job; the longest event meanwhile.
+double ServeUntilCounted(CPrintPreviewDlg& preview)
+{
+    App().Reset();
+    while (!preview.IsCounted())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QApplication::processEvents();
+    return App().Longest();
+}
+
+// One step of the window's thread: its own CPU milliseconds, the longest event served after it
+// until the job is counted again; the first page drawn is part of the step.
+struct StepTimes {
+    double step = 0, after = 0;
+};
+
+StepTimes TimeStep(CPrintPreviewDlg& preview, const std::function<void()>& step)
+{
+    StepTimes times;
+    const double start = ThreadCpuMs();
+    step();
+    preview.GetPageWnd()->PageImage();
+    times.step = ThreadCpuMs() - start;
+    times.after = ServeUntilCounted(preview);
+    return times;
+}
+
+// The preview of the teachers of a generated school at `tableLayout` ("每页": 0 one a page, 4 six):
+// opening it, changing "每页" to the other of one and six and back, turning a page; the longest
+// time the window's thread was busy at once on each, and after each until the job was counted.
+void PreviewSteps(benchmark::State& state, const std::string& size, int tableLayout)
+{
+    CScheduleTask* task = FilledSchool(size);
+    const int other = tableLayout == 0 ? 4 : 0;
+    std::map<std::string, double> longest;
+    const auto keep = [&](const std::string& name, const StepTimes& times) {
+        longest[name + "_ms"] = std::max(longest[name + "_ms"], times.step);
+        longest[name + "_after_ms"] = std::max(longest[name + "_after_ms"], times.after);
+    };
+    int pages = 0;
+    for (auto _ : state) {
+        WeekPageLayout().TableLayout = tableLayout;
+        CTaskPrintSheet sheet(nullptr, task);
+        sheet.AddGroup(MakeTableGroup(*task, TABLE_TEACHER, "教师课表"));
+        double opening = 0;
+        const double start = ThreadCpuMs();
+        auto modal = zem::gui::SetModalHook([&](zem::gui::Dialog& dialog) {
+            auto* preview = dynamic_cast<CPrintPreviewDlg*>(&dialog);
+            if (!preview)
+                return;
+            preview->GetPageWnd()->PageImage();
+            opening = ThreadCpuMs() - start;
+            keep("open", {opening, ServeUntilCounted(*preview)});
+            pages = preview->GetPageCount();
+            auto* combo = preview->GetPageWnd()->GetSettingsDlg()->Item<QComboBox>(CPrintSettingsDlg::IDC_TABLES_PER_PAGE);
+            const auto choose = [&](int index) {
+                return [=] {
+                    combo->setCurrentIndex(index);
+                    emit combo->activated(index);
+                };
+            };
+            keep("per_page", TimeStep(*preview, choose(other)));
+            keep("per_page", TimeStep(*preview, choose(tableLayout)));
+            keep("turn", TimeStep(*preview, [&] { preview->SendCommand(CPrintPreviewDlg::ID_NEXT_PAGE); }));
+            preview->EndDialog(zem::IDCANCEL);
+        });
+        sheet.ShowPreview(PREVIEW_PRINT, false);
+        zem::gui::SetModalHook(modal);
+        state.SetIterationTime(opening / 1000);
+    }
+    for (const auto& [name, ms] : longest)
+        state.counters[name] = ms;
+    state.counters["pages"] = pages;
+    WeekPageLayout().SetDefaults();
+}
+
+void BM_PreviewStepsL120OneAPage(benchmark::State& state) { PreviewSteps(state, "L120", 0); }
+void BM_PreviewStepsL120SixAPage(benchmark::State& state) { PreviewSteps(state, "L120", 4); }
+void BM_PreviewStepsL240OneAPage(benchmark::State& state) { PreviewSteps(state, "L240", 0); }
+void BM_PreviewStepsL240SixAPage(benchmark::State& state) { PreviewSteps(state, "L240", 4); }
+BENCHMARK(BM_PreviewStepsL120OneAPage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_PreviewStepsL120SixAPage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_PreviewStepsL240OneAPage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_PreviewStepsL240SixAPage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // zem-print beside this program, in a process of its own; its JSON line goes to standard output.
 void PrintWithTool(const std::string& folder, int perPage, bool colour)
@@ -243,7 +386,7 @@ int main(int argc, char** argv)
             keep += '/';
         argc -= 2;
     }
-    QApplication application(argc, argv);
+    TimedApplication application(argc, argv);
     zem::MakeFolder(Scratch());
     zem::SetUserFolderHook([](zem::UserFolderKind) { return Scratch(); });
     CAppContext::Create(Scratch() + "zem.ini");

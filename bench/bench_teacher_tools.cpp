@@ -12,6 +12,7 @@
 #include "testing/generator/SchoolGenerator.h"
 
 #include "GridBenchMain.h"
+#include "TaskServices.h"
 
 #include <QAbstractButton>
 
@@ -27,15 +28,9 @@
 
 namespace {
 
-class TaskServices : public CAppServices {
-public:
-    CScheduleTask* GetTask() const override { return task; }
-    CScheduleTask* task = nullptr;
-};
-
 struct School {
     std::unique_ptr<CScheduleTask> task;
-    TaskServices services;
+    BenchTaskServices services;
 };
 
 // Emptied before the application goes.

@@ -239,25 +239,55 @@ void CCoreEngine::PostStatus(const char* text)
 
 void CCoreEngine::PostProgress(int percent, bool force)
 {
-    // One message per step of the bar, not per course.
-    if (percent == m_lastPercent && !force)
+    // One message per step of the bar, not per course; a phase's bar never goes back.
+    if (percent < m_lastPercent || (percent == m_lastPercent && !force))
         return;
     m_lastPercent = percent;
     zem::PostMessage(m_window, WM_SCHEDULE_PROGRESS, 1, percent);
 }
 
-void CCoreEngine::StartRepairProgress()
+void CCoreEngine::StartPhase(const std::string& status)
 {
+    // The status first: the bar's new start belongs to the phase it names.
+    PostStatus(status.c_str());
+    m_lastPercent = -1;
+    PostProgress(0);
+}
+
+namespace {
+
+// A repair's status line; without a count (lessonsLost < 0) until the repair reports one.
+std::string RepairStatus(CCoreEngine::RepairPhase phase, bool again, int lessonsLost)
+{
+    using Phase = CCoreEngine::RepairPhase;
+    const char* what = again                     ? "正在换一种方式补排未排上的课程"
+                       : phase == Phase::LaterTry ? "正在补排重新排课未排上的课程"
+                       : phase == Phase::KeptTry  ? "正在继续补排未排上的课程"
+                                                  : "正在补排未排上的课程";
+    if (lessonsLost < 0)
+        return std::string(what) + "，请稍候...";
+    return zem::Format("%s，还有 %d 节课未排，请稍候...", what, lessonsLost);
+}
+
+}  // namespace
+
+void CCoreEngine::StartRepairProgress(RepairPhase phase)
+{
+    m_repairPhase = phase;
+    m_repairAgain = false;
     m_lastLost = -1;
-    PostProgress(0, true);
+    StartPhase(RepairStatus(phase, false, -1));
 }
 
 void CCoreEngine::ReportRepair(int percent, int lessonsLost)
 {
     PostProgress(std::clamp(percent, 0, 100));
     if (lessonsLost != m_lastLost) {
+        // More lessons lost than it said: the repair put back what it tried and goes another way;
+        // its status says so rather than counting back up.
+        m_repairAgain = m_repairAgain || (m_lastLost >= 0 && lessonsLost > m_lastLost);
         m_lastLost = lessonsLost;
-        PostStatus(zem::Format("正在补排未排上的课程，还有 %d 节课未排，请稍候...", lessonsLost).c_str());
+        PostStatus(RepairStatus(m_repairPhase, m_repairAgain, lessonsLost).c_str());
     }
     if (m_options.repairObserver)
         m_options.repairObserver(percent, lessonsLost);

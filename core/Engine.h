@@ -82,15 +82,21 @@ public:
     // From the callback's repair, on the run's thread: how far it is (0-100) and the lessons still
     // lost. The window's bar moves with it and its status line counts the lessons.
     void ReportRepair(int percent, int lessonsLost);
+    // Which try a repair works on, as its status line names it: the best of the first tries, the
+    // best later try, or the kept one again (its walks, after the later tries).
+    enum class RepairPhase { BestTry, LaterTry, KeptTry };
 
 protected:
     bool Stopped() const { return m_stop.load(std::memory_order_relaxed); }
     void PostStatus(const char* text);
-    // Posts only when the bar moves, unless forced.
+    // Posts only when the bar moves on, or stays when forced: within a phase it never goes back.
     void PostProgress(int percent, bool force = false);
     void PostResult(int code);
-    // The bar starts again for the repair of the best try: the tries' full bar is not its progress.
-    void StartRepairProgress();
+    // A phase of the run as the window shows it: its status line says what it does, and its bar
+    // starts from 0 (another phase's full bar is not its progress).
+    void StartPhase(const std::string& status);
+    // A repair's phase, its status line counting the lessons still lost as the repair reports them.
+    void StartRepairProgress(RepairPhase phase);
     // The short pauses that let a person read the status line; a stop ends them at once.
     void Pause(int milliseconds);
     // Calls the callback, timing it.
@@ -120,6 +126,8 @@ private:
     std::condition_variable m_wake;
     int m_lastPercent = -1;
     int m_lastLost = -1;  // the lessons the repair last said were lost
+    RepairPhase m_repairPhase = RepairPhase::BestTry;
+    bool m_repairAgain = false;  // the repair put back what it tried and went on from before
 };
 
 // A 420-slot grid of yes/no, a byte a slot, so that whole grids combine in a few vector steps.
@@ -273,7 +281,7 @@ protected:
     // Every table of the run as its committed and working copies.
     template <class Visit>
     void ForEachTablePair(Visit visit);
-    bool RepairBestTry(TRY_SWAP_TYPE kind);
+    bool RepairBestTry(TRY_SWAP_TYPE kind, RepairPhase phase);
     void CopyTables(bool commit);
     // Checks the kept result against the task's state before the run (`before`), then saves and
     // reports it, or refuses it unsaved.
@@ -351,6 +359,9 @@ protected:
     std::vector<COddEvenPair> m_pairs;    // the try's pairs are the first m_pairCount
     int m_pairCount = 0;
     int m_tries = 50;
+    // The tries of the phase the bar shows: the first one's index and how many.
+    int m_phaseFirstTry = 0;
+    int m_phaseTries = 1;
     bool m_strict = true;
     bool m_verticalMargin = true;
     bool m_sortByMainType = false;

@@ -50,7 +50,7 @@ CAutoScheduler::~CAutoScheduler() { Cancel(); }
 
 void CAutoScheduler::Run()
 {
-    PostStatus("正在排课，请稍候...");
+    StartPhase("正在排课，请稍候...");
     Pause(500);
     if (Stopped())
         return;
@@ -58,6 +58,8 @@ void CAutoScheduler::Run()
     // The task as it stands before the first try: what the result brings is judged against it.
     const CChangeCheck before(*m_task, false, CChangeCheck::Plans::Kept);
     m_tries = std::max(1, m_options.tries);
+    m_phaseFirstTry = 0;
+    m_phaseTries = m_tries;
     BuildPlans();
     CWeekCount bestFinal;
     CWeekCount bestAuto;
@@ -74,7 +76,8 @@ void CAutoScheduler::Run()
     // Where later tries follow, the best try's walks wait for them: the best later try's repair
     // often places every lesson, and they are not needed.
     const bool later = m_callback && m_options.laterTries > 0;
-    if (stopped || !RepairBestTry(later ? TRY_SWAP_REPAIR_ROUNDS : TRY_SWAP_REPAIR) || !TryLater(bestFinal, bestAuto)) {
+    if (stopped || !RepairBestTry(later ? TRY_SWAP_REPAIR_ROUNDS : TRY_SWAP_REPAIR, RepairPhase::BestTry) ||
+        !TryLater(bestFinal, bestAuto)) {
         ReadCommittedTables();
         return;
     }
@@ -94,7 +97,6 @@ bool CAutoScheduler::TryLater(CWeekCount& bestFinal, CWeekCount& bestAuto)
     CReportInfo& report = m_task->GetLastReportInfo();
     if (!m_callback || report.GetCourseLostInfo().empty() || m_options.laterTries <= 0)
         return true;
-    PostStatus("正在补排未排上的课程，请稍候...");
     const CoreRandom random = m_random;
     const RunResult rounds = KeepResult(bestFinal, bestAuto);
     std::optional<RunResult> later;
@@ -105,7 +107,7 @@ bool CAutoScheduler::TryLater(CWeekCount& bestFinal, CWeekCount& bestAuto)
         PutBack(*later, bestFinal, bestAuto);
         return true;
     }
-    if (!RepairBestTry(TRY_SWAP_REPAIR_WALKS))
+    if (!RepairBestTry(TRY_SWAP_REPAIR_WALKS, RepairPhase::KeptTry))
         return false;
     std::optional<RunResult> again;
     // Where the walks placed nothing, the later tries would go again as they went.
@@ -129,7 +131,7 @@ bool CAutoScheduler::LaterRound(const RunResult& kept, CWeekCount& bestFinal, CW
 {
     const bool going = LaterTries(bestFinal, bestAuto);
     const bool better = going && bestFinal < kept.final;
-    const bool repaired = better && RepairBestTry(TRY_SWAP_REPAIR);
+    const bool repaired = better && RepairBestTry(TRY_SWAP_REPAIR, RepairPhase::LaterTry);
     if (repaired)
         later = KeepResult(bestFinal, bestAuto);
     PutBack(kept, bestFinal, bestAuto);
@@ -147,6 +149,9 @@ bool CAutoScheduler::LaterTries(CWeekCount& bestFinal, CWeekCount& bestAuto)
         plan.lateBoost = 0;
     }
     CReportInfo::CourseLostMap lastLost = report.GetCourseLostInfo();
+    StartPhase(zem::Format("正在重新排课 %d 次，以补排未排上的课程，请稍候...", m_options.laterTries));
+    m_phaseFirstTry = m_tries + m_stats.laterTries;
+    m_phaseTries = m_options.laterTries;
     bool going = true;
     for (int later = 0; later < m_options.laterTries && !bestFinal.IsEmpty() && going; ++later) {
         for (CPlanState& plan : m_plans)
@@ -181,13 +186,12 @@ void CAutoScheduler::PutBack(const RunResult& result, CWeekCount& final, CWeekCo
 // The best try still lost lessons: the callback may place them by moving lessons across the
 // timetables. What it places is kept; when it places nothing the best try stays as it was. False
 // when the run was stopped meanwhile.
-bool CAutoScheduler::RepairBestTry(TRY_SWAP_TYPE kind)
+bool CAutoScheduler::RepairBestTry(TRY_SWAP_TYPE kind, RepairPhase phase)
 {
     CReportInfo& report = m_task->GetLastReportInfo();
     if (!m_callback || report.GetCourseLostInfo().empty())
         return true;
-    PostStatus("正在补排未排上的课程，请稍候...");
-    StartRepairProgress();
+    StartRepairProgress(phase);
     ReadCommittedTables();
     report.GetTempCourseLostInfo() = report.GetCourseLostInfo();
     report.GetTempUnDistributionCourse() = report.GetUnDistributionCourse();
@@ -249,10 +253,12 @@ bool CAutoScheduler::Try(int index, CWeekCount& bestFinal, CWeekCount& bestAuto)
 
     CWeekCount automatic;
     const long long n = static_cast<long long>(m_work.size());
+    // The bar goes over the tries of its phase: the first ones, or the later ones.
+    const long long inPhase = index - m_phaseFirstTry;
     for (long long k = 0; k < n; ++k) {
         automatic += PlaceCourse(m_work[k]);
-        if (index < m_tries)
-            PostProgress(static_cast<int>((index * n + k + 1) * 100 / (n * m_tries)));
+        if (inPhase >= 0 && inPhase < m_phaseTries)
+            PostProgress(static_cast<int>((inPhase * n + k + 1) * 100 / (n * m_phaseTries)));
         if (Stopped())
             break;
     }

@@ -57,6 +57,9 @@ constexpr unsigned WM_COURSE_CARD_CLICK = 0x604;
 // Sent to the history window after every change of the list: wParam the record list
 // (const std::vector<std::unique_ptr<CScheduleOperation>>*), lParam the index.
 constexpr unsigned WM_HISTORY_CHANGED = 0x605;
+// Posted by the print preview's count of lessons printed in part (its worker) to the preview once a
+// count is done: wParam the request's number; the count is taken from the counter.
+constexpr unsigned WM_PRINT_PAGES_COUNTED = 0x606;
 // Sent by the page settings and banner dialogs to the print preview after a change: wParam
 // non-zero when the number of tables per page may have changed.
 constexpr unsigned WM_PRINT_SETTINGS_CHANGED = 0x607;
@@ -109,7 +112,7 @@ constexpr unsigned WM_PAGE_ROWS_CHECK = 0xBD0;
 constexpr unsigned WM_BASE_IMPORT_PROGRESS = 0xBE1;
 constexpr unsigned WM_BASE_IMPORT_DONE = 0xBE2;
 // Posted by the reverse import's preview worker to its dialog: a line of the log (wParam the
-// pass, the line as the message's text); the end of a pass (wParam the pass).
+// preview, the line as the message's text); the end of a pass (wParam the preview).
 constexpr unsigned WM_REVERSE_IMPORT_LOG = 0xBE3;
 constexpr unsigned WM_REVERSE_IMPORT_PASS_DONE = 0xBE4;
 // Posted by the reverse import dialog to itself between two classes, so that it stays responsive.
@@ -117,6 +120,9 @@ constexpr unsigned WM_REVERSE_IMPORT_STEP = 0xBE5;
 // Sent by the plan import's worker to its dialog: which shape to read the sheet as (wParam the
 // current one, lParam the guess); the answer is the shape chosen.
 constexpr unsigned WM_PLAN_IMPORT_ASK_FORMAT = 0xBE6;
+// Posted by the reverse import's preview worker while it forecasts the import: wParam the preview,
+// lParam the percentage of the sheet's class rows gone through.
+constexpr unsigned WM_REVERSE_IMPORT_FORECAST = 0xBE7;
 // Sent by any thread to the message box host on the GUI thread: lParam a const
 // zem::MessageRequest*; the answer is the button pressed.
 constexpr unsigned WM_SHOW_MESSAGE_BOX = 0xBF0;

@@ -9,6 +9,7 @@
 #include "platform/gui/Font.h"
 #include "table/TableDefs.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,9 @@ public:
     // (null: none) gives the periods the week layout makes room for.
     virtual void CalcPageRect(const QPaintDevice* device, bool temporary, const CSchoolStructure* structure);
     virtual void SetDefaults();
+    // A copy of the whole layout, of its own kind: what a count away from the window's thread draws
+    // with while the window changes the layout itself.
+    virtual std::unique_ptr<CPageLayout> Clone() const { return std::make_unique<CPageLayout>(*this); }
 
     // The paper's width and height in millimetres, as the orientation turns it.
     void GetPaperSize(int* widthMm, int* heightMm) const;
@@ -62,6 +66,7 @@ public:
     // Also the table slots and the row metrics for the periods of the structure.
     void CalcPageRect(const QPaintDevice* device, bool temporary, const CSchoolStructure* structure) override;
     void SetDefaults() override;
+    std::unique_ptr<CPageLayout> Clone() const override { return std::make_unique<CWeekTablePageLayout>(*this); }
 
     // TableLayout 1 or 2: 2, 3: 4, 4 or 5: 6, any other value 1.
     int GetTablesPerPage() const;
@@ -124,6 +129,7 @@ CWeekTablePageLayout& WeekPageLayout();
 class CTablePageLayout : public CPageLayout {
 public:
     CTablePageLayout();
+    std::unique_ptr<CPageLayout> Clone() const override { return std::make_unique<CTablePageLayout>(*this); }
 
     int GetCourseInfoFormat(int kind) const;
     void SetCourseInfoFormat(int value, int kind);

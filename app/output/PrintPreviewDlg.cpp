@@ -7,10 +7,12 @@
 #include "app/output/PreviewPageWnd.h"
 #include "app/output/PrintSettingsDlg.h"
 #include "app/output/PrintSheet.h"
+#include "app/output/ShortenedCount.h"
 #include "app/shared/Strings.h"
 #include "platform/Text.h"
 #include "platform/gui/Desktop.h"
 
+#include <QEventLoop>
 #include <QPainter>
 #include <QToolButton>
 
@@ -20,10 +22,6 @@ constexpr int kButtonWidth = 79;
 constexpr int kButtonHeight = 24;
 constexpr int kSeparatorWidth = 10;
 constexpr int kToolBarHeight = kButtonHeight + 6;
-// The pause in typing a title after which the pages are counted again: counting a large job takes
-// long enough to stall every key otherwise.
-constexpr int kCountTimer = 1;
-constexpr int kTypingPauseMs = 600;
 
 // The tool bar's commands in order; 0 is a separator.
 constexpr int kToolBarCommands[] = {
@@ -65,6 +63,8 @@ std::string PagesInPart(const std::vector<int>& shortened)
 }
 
 constexpr const char* kShorterHint = "请减少每页的课表数或选用较短的格子内容";
+// Said in the caption while the pages are counted; 打印 waits for the count.
+constexpr const char* kCountingHint = "正在检查每页的文字是否放得下…";
 
 // The label of a command's button: its string up to a line feed.
 std::string LabelOf(int id)
@@ -84,22 +84,17 @@ CPrintPreviewDlg::CPrintPreviewDlg(QWidget* parent, CPrintSheet* sheet, int page
       m_onScreen(onScreen),
       m_title(mode == PREVIEW_EXPORT || mode == PREVIEW_SETTINGS ? "周课表导出预览" : "打印预览"),
       m_currentPage(currentPage),
-      m_pageCount(pageCount),
-      m_timers([this](int id) {
-          if (id != kCountTimer)
-              return;
-          m_timers.KillTimer(kCountTimer);
-          if (m_countPending) {
-              CountShortened();
-              UpdateCaption();
-          }
-      })
+      m_pageCount(pageCount)
 {
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                    Qt::WindowCloseButtonHint);
 }
 
-CPrintPreviewDlg::~CPrintPreviewDlg() = default;
+// The count stops first: its worker reads the sheet's tables.
+CPrintPreviewDlg::~CPrintPreviewDlg()
+{
+    m_count.reset();
+}
 
 bool CPrintPreviewDlg::OnInitDialog()
 {
@@ -127,11 +122,11 @@ bool CPrintPreviewDlg::OnInitDialog()
     }
     BuildToolBar();
     // The settings page applies its controls when it is made: one count covers both.
+    m_count = std::make_unique<CShortenedCount>(*m_sheet, this);
     m_opening = true;
     m_pageWnd->CreateChildren();
     m_opening = false;
     CountShortened();
-    UpdateCaption();
     return true;
 }
 
@@ -210,17 +205,52 @@ void CPrintPreviewDlg::UpdateCaption()
     // Said before printing, for every page and not only the one on screen: lessons whose lines
     // cannot fit their cells at the smallest legible size.
     const std::string inPart = PagesInPart(m_shortened);
-    if (!inPart.empty())
+    if (!IsCounted())
+        caption += zem::Format("  %s", kCountingHint);
+    else if (!inPart.empty())
         caption += zem::Format("  %s的文字放不下，只印出了一部分（以“…”结尾），%s", inPart.c_str(), kShorterHint);
     SetCaption(caption);
 }
 
 void CPrintPreviewDlg::CountShortened()
 {
-    m_timers.KillTimer(kCountTimer);
     m_countPending = false;
+    m_counting = true;
     m_countedTitleLines = TitleBandLines();
-    m_shortened = m_sheet ? m_sheet->ShortenedLessonsByPage() : std::vector<int>();
+    m_count->Request(m_temporary);
+    UpdateCaption();
+}
+
+void CPrintPreviewDlg::OnCounted(int number)
+{
+    if (!m_counting || !m_count->Take(number, m_shortened))
+        return;
+    m_counting = false;
+    UpdateCaption();
+    if (m_countWait)
+        m_countWait->quit();
+}
+
+bool CPrintPreviewDlg::WaitForCount()
+{
+    if (IsCounted())
+        return true;
+    if (m_countWait)
+        return false;  // 打印 clicked again while it waits
+    // The window goes on answering (pages, settings, its close box) until the count is in; a
+    // setting changed meanwhile is counted too before anything is asked.
+    QEventLoop wait;
+    m_countWait = &wait;
+    wait.exec();
+    m_countWait = nullptr;
+    return IsCounted() && !IsEnded();
+}
+
+void CPrintPreviewDlg::End()
+{
+    if (m_countWait)
+        m_countWait->quit();
+    EndDialog(zem::IDCANCEL);
 }
 
 int CPrintPreviewDlg::TitleBandLines() const
@@ -229,23 +259,11 @@ int CPrintPreviewDlg::TitleBandLines() const
     return CWeekTablePageLayout::TitleBandLines(m_temporary ? layout.TempTitleFormat : layout.TitleFormat);
 }
 
-void CPrintPreviewDlg::CountWhenTypingPauses()
-{
-    // The title's words are not counted, only the room its lines take from the timetables: a
-    // title typed on as many lines leaves every lesson as it was, and the count as exact.
-    if (!m_countPending && TitleBandLines() == m_countedTitleLines)
-        return;
-    m_countPending = true;
-    m_timers.SetTimer(kCountTimer, kTypingPauseMs);
-}
-
 void CPrintPreviewDlg::PrintJob()
 {
-    // What is asked about is what prints: a count the typing left pending is taken now.
-    if (m_countPending) {
-        CountShortened();
-        UpdateCaption();
-    }
+    // What is asked about is what prints: the count of the job as it is now.
+    if (!WaitForCount())
+        return;
     const std::string inPart = PagesInPart(m_shortened);
     if (!inPart.empty() &&
         zem::ShowMessage({zem::Format("%s的文字放不下，只会印出一部分（以“…”结尾）。%s。\n\n仍要打印吗？", inPart.c_str(),
@@ -259,8 +277,7 @@ void CPrintPreviewDlg::OnCommand(int id)
 {
     switch (id) {
     case ID_CLOSE:
-        EndDialog(zem::IDCANCEL);
-        return;
+        return End();
     case ID_FIRST_PAGE:
         m_currentPage = 1;
         EnablePaging(false, m_pageCount > 1);
@@ -292,13 +309,17 @@ void CPrintPreviewDlg::OnCommand(int id)
 
 zem::LRESULT CPrintPreviewDlg::WindowProc(unsigned message, zem::WPARAM wParam, zem::LPARAM lParam)
 {
+    if (message == WM_PRINT_PAGES_COUNTED && m_count) {
+        OnCounted(static_cast<int>(wParam));
+        return 0;
+    }
     if (message != WM_PRINT_SETTINGS_CHANGED || !m_pageWnd)
         return 0;
+    // The title's words are not counted, only the room its lines take from the timetables: a
+    // title typed on as many lines leaves every lesson as it was, and the count as exact.
     if (m_opening)
         m_countPending = true;  // counted once the opening is done
-    else if (lParam == CPrintSettingsDlg::kTitleTyped)
-        CountWhenTypingPauses();
-    else
+    else if (lParam != CPrintSettingsDlg::kTitleTyped || TitleBandLines() != m_countedTitleLines)
         CountShortened();
     if (wParam != 0) {
         m_pageCount = m_sheet->GetPageCount();

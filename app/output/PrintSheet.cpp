@@ -124,9 +124,10 @@ void CPrintSheet::ShowPreview(int mode, bool temporary)
     {
         CPrintPreviewDlg preview(GetOwnerWnd(), this, GetPageCount(), 1, true, mode, temporary);
         preview.DoModal();
-        ClearGroups();
-        AfterPreview(m_done);
     }
+    // The preview's count read the tables until the preview went.
+    ClearGroups();
+    AfterPreview(m_done);
 }
 
 std::unique_ptr<CPrintTableGroup> MakeTableGroup(CScheduleTask& task, int kind, const std::string& name)
@@ -197,18 +198,20 @@ void CPrintSheet::DrawScreenPage(zem::gui::DC& dc, const CWeekTablePageLayout& l
         const Rect slot = layout.GetTableRect(i);
         if (exporting)
             dc.FillSolidRect(Rect(slot.left - 5, slot.top - 5, slot.right + 5, slot.bottom + 5), zem::RGB(255, 255, 255));
-        DrawWeekTablePage(dc, slot, *item, info);
+        DrawTable(dc, layout, slot, *item, info);
     }
 }
 
-void CPrintSheet::DrawPageSlots(zem::gui::DC& dc, const CWeekTablePageLayout& layout, const CPrintPageInfo& info,
-                                int page)
+int CPrintSheet::DrawPageSlots(zem::gui::DC& dc, const CWeekTablePageLayout& layout, const CPrintPageInfo& info,
+                               int page) const
 {
     const int perPage = layout.GetTablesPerPage();
+    int shortened = 0;
     for (int i = 0; i < perPage; ++i) {
         if (const CExportTableItem* item = GetTableAt(perPage * (page - 1) + i))
-            DrawWeekTablePage(dc, layout.GetTableRect(i), *item, info);
+            shortened += DrawTable(dc, layout, layout.GetTableRect(i), *item, info);
     }
+    return shortened;
 }
 
 void CPrintSheet::PrintPages(QPaintDevice* device, const CWeekTablePageLayout& layout, const CPrintPageInfo& info)
@@ -262,46 +265,65 @@ void CPrintSheet::PrintPages(QPaintDevice* device, const CWeekTablePageLayout& l
 void CPrintSheet::DrawWeekTablePage(zem::gui::DC& dc, const Rect& slot, const CExportTableItem& item,
                                     const CPrintPageInfo& info)
 {
-    CWeekTablePage page(WeekPageLayout(), GetTask(), GetStructure());
-    page.Draw(dc, slot, item, info);
-    m_shortenedLessons += page.ShortenedLessons();
+    DrawTable(dc, WeekPageLayout(), slot, item, info);
 }
 
-int CPrintSheet::DrawPrintedPage(zem::gui::DC& dc, int page)
+int CPrintSheet::DrawTable(zem::gui::DC& dc, const CWeekTablePageLayout& layout, const Rect& slot,
+                           const CExportTableItem& item, const CPrintPageInfo& info) const
 {
-    CPrintPageInfo info;
-    info.onScreen = false;
-    info.pageCount = GetPageCount();
-    info.currentPage = page;
-    m_shortenedLessons = 0;
-    DrawPageSlots(dc, WeekPageLayout(), info, page);
-    return m_shortenedLessons;
+    CWeekTablePage page(layout, GetTask(), GetStructure());
+    page.Draw(dc, slot, item, info);
+    return page.ShortenedLessons();
+}
+
+int CPrintSheet::DrawPrintedPage(zem::gui::DC& dc, const CPageLayout& layout, const CPrintPageInfo& info) const
+{
+    const auto* week = dynamic_cast<const CWeekTablePageLayout*>(&layout);
+    return week ? DrawPageSlots(dc, *week, info, info.currentPage) : 0;
 }
 
 int CPrintSheet::ShortenedLessons(int page)
 {
-    return ShortenedLessonsOn(page, page).front();
+    const std::unique_ptr<CPageLayout> layout = GetPageLayout().Clone();
+    const std::vector<int> shortened = ShortenedLessonsOn(*layout, page, page, false, [] { return false; });
+    return shortened.empty() ? 0 : shortened.front();
 }
 
 std::vector<int> CPrintSheet::ShortenedLessonsByPage()
 {
-    const int pages = GetPageCount();
-    return pages > 0 ? ShortenedLessonsOn(1, pages) : std::vector<int>();
+    const std::unique_ptr<CPageLayout> layout = GetPageLayout().Clone();
+    return ShortenedLessonsOn(*layout, 1, GetPageCount(), false, [] { return false; });
 }
 
-std::vector<int> CPrintSheet::ShortenedLessonsOn(int first, int last)
+std::vector<int> CPrintSheet::ShortenedLessonsOn(CPageLayout& layout, int first, int last, bool temporary,
+                                                 const std::function<bool()>& giveUp) const
 {
-    std::vector<int> shortened(static_cast<std::size_t>(last - first + 1), 0);
+    std::vector<int> shortened(static_cast<std::size_t>(std::max(0, last - first + 1)), 0);
+    if (shortened.empty())
+        return shortened;
+    // Colours change no text's fit: the count draws in plain print, which never switches the palette
+    // the grids share (colour print does, and a worker must leave it to the window's thread).
+    if (auto* week = dynamic_cast<CWeekTablePageLayout*>(&layout))
+        week->NormalPrint = true;
     QBuffer file;
     file.open(QIODevice::WriteOnly);
     QPdfWriter pdf(&file);
     pdf.setResolution(600);
-    GetPageLayout().CalcPageRect(&pdf, false, &GetStructure());
+    layout.CalcPageRect(&pdf, temporary, &GetStructure());
     zem::gui::DC dc(&pdf);
+    CPrintPageInfo info;
+    info.onScreen = false;
+    info.pageCount = last;
+    info.temporary = temporary;
     for (int page = first; page <= last && dc.IsActive(); ++page) {
+        if (giveUp()) {
+            shortened.clear();
+            break;
+        }
         if (page > first && !pdf.newPage())
             break;
-        shortened[static_cast<std::size_t>(page - first)] = DrawPrintedPage(dc, page);
+        info.currentPage = page;
+        shortened[static_cast<std::size_t>(page - first)] = DrawPrintedPage(dc, layout, info);
     }
     dc.End();
     return shortened;

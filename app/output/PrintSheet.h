@@ -9,6 +9,7 @@
 #include "platform/Hooks.h"
 #include "platform/WindowMessages.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -96,23 +97,31 @@ public:
     int ShortenedLessons(int page);
     // The same for every page of the job at once, by page from the first.
     std::vector<int> ShortenedLessonsByPage();
+    // The same for pages `first` to `last`, by page from `first`, with a copy of the job's layout (a
+    // Clone of GetPageLayout) taken on the window's thread: callable from any thread, since it only
+    // reads the sheet, its tables and the copy while the window goes on changing its own layout.
+    // `giveUp` is asked before every page; empty once it answered true.
+    std::vector<int> ShortenedLessonsOn(CPageLayout& layout, int first, int last, bool temporary,
+                                        const std::function<bool()>& giveUp) const;
 
 protected:
     void SetDone(bool done) { m_done = done; }
-    // Draws the page (from 1) as printed on the device the page layout was last computed for; the
-    // lessons it shortened with "…".
-    virtual int DrawPrintedPage(zem::gui::DC& dc, int page);
+    // Draws page `info.currentPage` as printed, with the layout computed for the device of `dc`
+    // just before; the lessons it shortened with "…". It changes nothing of the sheet's: the
+    // preview's count calls it away from the window's thread.
+    virtual int DrawPrintedPage(zem::gui::DC& dc, const CPageLayout& layout, const CPrintPageInfo& info) const;
 
 private:
-    // The pages from `first` to `last` drawn as printed into one file kept in memory.
-    std::vector<int> ShortenedLessonsOn(int first, int last);
-    void DrawPageSlots(zem::gui::DC& dc, const CWeekTablePageLayout& layout, const CPrintPageInfo& info, int page);
+    // One timetable into a slot with the layout given; the lessons it shortened.
+    int DrawTable(zem::gui::DC& dc, const CWeekTablePageLayout& layout, const zem::Rect& slot,
+                  const CExportTableItem& item, const CPrintPageInfo& info) const;
+    int DrawPageSlots(zem::gui::DC& dc, const CWeekTablePageLayout& layout, const CPrintPageInfo& info,
+                      int page) const;
     void DrawScreenPage(zem::gui::DC& dc, const CWeekTablePageLayout& layout, const CPrintPageInfo& info);
     void PrintPages(QPaintDevice* device, const CWeekTablePageLayout& layout, const CPrintPageInfo& info);
 
     std::vector<std::unique_ptr<CPrintTableGroup>> m_groups;
     bool m_done = false;
-    int m_shortenedLessons = 0;  // of the pages drawn since it was last cleared
     CSchoolStructure m_sampleWeek;
     // The empty timetable of the export settings without a task.
     CCourseTable m_emptyTable;

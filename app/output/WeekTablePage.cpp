@@ -42,6 +42,8 @@ int Trunc(double value)
 }
 
 constexpr unsigned kWrapped = DT_WORDBREAK | DT_EDITCONTROL;
+// Below this size print is hard to read.
+constexpr double kLegiblePoints = 6;
 
 // The font at the ratio of its size, at least a pixel high.
 Font ScaledFont(const Font& font, double ratio)
@@ -184,15 +186,21 @@ void CWeekTablePage::DrawTitle(DC& dc, const CExportTableItem& item, const CPrin
 {
     const std::string& titleTemplate = info.temporary ? m_layout.TempTitleFormat : m_layout.TitleFormat;
     const std::string title = ExpandTitleTemplate(titleTemplate, item.GetName());
-    dc.SelectFont(m_fonts[F_TITLE]);
     const unsigned format = DT_CENTER | DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX;
     Rect band(m_x0, m_y0, m_x1, m_y0 + m_layout.titleHeight);
+    // A title too long for its band (several tables to a page) takes a smaller size, down to the
+    // smallest legible one, wrapped onto the lines the band holds; what still does not fit ends in
+    // "…", so that no part of it goes from the page unseen.
+    const int points = m_layout.fonts[CPageLayout::FONT_TITLE].size;
+    const double floor = points > 0 ? std::min(1.0, kLegiblePoints / points) : 1.0;
+    dc.SelectFont(ScaledFont(m_fonts[F_TITLE], FitRatio(dc, {{band, title, m_fonts[F_TITLE]}}, floor)));
+    const std::string shown = ShortenedToFit(dc, title, band);
     Rect measured = band;
-    const int height = dc.DrawText(title, measured, format | DT_CALCRECT);
+    const int height = dc.DrawText(shown, measured, format | DT_CALCRECT);
     // The lines stand in the middle of the band.
     if (height < band.Height())
         band.top += (band.Height() - height) / 2;
-    dc.DrawText(title, band, format);
+    dc.DrawText(shown, band, format);
 }
 
 void CWeekTablePage::HorizontalLine(int x0, int x1, int y)
@@ -421,8 +429,7 @@ CWeekTablePage::LineSetting CWeekTablePage::SettingAt(DC& dc, const CellText& te
 
 std::vector<double> CWeekTablePage::TextRatios() const
 {
-    // Below this size print is hard to read: a cell that needs less joins or wraps its lines.
-    constexpr double kLegiblePoints = 6;
+    // A cell that needs less than the smallest legible size joins or wraps its lines.
     const int smallest = std::min(m_layout.fonts[CPageLayout::FONT_CONTENT].size,
                                   m_layout.fonts[CPageLayout::FONT_CONTENT2].size);
     const double floor = smallest > 0 ? std::min(1.0, kLegiblePoints / smallest) : 1.0;

@@ -350,17 +350,18 @@ void CSchoolTablePrintSheet::DrawLabel(zem::gui::DC& dc, const Rect& rect, const
     dc.DrawText(label, at, wrapped);
 }
 
-void CSchoolTablePrintSheet::DrawRecord(zem::gui::DC& dc, const Rect& rect, const std::string& record,
+int CSchoolTablePrintSheet::DrawRecord(zem::gui::DC& dc, const Rect& rect, const std::string& record,
                                         const std::vector<std::string>& byLesson, int dpiY) const
 {
     const CTablePageLayout& layout = SchoolPageLayout();
     const zem::CellFields fields = zem::ReadCellRecord(record);
     if (fields.written.empty() || fields.count == "0")
-        return;
+        return 0;
     dc.SetTextColor(kLineColour);
     Rect inner = rect;
     inner.DeflateRect(1);
     // As many entries as the count asks and the record holds, one at the least.
+    int shortened = 0;
     const int entries = fields.count == "2" && fields.written.size() >= 2 ? 2 : 1;
     for (int e = 0; e < entries; ++e) {
         const int top = inner.top + inner.Height() * e / entries;
@@ -385,12 +386,13 @@ void CSchoolTablePrintSheet::DrawRecord(zem::gui::DC& dc, const Rect& rect, cons
         const std::string both = second.empty() ? main : main + " " + second;
         const std::string cutFrom = static_cast<std::size_t>(e) < byLesson.size() ? byLesson[static_cast<std::size_t>(e)]
                                                                                  : std::string();
-        m_shortened += DrawFitted(dc, both, second.empty() ? layout.tableFont.main : layout.tableFont.second, box, dpiY,
-                                  cutFrom);
+        shortened += DrawFitted(dc, both, second.empty() ? layout.tableFont.main : layout.tableFont.second, box, dpiY,
+                                cutFrom);
     }
+    return shortened;
 }
 
-void CSchoolTablePrintSheet::DrawPage(zem::gui::DC& dc, const CPageLayout& layout, int page, int pageCount) const
+int CSchoolTablePrintSheet::DrawPage(zem::gui::DC& dc, const CPageLayout& layout, int page, int pageCount) const
 {
     const int dpiY = layout.dpiY;
     const Rect content = layout.contentRect;
@@ -406,6 +408,7 @@ void CSchoolTablePrintSheet::DrawPage(zem::gui::DC& dc, const CPageLayout& layou
 
     const auto& lines = m_model.GetLines();
     const int perDay = m_model.GetPeriodsPerDay();
+    int shortened = 0;
     for (const Cell& cell : PageCells(layout, page)) {
         const bool label = cell.line < 0 || cell.period < 0;
         if (label)
@@ -415,7 +418,7 @@ void CSchoolTablePrintSheet::DrawPage(zem::gui::DC& dc, const CPageLayout& layou
         inner.DeflateRect(2);
         if (cell.line >= 0 && cell.period >= 0) {
             const auto line = static_cast<std::size_t>(cell.line), period = static_cast<std::size_t>(cell.period);
-            DrawRecord(dc, cell.rect, m_texts[line][period], m_byLesson[line][period], dpiY);
+            shortened += DrawRecord(dc, cell.rect, m_texts[line][period], m_byLesson[line][period], dpiY);
         } else if (cell.line >= 0) {
             DrawLabel(dc, inner, lines[static_cast<std::size_t>(cell.line)].label, dpiY);
         } else if (cell.period >= 0) {
@@ -424,13 +427,13 @@ void CSchoolTablePrintSheet::DrawPage(zem::gui::DC& dc, const CPageLayout& layou
             DrawLabel(dc, inner, m_dayNames[static_cast<std::size_t>(cell.dayOrder)], dpiY);
         }
     }
+    return shortened;
 }
 
-int CSchoolTablePrintSheet::DrawPrintedPage(zem::gui::DC& dc, int page)
+int CSchoolTablePrintSheet::DrawPrintedPage(zem::gui::DC& dc, const CPageLayout& layout,
+                                            const CPrintPageInfo& info) const
 {
-    m_shortened = 0;
-    DrawPage(dc, GetPageLayout(), page, GetPageCount());
-    return m_shortened;
+    return DrawPage(dc, layout, info.currentPage, GetPageCount());
 }
 
 void CSchoolTablePrintSheet::Print(QPaintDevice* device, CPrintPageInfo& info)

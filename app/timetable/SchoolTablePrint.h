@@ -60,11 +60,12 @@ public:
 
 protected:
     // Lessons too long for their cells even wrapped at the smallest legible size are counted.
-    int DrawPrintedPage(zem::gui::DC& dc, int page) override;
+    int DrawPrintedPage(zem::gui::DC& dc, const CPageLayout& layout, const CPrintPageInfo& info) const override;
 
 private:
     void Paginate();
-    void DrawPage(zem::gui::DC& dc, const CPageLayout& layout, int page, int pageCount) const;
+    // The page's lessons shortened with "…".
+    int DrawPage(zem::gui::DC& dc, const CPageLayout& layout, int page, int pageCount) const;
     // The cells of a page, each with its line and period index (-1 for the labels).
     struct Cell {
         zem::Rect rect;
@@ -74,8 +75,9 @@ private:
     };
     std::vector<Cell> PageCells(const CPageLayout& layout, int page) const;
     // `byLesson`: what each entry is cut from when it must be shortened (none: the entry's lines).
-    void DrawRecord(zem::gui::DC& dc, const zem::Rect& rect, const std::string& record,
-                    const std::vector<std::string>& byLesson, int dpiY) const;
+    // The entries shortened with "…".
+    int DrawRecord(zem::gui::DC& dc, const zem::Rect& rect, const std::string& record,
+                   const std::vector<std::string>& byLesson, int dpiY) const;
     static bool FitsOneLine(zem::gui::DC& dc, std::string_view text, const CFontSpec& face, const zem::Rect& box,
                             int dpiY);
     static bool DrawFitted(zem::gui::DC& dc, const std::string& text, const CFontSpec& face, const zem::Rect& box,
@@ -91,5 +93,4 @@ private:
     std::vector<std::vector<std::vector<std::string>>> m_byLesson;  // of m_texts, by line, period, entry
     std::vector<CSchoolPrintPage> m_pages;
     Metrics m_metrics;
-    mutable int m_shortened = 0;  // lessons shortened with "…" since it was last cleared
 };

@@ -9,6 +9,7 @@
 #include "app/shared/Strings.h"
 #include "app/shared/TextBuilders.h"
 #include "app/controls/WeekTableCells.h"
+#include "app/taskhelper/SwapJudgement.h"
 #include "app/taskhelper/TaskHelper.h"
 #include "app/timetable/TimetableWindowSave.h"
 #include "app/shared/SaveFailure.h"
@@ -122,8 +123,13 @@ bool CTeacherConflictDlg::OnInitDialog()
 
     // Whatever an earlier window left unsaved is not this dialog's to keep.
     helper.RestoreTempTables();
-    if (task)
+    if (task) {
         m_rules.emplace(*task, false);
+        m_open = ViolationCounts(m_rules->Before());
+        m_moveCheck.emplace(*task, true);
+        // The rules a move reads are the task's, which the dialog never changes: read once.
+        m_placementRules = helper.GetRules();
+    }
 
     if (m_pairMode) {
         if (m_objectA)
@@ -188,7 +194,9 @@ void CTeacherConflictDlg::CountConflicts(bool takeClassIds)
     if (takeClassIds)
         m_classIds = ids;
     // Every rule a move broke is said at once, clashes left or not: the user mends it while it is near.
-    m_brokenRules = BrokenRules();
+    // A pick ended without a move changed nothing the check would find.
+    if (!m_judged)
+        m_brokenRules = BrokenRules();
     if (m_conflictCount > 0)
         m_status = zem::Format("有 %d 个冲突", m_conflictCount);
     else
@@ -197,13 +205,15 @@ void CTeacherConflictDlg::CountConflicts(bool takeClassIds)
     update();
 }
 
-std::vector<std::string> CTeacherConflictDlg::BrokenRules() const
+std::vector<std::string> CTeacherConflictDlg::BrokenRules()
 {
     if (!m_rules)
         return {};
-    ChangeFindings findings = m_rules->FindingsInWorkingTables();
+    ScheduleValidation now;
     // A block the move splits is the user's to keep: the wizard names it after the save.
-    TakeBroken(findings, kChecksAChangeMayKeep);
+    const ChangeFindings findings = WithoutWhatAChangeMayKeep(m_rules->FindingsInWorkingTables({}, &now));
+    m_now = ViolationCounts(std::move(now));
+    m_judged = true;
     std::vector<std::string> lines;
     if (findings.IsClean())
         return lines;
@@ -221,21 +231,20 @@ bool CTeacherConflictDlg::OffersSwap(const tagTABLE_NODE& target, const tagTABLE
 {
     CScheduleTask* task = AppServices().GetTask();
     CCourseTable* table = m_centre.GetTable();
-    if (!task || !table || !m_rules)
+    if (!task || !table || !m_rules || !m_moveCheck)
         return true;
-    // Tried and taken back: a swap of two slots is its own undo, as the history's is.
+    if (!m_judged)
+        m_brokenRules = BrokenRules();
     CTaskHelper helper(task, AppHelperContext());
-    helper.MoveNode(table, target, source, nullptr, nullptr);
-    const std::vector<std::string> after = BrokenRules();
-    helper.MoveNode(table, target, source, nullptr, nullptr);
-    for (const std::string& line : after) {
-        if (std::find(m_brokenRules.begin(), m_brokenRules.end(), line) != m_brokenRules.end())
-            continue;
-        if (why)
-            *why = line;
-        return false;
-    }
-    return true;
+    helper.ShareRules(m_placementRules);
+    // A block the move splits is the user's to keep, as in the list of broken rules.
+    const std::optional<ScheduleViolation> brought =
+        RuleASwapBreaks(helper, *table, target, source, *m_moveCheck, m_open, m_now, kChecksAChangeMayKeep);
+    if (!brought)
+        return true;
+    if (why)
+        *why = brought->said.empty() ? brought->text : brought->said;
+    return false;
 }
 
 void CTeacherConflictDlg::ShowClass(const std::string& classId)
@@ -290,6 +299,7 @@ void CTeacherConflictDlg::SetCentreTitle(const std::string& name)
 
 void CTeacherConflictDlg::OnTableChanged(int, void*)
 {
+    m_judged = false;
     FillSideGrids();
     CountConflicts(false);
 }

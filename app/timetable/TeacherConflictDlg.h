@@ -5,18 +5,22 @@
 // Every change goes to the task's working timetables at once; Save keeps them, anything else
 // restores them. A change that breaks a rule of the task is not resolved, clashes or none: the
 // dialog judges every move by the task's own check, as the save does, and lists what the moves
-// broke at once.
+// broke at once. A pick judges each slot over what the move there changes only, with the verdict
+// the whole check would give: the window answers at once whatever the size of the school.
 #include "app/timetable/TableContainer.h"
 #include "base/ChangeCheck.h"
+#include "base/MoveCheck.h"
 #include "platform/gui/Dialog.h"
 #include "table/WeekTable.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 class CCourseInfo;
 class CHoverButton;
+class CPlacementRules;
 class CZemObject;
 class CZemTableObject;
 
@@ -78,8 +82,8 @@ public:
     void SetCentreTitle(const std::string& name) override;
     void OnTableChanged(int code, void* object) override;
     // A swap in the centre that would break a rule the task keeps is not offered: it is tried on
-    // the working tables and asked of the task's check, as the save would. Made anyway, the rule
-    // is listed and Save stays off.
+    // the working tables and the task's check is asked over what it changes, before and after.
+    // Made anyway, the rule is listed and Save stays off.
     bool OffersSwap(const tagTABLE_NODE& target, const tagTABLE_NODE& source, std::string* why) override;
 
 protected:
@@ -94,8 +98,9 @@ protected:
 private:
     void FillSideGrids();
     void CountConflicts(bool takeClassIds);
-    // The rules the working tables break that the task kept when the dialog opened, a line each.
-    std::vector<std::string> BrokenRules() const;
+    // The rules the working tables break that the task kept when the dialog opened, a line each;
+    // what the whole check found there becomes the state the picks judge their moves against.
+    std::vector<std::string> BrokenRules();
     bool IsResolved() const { return m_conflictCount == 0 && m_brokenRules.empty(); }
     void PaintBrokenRules(zem::gui::DC& dc);
     // Marks the plans of the shown class, or the focus object when none of them is in it.
@@ -131,6 +136,15 @@ private:
     std::vector<std::string> m_brokenRules;
     // The task's rules as the dialog opened over it: what its changes broke is theirs.
     std::optional<CChangeCheck> m_rules;
+    // What the check found when the dialog opened and in the tables as they are now, by kind; the
+    // latter and the broken rules are of the tables now unless a change came since (m_judged).
+    ViolationCounts m_open;
+    ViolationCounts m_now;
+    bool m_judged = false;
+    // The check over what one move changes, read once: the dialog changes tables only.
+    std::optional<CMoveCheck> m_moveCheck;
+    // The task helper's reading of the rules, shared by the judgements of a pick.
+    std::shared_ptr<CPlacementRules> m_placementRules;
     std::vector<std::string> m_resultIds;
 
     // Placed in OnInitDialog from the frames, in client pixels.

@@ -1010,4 +1010,33 @@ std::vector<std::string> CheckSchool(CScheduleTask& task)
     return faults;
 }
 
+TeacherClash BusiestTeachersClash(CScheduleTask& task)
+{
+    auto slotsUsed = [](const CCourseTable& table) {
+        int used = 0;
+        for (int slot = 0; slot < zem::kSlotCount; ++slot)
+            used += CTimeTable::IsUsedStatus(table.GetValues()[slot]) ? 1 : 0;
+        return used;
+    };
+    TeacherClash clash;
+    int most = -1;
+    for (CTeacherInfo* teacher : ObjectsInOrder<CTeacherInfo>(task.GetTeacherInfoList()))
+        if (const int used = slotsUsed(teacher->GetTable(true)); used > most) {
+            most = used;
+            clash.teacher = teacher;
+        }
+    if (!clash.teacher)
+        return clash;
+    const CTimeTable::Status* busy = clash.teacher->GetTable(true).GetValues();
+    for (CCourseInfo* plan : ObjectsInOrder<CCourseInfo>(task.GetCourseInfoList())) {
+        const CTimeTable::Status* own = plan->GetTable(true).GetValues();
+        for (int slot = 0; slot < zem::kSlotCount && plan->GetTeacherId() != clash.teacher->GetId(); ++slot)
+            if (CTimeTable::IsUsedStatus(own[slot]) && CTimeTable::IsUsedStatus(busy[slot])) {
+                clash.plan = plan;
+                return clash;
+            }
+    }
+    return clash;
+}
+
 }  // namespace zemgen

@@ -37,6 +37,15 @@ bool WriteTaskFolder(CScheduleTask& task, const std::string& folder, const std::
 // Returns the number of lessons placed.
 int FillTimetables(CScheduleTask& task);
 
+// A change of teacher that clashes, in the working tables: the teacher with the most lessons, and
+// the first plan (in display order) of another teacher with a lesson at one of that teacher's
+// times. The plan is null when none has.
+struct TeacherClash {
+    CCourseInfo* plan = nullptr;
+    CTeacherInfo* teacher = nullptr;
+};
+TeacherClash BusiestTeachersClash(CScheduleTask& task);
+
 // What the scheduling engine's data checks would refuse in the task: lesson hours of classes,
 // teachers and rooms beyond the week, inconsistent combined classes, impossible presets. One line
 // per fault; empty for a sound school.

@@ -4,15 +4,42 @@
 // preview prints, and a page drawn as the preview draws it.
 #include "app/controls/PdfAside.h"
 #include "app/output/PageLayout.h"
+#include "app/output/PrintPreviewDlg.h"
 #include "app/output/PrintSheet.h"
 #include "support/FakeAppServices.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QPrinter>
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
+
+// Holds the thread that draws pages for a count until the test opens it; once open, every page
+// passes. The test knows the worker is held when Held() is true.
+class PageLatch {
+public:
+    void Pass() const
+    {
+        m_held.store(true);
+        m_held.notify_all();
+        m_open.wait(false);
+    }
+    // Waits (on the test's thread) until the worker stands at the latch.
+    void WaitHeld() const { m_held.wait(false); }
+    void Open()
+    {
+        m_open.store(true);
+        m_open.notify_all();
+    }
+    ~PageLatch() { Open(); }
+
+private:
+    mutable std::atomic<bool> m_held{false};
+    std::atomic<bool> m_open{false};
+};
 
 class TestPrintSheet : public CPrintSheet {
 public:
@@ -21,11 +48,16 @@ public:
     QWidget* GetOwnerWnd() const override { return nullptr; }
     CScheduleTask* GetTask() const override { return m_task; }
     void AfterPreview(bool done) override { afterPreview.push_back(done); }
-    // Every page drawn as printed: the preview's counts of lessons printed in part, and prints.
-    int DrawPrintedPage(zem::gui::DC& dc, int page) override
+    // Every page drawn as printed for the preview's counts of lessons printed in part, which run on
+    // the preview's worker: a test may hold the worker at the latch before each page.
+    int DrawPrintedPage(zem::gui::DC& dc, const CPageLayout& layout, const CPrintPageInfo& info) const override
     {
+        if (latch)
+            latch->Pass();
         ++printedPages;
-        return CPrintSheet::DrawPrintedPage(dc, page);
+        if (const auto* week = dynamic_cast<const CWeekTablePageLayout*>(&layout))
+            countedTitleHeight = week->titleHeight;
+        return CPrintSheet::DrawPrintedPage(dc, layout, info);
     }
 
     // `count` timetables named "表1".. that show the one table.
@@ -38,7 +70,9 @@ public:
     }
 
     std::vector<bool> afterPreview;
-    int printedPages = 0;
+    mutable std::atomic<int> printedPages{0};
+    mutable std::atomic<int> countedTitleHeight{0};  // of the last page drawn as printed
+    PageLatch* latch = nullptr;
 
 private:
     CScheduleTask* m_task;
@@ -104,4 +138,12 @@ inline CWeekTablePageLayout LayoutAt(const CPrintSheet& sheet, int dpi, bool tem
     device.setDotsPerMeterY(qRound(dpi / 0.0254));
     layout.CalcPageRect(&device, temporary, &sheet.GetStructure());
     return layout;
+}
+
+// Serves the test thread's events until the preview's count of the job as it prints now is in: its
+// worker posts the count, which wakes the wait.
+inline void WaitForCount(const CPrintPreviewDlg& preview)
+{
+    while (!preview.IsCounted())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }

@@ -8,6 +8,7 @@
 #include "base/ChangeCheck.h"
 #include "base/TaskUndo.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <set>
@@ -67,6 +68,8 @@ struct ReverseImportResult {
     MadeObjects made;         // what the saved import made
     // The cells and week parts not imported, as the log names them.
     std::vector<std::string> left;
+    // A forecast stopped before its end: it says nothing.
+    bool stopped = false;
 };
 
 // The preview's lines of what an import will do, from its forecast: the layout its cells are read
@@ -87,6 +90,9 @@ public:
     bool Start();
     // The next class row; false once none is left.
     bool ImportNextRow();
+    // The class rows imported so far, of all the sheet's.
+    std::size_t RowsDone() const { return m_next; }
+    std::size_t RowCount() const { return m_rows.size(); }
     // After the last row, or a stop: the rules asked, the task saved or put back whole.
     ReverseImportResult Finish();
 
@@ -108,6 +114,13 @@ private:
 ReverseImportResult ImportMasterSheet(CScheduleTask& task, const CMasterSheet& sheet, bool checkConflicts,
                                       const std::function<void(const std::string& line)>& log = {});
 
+// What a forecast made on a worker is told between two class rows: whether to stop (the task is then
+// put back at once and the forecast says nothing), and how many of the rows it has gone through.
+struct ForecastWatch {
+    std::function<bool()> stopping;
+    std::function<void(std::size_t done, std::size_t rows)> progress;
+};
+
 // The judgement of a sheet before its import, as the preview's log gives it: the sheet read, its
 // teaching time against the task's, another kind of sheet refused, and the forecast of the import.
 // Ready when the import may start. The task is as it was.
@@ -115,12 +128,14 @@ struct MasterImportJudgement {
     std::string text;
     bool ready = false;
     ReverseImportResult forecast;  // when the teaching time matched and the sheet is of classes
+    bool stopped = false;          // the watch stopped it: no judgement
 };
 MasterImportJudgement JudgeMasterImport(CScheduleTask& task, const CMasterSheet& sheet, const MasterPreview& preview,
-                                        bool checkConflicts);
+                                        bool checkConflicts, const ForecastWatch& watch = {});
 
 // What ImportMasterSheet would do and say, found by running the very import and putting the task
 // back as it was, working timetables included: the forecast is the result. Nothing is saved.
-ReverseImportResult ForecastMasterImport(CScheduleTask& task, const CMasterSheet& sheet, bool checkConflicts);
+ReverseImportResult ForecastMasterImport(CScheduleTask& task, const CMasterSheet& sheet, bool checkConflicts,
+                                         const ForecastWatch& watch = {});
 
 }  // namespace zem::import

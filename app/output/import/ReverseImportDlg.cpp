@@ -190,7 +190,7 @@ CReverseImportPreviewDlg::CReverseImportPreviewDlg(QWidget* parent, const std::s
 
 CReverseImportPreviewDlg::~CReverseImportPreviewDlg()
 {
-    StopWorker();
+    m_worker.StopAndWait();
 }
 
 bool CReverseImportPreviewDlg::OnInitDialog()
@@ -239,6 +239,7 @@ void CReverseImportPreviewDlg::AppendLog(const std::string& text)
 {
     if (!m_log)
         return;
+    ClearForecastProgress();
     QTextCursor cursor = m_log->textCursor();
     cursor.movePosition(QTextCursor::End);
     cursor.insertText(ToQ(zem::ReplaceAll(text, "\r\n", "\n") + "\n"));
@@ -251,70 +252,187 @@ std::string CReverseImportPreviewDlg::LogText() const
     return m_log ? m_log->toPlainText().toStdString() : std::string();
 }
 
-void CReverseImportPreviewDlg::StopWorker()
+bool CReverseImportPreviewDlg::ConflictCheck() const
 {
-    m_worker.StopAndWait();
+    const QCheckBox* check = Item<QCheckBox>(IDC_CHECK_CONFLICT);
+    return !check || check->isChecked();
 }
 
-// The worker reads the file and looks at it; the verdict, which needs the task, is the GUI
-// thread's, and so is every message box.
+// The sheet is read afresh, on the worker; a pass still going for an earlier preview is stopped and
+// what it says dropped. The window never waits for it.
 void CReverseImportPreviewDlg::Request(int mode)
 {
     if (mode != 0 || m_importing)
         return;
-    EnableItem(zem::IDOK, false);
-    StopWorker();
+    ++m_generation;
+    m_readWanted = true;
     m_sheet.reset();
+    m_judged[0].reset();
+    m_judged[1].reset();
+    m_shown = -1;
     m_ready = false;
-    m_result = Pass();
+    EnableItem(zem::IDOK, false);
     if (m_log)
         m_log->clear();
-    const int pass = ++m_pass;
-    m_worker.Start([this, pass, path = m_path] {
-        auto log = [this, pass](const std::string& line) {
-            PostText(WM_REVERSE_IMPORT_LOG, static_cast<zem::WPARAM>(pass), line);
+    m_progressAt = -1;
+    if (m_worker.HasThread())
+        m_worker.RequestStop();
+    Continue();
+}
+
+void CReverseImportPreviewDlg::Continue()
+{
+    // A pass still going calls again when it ends.
+    if (m_worker.HasThread() || m_importing || m_afterStop != AfterStop::Nothing)
+        return;
+    const bool check = ConflictCheck();
+    if (m_readWanted || (m_sheet && OpenTask() && !m_judged[check])) {
+        StartPass();
+        return;
+    }
+    if (m_judged[check] && m_shown != static_cast<int>(check))
+        ShowJudgement(check);
+}
+
+// The worker reads the file when a new preview asked for it, and judges the sheet with the check as
+// it is set: the judgement runs the import and puts the task back, so that the preview says what
+// the import will do. Meanwhile the window shows how far it is and touches neither the task nor the
+// sheet; a change of the check stops a forecast made for the other choice.
+void CReverseImportPreviewDlg::StartPass()
+{
+    const bool read = std::exchange(m_readWanted, false);
+    m_checkChoice = ConflictCheck();
+    const int generation = m_generation;
+    CScheduleTask* task = OpenTask();
+    std::shared_ptr<const zem::import::CMasterSheet> sheet = read ? nullptr : m_sheet;
+    zem::import::MasterPreview preview = read ? zem::import::MasterPreview() : m_preview;
+    m_worker.Start([this, generation, read, task, sheet, preview, path = m_path]() mutable {
+        // Each pass hands over one result, which the window takes when the pass has ended.
+        auto log = [this, generation](const std::string& line) {
+            PostText(WM_REVERSE_IMPORT_LOG, static_cast<zem::WPARAM>(generation), line);
         };
-        log("正在准备导入环境...");
-        log("正在加载您的班级总课表文件：" + path);
         Pass result;
-        if (zem::import::ReadMasterSheet(path, result.sheet, result.error) && !m_worker.IsStopRequested()) {
-            log("正在预览您的班级总课表Excel文件...");
-            result.preview = zem::import::PreviewMasterSheet(*result.sheet, &m_worker.StopFlag());
+        if (read) {
+            log("正在准备导入环境...");
+            log("正在加载您的班级总课表文件：" + path);
+            std::unique_ptr<zem::import::CMasterSheet> readSheet;
+            if (zem::import::ReadMasterSheet(path, readSheet, result.error) && !m_worker.IsStopRequested()) {
+                log("正在预览您的班级总课表Excel文件...");
+                preview = zem::import::PreviewMasterSheet(*readSheet, &m_worker.StopFlag());
+                if (!preview.stopped) {
+                    sheet = std::move(readSheet);
+                    result.sheet = sheet;
+                    result.preview = preview;
+                }
+            }
+        }
+        if (sheet && task && !m_worker.IsStopRequested()) {
+            // The check as it is set now: the user may have changed it while the file was read.
+            const bool check = m_checkChoice.load();
+            result.check = check;
+            int shown = -1;
+            zem::import::ForecastWatch watch;
+            watch.stopping = [&] { return m_worker.IsStopRequested() || m_checkChoice.load() != check; };
+            watch.progress = [&](std::size_t done, std::size_t rows) {
+                const int percent = rows ? static_cast<int>(done * 100 / rows) : 100;
+                if (percent != shown)
+                    Post(WM_REVERSE_IMPORT_FORECAST, static_cast<zem::WPARAM>(generation), shown = percent);
+                if (m_rowHook)
+                    m_rowHook(done);
+            };
+            if (m_rowHook)
+                m_rowHook(0);
+            zem::import::MasterImportJudgement judged = zem::import::JudgeMasterImport(*task, *sheet, preview, check, watch);
+            if (!judged.stopped)
+                result.judged = std::move(judged);
         }
         m_result = std::move(result);
-        Post(WM_REVERSE_IMPORT_PASS_DONE, static_cast<zem::WPARAM>(pass), 0);
+        Post(WM_REVERSE_IMPORT_PASS_DONE, static_cast<zem::WPARAM>(generation), 0);
     });
 }
 
-void CReverseImportPreviewDlg::FinishPreview()
+// The end of a pass: what it found is kept when it belongs to this preview, a judgement under the
+// choice it was made for; then what waited for the worker, or the next pass, or the judgement shown.
+void CReverseImportPreviewDlg::EndPass(int generation)
 {
     m_worker.Wait();
     Pass result = std::move(m_result);
-    if (!result.error.empty()) {
-        AppendLog(result.error);
-        zem::ShowMessage(result.error, "提示", zem::MessageIcon::Error);
-        return;
+    if (generation == m_generation) {
+        if (!result.error.empty()) {
+            ClearForecastProgress();
+            AppendLog(result.error);
+            zem::ShowMessage(result.error, "提示", zem::MessageIcon::Error);
+        }
+        if (result.sheet) {
+            m_sheet = std::move(result.sheet);
+            m_preview = std::move(result.preview);
+        }
+        if (result.judged)
+            m_judged[result.check] = std::move(result.judged);
     }
-    if (result.preview.stopped || !OpenTask())
+    switch (std::exchange(m_afterStop, AfterStop::Nothing)) {
+    case AfterStop::Close:
+        EndDialog(zem::IDCANCEL);
         return;
-    m_sheet = std::move(result.sheet);
-    m_preview = std::move(result.preview);
-    JudgeSheet();
+    case AfterStop::EditTeachingTime:
+        EditTeachingTime();
+        return;
+    case AfterStop::Nothing:
+        break;
+    }
+    Continue();
 }
 
-// The judgement runs the import and puts the task back: the preview says what the import will do,
-// with the conflict check as it is set.
-void CReverseImportPreviewDlg::JudgeSheet()
+void CReverseImportPreviewDlg::ShowJudgement(bool check)
 {
-    CScheduleTask* task = OpenTask();
-    if (!task || !m_sheet)
-        return;
-    const QCheckBox* check = Item<QCheckBox>(IDC_CHECK_CONFLICT);
-    const zem::import::MasterImportJudgement judged =
-        zem::import::JudgeMasterImport(*task, *m_sheet, m_preview, check && check->isChecked());
+    ClearForecastProgress();
+    const zem::import::MasterImportJudgement& judged = *m_judged[check];
     AppendLog(judged.text);
+    m_shown = check;
     m_ready = judged.ready;
     EnableItem(zem::IDOK, m_ready);
+}
+
+// The forecast's progress, one line at the end of the log rewritten in place.
+void CReverseImportPreviewDlg::ShowForecastProgress(int percent)
+{
+    if (!m_log)
+        return;
+    QTextCursor cursor = m_log->textCursor();
+    cursor.movePosition(QTextCursor::End);
+    if (m_progressAt >= 0)
+        cursor.setPosition(m_progressAt, QTextCursor::KeepAnchor);
+    else
+        m_progressAt = cursor.position();
+    cursor.insertText(ToQ(zem::Format("正在预计反导入的结果，已完成 %d%%……", percent)));
+    m_log->setTextCursor(cursor);
+}
+
+void CReverseImportPreviewDlg::ClearForecastProgress()
+{
+    if (!m_log || m_progressAt < 0)
+        return;
+    QTextCursor cursor = m_log->textCursor();
+    cursor.movePosition(QTextCursor::End);
+    cursor.setPosition(m_progressAt, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    m_progressAt = -1;
+}
+
+// The teaching time changes the task, which the worker may be forecasting on: it waits for the
+// worker to stop, without blocking the window.
+void CReverseImportPreviewDlg::EditTeachingTime()
+{
+    if (m_worker.HasThread()) {
+        if (m_afterStop == AfterStop::Nothing)
+            m_afterStop = AfterStop::EditTeachingTime;
+        m_worker.RequestStop();
+        return;
+    }
+    if (m_host.editTeachingTime)
+        m_host.editTeachingTime();
+    ShowTeachingTime();
+    Request(0);
 }
 
 void CReverseImportPreviewDlg::OnCommand(int id)
@@ -324,20 +442,26 @@ void CReverseImportPreviewDlg::OnCommand(int id)
         Request(0);
         break;
     case IDC_SET_TIME:
-        if (m_host.editTeachingTime)
-            m_host.editTeachingTime();
-        ShowTeachingTime();
-        Request(0);
+        EditTeachingTime();
         break;
     case IDC_CHECK_CONFLICT:
         if (const CConfigHost* config = AppServices().GetProgramConfig())
             config->SetConfigInt(kConfigSection, kCheckConflictKey, Item<QCheckBox>(id)->isChecked() ? 1 : 0);
-        // What the check refuses is part of the forecast: the sheet read is judged again.
-        if (!m_importing && m_sheet && !m_worker.HasThread()) {
+        // What the check refuses is part of the forecast: the sheet read is judged again, once for
+        // each choice; a forecast for the other choice stops, and what it would say is never shown.
+        m_checkChoice = ConflictCheck();
+        // After an import, or a file that could not be read, there is no sheet to judge: the log stays.
+        if (m_importing || (!m_sheet && !m_worker.HasThread()))
+            break;
+        m_ready = false;
+        EnableItem(zem::IDOK, false);
+        if (m_shown >= 0) {
             m_log->clear();
+            m_progressAt = -1;
+            m_shown = -1;
             AppendLog("正在预览您的班级总课表Excel文件：" + m_path);
-            JudgeSheet();
         }
+        Continue();
         break;
     default:
         Dialog::OnCommand(id);
@@ -354,7 +478,8 @@ void CReverseImportPreviewDlg::SetBusy(bool busy)
 void CReverseImportPreviewDlg::OnOK()
 {
     CScheduleTask* task = OpenTask();
-    if (!task || !m_sheet || !m_ready || m_importing)
+    // Only over the judgement shown, for the check as it is set, and never while the worker uses the task.
+    if (!task || !m_sheet || !m_ready || m_importing || m_worker.HasThread() || m_shown != static_cast<int>(ConflictCheck()))
         return;
     SetBusy(true);
     SetDlgItemText(zem::IDOK, "正在导入中……");
@@ -368,8 +493,8 @@ void CReverseImportPreviewDlg::OnOK()
     }
     if (m_log)
         m_log->clear();
-    const QCheckBox* check = Item<QCheckBox>(IDC_CHECK_CONFLICT);
-    m_session = std::make_unique<zem::import::CReverseImportSession>(*task, *m_sheet, check && check->isChecked(),
+    m_progressAt = -1;
+    m_session = std::make_unique<zem::import::CReverseImportSession>(*task, *m_sheet, ConflictCheck(),
                                                                      [this](const std::string& line) { AppendLog(line); });
     m_importing = true;
     m_stopImport = false;
@@ -400,6 +525,9 @@ void CReverseImportPreviewDlg::FinishImport()
     m_session.reset();
     // A sheet is imported once; another import starts from another preview.
     m_sheet.reset();
+    m_judged[0].reset();
+    m_judged[1].reset();
+    m_shown = -1;
     m_ready = false;
     m_conflicts = result.conflicts > 0;
     m_tally = result.tally;
@@ -448,7 +576,12 @@ void CReverseImportPreviewDlg::OnCancel()
         m_closeAfterImport = true;
         return;
     }
-    StopWorker();
+    // A pass still going is stopped first; the dialog closes when it has ended.
+    if (m_worker.HasThread()) {
+        m_afterStop = AfterStop::Close;
+        m_worker.RequestStop();
+        return;
+    }
     EndDialog(zem::IDCANCEL);
 }
 
@@ -456,12 +589,15 @@ zem::LRESULT CReverseImportPreviewDlg::WindowProc(unsigned message, zem::WPARAM 
 {
     switch (message) {
     case WM_REVERSE_IMPORT_LOG:
-        if (static_cast<int>(wParam) == m_pass)
+        if (static_cast<int>(wParam) == m_generation)
             AppendLog(reinterpret_cast<const char*>(lParam));
         return 0;
+    case WM_REVERSE_IMPORT_FORECAST:
+        if (static_cast<int>(wParam) == m_generation && m_worker.HasThread())
+            ShowForecastProgress(static_cast<int>(lParam));
+        return 0;
     case WM_REVERSE_IMPORT_PASS_DONE:
-        if (static_cast<int>(wParam) == m_pass)
-            FinishPreview();
+        EndPass(static_cast<int>(wParam));
         return 0;
     case WM_REVERSE_IMPORT_STEP:
         ImportNextClass();

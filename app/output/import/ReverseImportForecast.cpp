@@ -8,14 +8,27 @@
 
 namespace zem::import {
 
-ReverseImportResult ForecastMasterImport(CScheduleTask& task, const CMasterSheet& sheet, bool checkConflicts)
+ReverseImportResult ForecastMasterImport(CScheduleTask& task, const CMasterSheet& sheet, bool checkConflicts,
+                                         const ForecastWatch& watch)
 {
     CTaskUndo before(task);
-    CReverseImportSession session(task, sheet, checkConflicts, {}, false);
-    if (session.Start())
-        while (session.ImportNextRow()) {
+    ReverseImportResult forecast;
+    {
+        CReverseImportSession session(task, sheet, checkConflicts, {}, false);
+        bool more = session.Start();
+        while (more) {
+            // A stopped forecast skips the rows left and the check: its answer is no longer asked for.
+            if (watch.stopping && watch.stopping()) {
+                forecast.stopped = true;
+                break;
+            }
+            more = session.ImportNextRow();
+            if (watch.progress)
+                watch.progress(session.RowsDone(), session.RowCount());
         }
-    ReverseImportResult forecast = session.Finish();
+        if (!forecast.stopped)
+            forecast = session.Finish();
+    }
     before.Restore();
     return forecast;
 }
@@ -41,7 +54,7 @@ std::string MasterForecastText(const std::string& layout, const ReverseImportRes
 }
 
 MasterImportJudgement JudgeMasterImport(CScheduleTask& task, const CMasterSheet& sheet, const MasterPreview& preview,
-                                        bool checkConflicts)
+                                        bool checkConflicts, const ForecastWatch& watch)
 {
     MasterImportJudgement judged;
     const CSchoolStructure& week = task.GetSchoolStructure();
@@ -62,7 +75,11 @@ MasterImportJudgement JudgeMasterImport(CScheduleTask& task, const CMasterSheet&
     }
     say(MasterSelfStudyNote(preview, week));
     const MasterAdditions added = CountMasterAdditions(task, sheet);
-    judged.forecast = ForecastMasterImport(task, sheet, checkConflicts);
+    judged.forecast = ForecastMasterImport(task, sheet, checkConflicts, watch);
+    if (judged.forecast.stopped) {
+        judged.stopped = true;
+        return judged;
+    }
     judged.text += MasterForecastText(added.layout, judged.forecast);
     say(ShortNamesText(added));
     judged.ready = judged.forecast.error.empty();

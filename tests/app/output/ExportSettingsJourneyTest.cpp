@@ -1,6 +1,7 @@
 // The export settings through the program's windows on the demo task: from the settings dialog's
 // "周课表格式设置" and from the quick tool "导出设置", and the layout they set outliving the program.
 #include "support/JourneyTestSupport.h"
+#include "support/PrintTestSupport.h"
 
 #include "app/controls/MainToolBar.h"
 #include "app/output/PreviewPageWnd.h"
@@ -36,6 +37,7 @@ TEST_F(ExportSettingsJourney, BothWaysOpenTheSettingsPreviewAndItsLayoutIsThereA
         Expect<CSystemSettingsDlg>("settings", [&](CSystemSettingsDlg& d) {
             ASSERT_TRUE(d.IsItemEnabled(CSystemSettingsDlg::IDC_WEEK_FORMAT));
             Expect<P>("export settings", [&](P& preview) {
+                WaitForCount(preview);
                 EXPECT_EQ(preview.Caption(),
                           zem::Format("Tavelin - 周课表导出预览 ( 第 1 页 共 %d 页 )", classes));
                 EXPECT_FALSE(preview.HasButton(P::ID_PRINT));
@@ -43,6 +45,7 @@ TEST_F(ExportSettingsJourney, BothWaysOpenTheSettingsPreviewAndItsLayoutIsThereA
                 S& settings = *preview.GetPageWnd()->GetSettingsDlg();
                 Choose(settings, S::IDC_TABLES_PER_PAGE, 3);
                 Choose(settings, S::IDC_CLASS_FORMAT, 3);
+                WaitForCount(preview);
                 EXPECT_EQ(preview.Caption(), zem::Format("Tavelin - 周课表导出预览 ( 第 1 页 共 %d 页 )",
                                                          (classes + 3) / 4));
                 QApplication::processEvents();

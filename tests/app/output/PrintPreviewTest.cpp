@@ -17,7 +17,7 @@
 #include "platform/gui/Desktop.h"
 #include "platform/gui/PopupMenu.h"
 #include "platform/gui/ReportList.h"
-#include "platform/gui/Timers.h"
+#include "platform/Text.h"
 #include "app/output/PrintSheet.h"
 #include "app/taskhelper/TaskHelper.h"
 #include "testing/generator/SchoolGenerator.h"
@@ -51,13 +51,14 @@ class PreviewTest : public testing::Test {
 protected:
     PreviewTest() : sheet(&school.task) { school.Place("p1", HelperSchool::N(0, 0, 0)); }
 
-    // Runs the preview of `tables` copies in the mode; `work` works it. Banner editors that open
-    // meanwhile are worked by the steps queued in `editors`, in turn.
+    // Runs the preview of `tables` copies in the mode; `work` works it once the job is counted.
+    // Banner editors that open meanwhile are worked by the steps queued in `editors`, in turn.
     void RunPreview(int tables, int mode, const std::function<void(P&)>& work)
     {
         sheet.AddCopies(tables, "c1", school.ClassTable("c1"));
         ModalScope modal([&](Dialog& shown) {
             if (auto* preview = dynamic_cast<P*>(&shown)) {
+                WaitForCount(*preview);
                 work(*preview);
                 preview->EndDialog(zem::IDCANCEL);
             } else if (auto* editor = dynamic_cast<CBannerRowDlg*>(&shown)) {
@@ -134,6 +135,7 @@ TEST_F(PreviewTest, TheExportSettingsShowTheSavedClassTimetablesOrAnEmptyWeekOfE
         ModalScope modal([&](Dialog& shown) {
             auto* preview = dynamic_cast<P*>(&shown);
             ASSERT_NE(preview, nullptr);
+            WaitForCount(*preview);
             EXPECT_EQ(preview->Caption(),
                       "Tavelin - 周课表导出预览 ( 第 1 页 共 " + std::to_string(c.pages) + " 页 )");
             preview->GetPageWnd()->PageImage();
@@ -216,6 +218,7 @@ TEST_F(PreviewTest, FourTablesAPageFromPageThreeOfFiveShowsPageOneOfTwo)
         S& settings = Settings(preview);
         EXPECT_TRUE(settings.GetDlgItem(S::IDC_ROW_HEIGHT)->isVisible());
         Choose(settings, S::IDC_TABLES_PER_PAGE, 3);
+        WaitForCount(preview);
         EXPECT_EQ(preview.Caption(), "Tavelin - 打印预览 ( 第 1 页 共 2 页 )");
         EXPECT_EQ(PagingEnabled(preview), (std::vector<bool>{false, false, true, true}));
         EXPECT_FALSE(settings.GetDlgItem(S::IDC_ROW_HEIGHT)->isVisible());
@@ -286,13 +289,12 @@ TEST_F(PreviewTest, PrintSaysBeforePrintingWhichPagesPrintLessonsInPart)
     RenderPage(pdf, 2, std::string(ZEM_TEST_OUTPUT_DIR) + "/print-preview-in-part-page-2.png", 100);
 }
 
-// The job is counted once when the preview opens, again at once for a setting that changes the
-// pages, never for keys typed into the title box that leave its lines as they were (the count stays
-// exact), and when typing pauses once the title gained or lost a line; 打印 takes a count the typing
-// left pending, so that what it asks about is what prints.
+// The job is counted once when the preview opens, again for a setting that changes the pages, never
+// for keys typed into the title box that leave its lines as they were (the count stays exact), and
+// again once the title gained or lost a line; 打印 waits for the count, so that what it asks about
+// is what prints.
 TEST_F(PreviewTest, TheJobIsCountedOncePerChangeOfWhatItPrints)
 {
-    zem::gui::FakeClock clock;
     const std::string inPart = SixAPageWithARoomCutShort();
     RunPreview(0, PREVIEW_PRINT, [&](P& preview) {
         EXPECT_EQ(sheet.printedPages, 3) << "opening counts the three pages once";
@@ -302,17 +304,16 @@ TEST_F(PreviewTest, TheJobIsCountedOncePerChangeOfWhatItPrints)
         title->moveCursor(QTextCursor::End);
         TypeText(title, "课表");
         EXPECT_EQ(services.layout.TitleFormat, "%NAME%课表") << "the page on screen takes the title at once";
-        clock.Advance(10000);
-        EXPECT_EQ(sheet.printedPages, 3) << "a title on as many lines counts nothing, even at a pause";
+        EXPECT_TRUE(preview.IsCounted()) << "a title on as many lines counts nothing";
         EXPECT_NE(preview.Caption().find(inPart), std::string::npos) << preview.Caption();
         QApplication::processEvents();
         SaveScreenshotWithCaption(&preview, "print-preview-title-typed");
 
         QTest::keyClick(title, Qt::Key_Return);
         TypeText(title, "表");
-        EXPECT_EQ(sheet.printedPages, 3) << "keys typed count nothing";
-        clock.Advance(10000);
-        EXPECT_EQ(sheet.printedPages, 6) << "a pause after the title gained a line counts once";
+        EXPECT_FALSE(preview.IsCounted()) << "a title that gained a line counts again";
+        WaitForCount(preview);
+        EXPECT_EQ(sheet.printedPages, 6);
         const std::vector<int> counted = preview.GetShortenedByPage();
         EXPECT_EQ(counted, sheet.ShortenedLessonsByPage()) << "the count is not exact";
 
@@ -322,59 +323,104 @@ TEST_F(PreviewTest, TheJobIsCountedOncePerChangeOfWhatItPrints)
         {
             ScriptedMessages no({zem::IDNO});
             Click(preview, P::ID_PRINT);
-            EXPECT_EQ(sheet.printedPages, 12) << "打印 counts what the typing left pending";
+            EXPECT_EQ(sheet.printedPages, 12) << "打印 waits for the count of the title as it is";
             ASSERT_EQ(no.messages.size(), 1u);
             EXPECT_EQ(no.messages[0].text.rfind(inPart, 0), 0u) << no.messages[0].text;
         }
-        clock.Advance(10000);
-        EXPECT_EQ(sheet.printedPages, 12) << "nothing was left to count";
 
         Choose(settings, S::IDC_TABLES_PER_PAGE, 0);
         EXPECT_EQ(preview.GetPageCount(), 13);
-        EXPECT_EQ(sheet.printedPages, 12 + 13) << "a setting that changes the pages counts them at once";
+        EXPECT_EQ(preview.Caption(), "Tavelin - 打印预览 ( 第 1 页 共 13 页 )  正在检查每页的文字是否放得下…");
+        WaitForCount(preview);
+        EXPECT_EQ(sheet.printedPages, 12 + 13) << "a setting that changes the pages counts them";
         EXPECT_EQ(preview.Caption(), "Tavelin - 打印预览 ( 第 1 页 共 13 页 )");
     });
 }
 
-// L120's teacher timetables six a page, a title typed with a pause past the count's delay after
-// every character: no key waits for the pages to be counted, the count stays exact, and 打印 right
-// after the typing warns with it.
-TEST_F(PreviewTest, TypingATitleOverALargeJobNeverWaitsForTheCount)
+// A temporary task's timetables print under the temporary title template, and are counted so: a
+// template of two lines takes room from every table that the regular one of one line leaves.
+TEST_F(PreviewTest, ATemporaryJobIsCountedWithItsOwnTitle)
 {
-    zem::gui::FakeClock clock;
+    services.layout.TempTitleFormat = "%SCHOOL%\r\n%NAME%临时课表";
+    sheet.AddCopies(2, "c1", school.ClassTable("c1"));
+    const int printed = LayoutAt(sheet, 600, true).titleHeight;
+    ASSERT_NE(printed, LayoutAt(sheet, 600, false).titleHeight);
+    ModalScope modal([&](Dialog& shown) {
+        auto* preview = dynamic_cast<P*>(&shown);
+        ASSERT_NE(preview, nullptr) << shown.Caption();
+        WaitForCount(*preview);
+        preview->EndDialog(zem::IDCANCEL);
+    });
+    sheet.ShowPreview(PREVIEW_PRINT, true);
+    EXPECT_EQ(sheet.printedPages, 2);
+    EXPECT_EQ(sheet.countedTitleHeight, printed);
+}
+
+// L120's teacher timetables six a page, the count's worker held at its first page: the first page
+// is on screen, the page total known and the pages turn before any page is counted; 打印 waits for
+// the count with the window answering (the worker is let go by an event the wait serves) and then
+// warns with it. A title typed on its line never counts again.
+TEST_F(PreviewTest, ALargeJobShowsItsFirstPageAndTurnsPagesBeforeItIsCounted)
+{
     std::unique_ptr<CScheduleTask> large = zemgen::GenerateSchool({"L120", "normal", 1});
     ASSERT_TRUE(large);
     zemgen::FillTimetables(*large);
     CTaskHelper(large.get()).RestoreTempTables();
     TestPrintSheet teachers(large.get());
     teachers.AddGroup(MakeTableGroup(*large, TABLE_TEACHER, "教师课表"));
+    PageLatch latch;
+    teachers.latch = &latch;
     services.layout.TableLayout = 4;
+    const int pages = (teachers.GetTableCount() + 5) / 6;
     ModalScope modal([&](Dialog& shown) {
+        // However the checks end, the worker is let go before the preview joins it.
+        const std::unique_ptr<PageLatch, void (*)(PageLatch*)> release(&latch, [](PageLatch* l) { l->Open(); });
         auto* preview = dynamic_cast<P*>(&shown);
         ASSERT_NE(preview, nullptr) << shown.Caption();
-        const int opening = teachers.printedPages;
-        EXPECT_EQ(opening, preview->GetPageCount()) << "opening counts every page once";
+        latch.WaitHeld();
+        EXPECT_FALSE(preview->IsCounted());
+        EXPECT_EQ(preview->Caption(), zem::Format("Tavelin - 打印预览 ( 第 1 页 共 %d 页 )  正在检查每页的文字是否放得下…",
+                                                  pages));
+        EXPECT_EQ(PagingEnabled(*preview), (std::vector<bool>{false, false, true, true}));
+        EXPECT_TRUE(preview->IsItemEnabled(P::ID_PRINT));
+        // Six tables on the first page: six grey header bands.
+        const QImage& page = preview->GetPageWnd()->PageImage();
+        const CWeekTablePageLayout at = services.layout;
+        for (int i = 0; i < 6; ++i) {
+            const zem::Rect slot = at.GetTableRect(i);
+            EXPECT_EQ(PixelOf(page, slot.left + 3, slot.top + at.gridOffset + 2), zem::RGB(192, 192, 192)) << i;
+        }
+        preview->resize(1280, 800);
+        QApplication::processEvents();
+        SaveScreenshotWithCaption(preview, "print-preview-large-counting");
+        Click(*preview, P::ID_NEXT_PAGE);
+        EXPECT_EQ(preview->GetPageWnd()->GetInfo().currentPage, 2);
+        Click(*preview, P::ID_PREVIOUS_PAGE);
+        EXPECT_EQ(teachers.printedPages, 0) << "the worker passed its latch";
+
+        ScriptedMessages no({zem::IDNO});
+        QMetaObject::invokeMethod(qApp, [&] { latch.Open(); }, Qt::QueuedConnection);
+        Click(*preview, P::ID_PRINT);
+        EXPECT_TRUE(preview->IsCounted());
+        EXPECT_EQ(teachers.printedPages, pages) << "every page counted once";
+        const std::vector<int> counted = preview->GetShortenedByPage();
+        ASSERT_GT(std::accumulate(counted.begin(), counted.end(), 0), 0) << "nothing to warn of";
+        ASSERT_EQ(no.messages.size(), 1u) << "打印 did not wait for the count";
+        const std::string& warning = no.messages[0].text;
+        const std::string inPart = warning.substr(0, warning.find("的文字放不下"));
+        EXPECT_NE(preview->Caption().find("  " + inPart + "的文字放不下，只印出了一部分"), std::string::npos)
+            << warning << "\n" << preview->Caption();
+        QApplication::processEvents();
+        SaveScreenshotWithCaption(preview, "print-preview-large-counted");
+
         auto* title = Settings(*preview).Item<QPlainTextEdit>(S::IDC_TITLE);
         title->setFocus();
         title->moveCursor(QTextCursor::End);
-        for (const char* character : {"高", "一", "教", "师", "课", "表"}) {
-            TypeText(title, character);
-            clock.Advance(1000);
-            EXPECT_EQ(teachers.printedPages, opening) << "the key " << character << " waited for a count";
-        }
+        TypeText(title, "高一教师课表");
         EXPECT_EQ(services.layout.TitleFormat, "%NAME%高一教师课表");
-        const std::vector<int> counted = preview->GetShortenedByPage();
-        EXPECT_EQ(counted, teachers.ShortenedLessonsByPage()) << "the count is not exact";
-        ASSERT_GT(std::accumulate(counted.begin(), counted.end(), 0), 0) << "nothing to warn of";
-        QApplication::processEvents();
-        SaveScreenshotWithCaption(preview, "print-preview-large-title-typed");
-        ScriptedMessages no({zem::IDNO});
-        Click(*preview, P::ID_PRINT);
-        ASSERT_EQ(no.messages.size(), 1u);
-        const std::string& warning = no.messages[0].text;
-        const std::string pages = warning.substr(0, warning.find("的文字放不下"));
-        EXPECT_NE(preview->Caption().find("  " + pages + "的文字放不下，只印出了一部分"), std::string::npos)
-            << warning << "\n" << preview->Caption();
+        EXPECT_TRUE(preview->IsCounted());
+        EXPECT_EQ(teachers.printedPages, pages) << "a title on its line counted again";
+        EXPECT_EQ(preview->GetShortenedByPage(), teachers.ShortenedLessonsByPage()) << "the count is not exact";
         preview->EndDialog(zem::IDCANCEL);
     });
     teachers.ShowPreview(PREVIEW_PRINT, false);

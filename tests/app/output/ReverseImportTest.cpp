@@ -18,6 +18,7 @@
 #include "support/ShellTestSupport.h"
 #include "support/TaskLines.h"
 #include "support/TempFolder.h"
+#include "support/WorkerLatch.h"
 #include "support/WriteFault.h"
 
 #include "app/output/PageLayout.h"
@@ -43,6 +44,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -1036,9 +1038,12 @@ TEST(ReverseImportPreviewDlg, OneCellLeftKeepsTheDialogOpenWithItsLog)
         // The check is part of the forecast: without it the lesson goes in, the teacher booked twice.
         auto* check = d.Item<QCheckBox>(CReverseImportPreviewDlg::IDC_CHECK_CONFLICT);
         check->click();
+        ASSERT_TRUE(WaitForPreview(d));
         EXPECT_NE(d.LogText().find("反导入后将放入课表 3 节课，没有导入 0 处"), std::string::npos) << d.LogText();
         EXPECT_NE(d.LogText().find("导入后以下课程违反了排课规则：\n"), std::string::npos) << d.LogText();
         check->click();
+        // Each choice's forecast is made once: back to the first, it is shown at once.
+        EXPECT_FALSE(d.IsPreviewing());
         EXPECT_NE(d.LogText().find("反导入后将放入课表 2 节课，没有导入 1 处"), std::string::npos) << d.LogText();
         ASSERT_TRUE(d.IsItemEnabled(zem::IDOK));
         d.SendCommand(zem::IDOK);
@@ -1050,6 +1055,116 @@ TEST(ReverseImportPreviewDlg, OneCellLeftKeepsTheDialogOpenWithItsLog)
     ASSERT_EQ(messages.Texts().size(), 1u);
     EXPECT_EQ(messages.Texts()[0].rfind("反导入完成\n\n放入课表 2 节课，没有导入 1 处（原因见反导入日志）", 0), 0u)
         << messages.Texts()[0];
+}
+
+namespace {
+
+// Holds the preview's worker in the forecast of its first judgement, after its first class row, until
+// the test lets it go; counts the forecasts begun.
+struct ForecastLatch {
+    // On the worker.
+    void operator()(std::size_t row)
+    {
+        if (row == 0)
+            ++forecasts;
+        if (row == 1 && !held.exchange(true))
+            latch.Hold();
+    }
+
+    WorkerLatch latch;
+    std::atomic<bool> held{false};
+    std::atomic<int> forecasts{0};
+};
+
+// Lets the worker go whatever the test found, before the dialog joins it.
+struct Releaser {
+    WorkerLatch& latch;
+    ~Releaser() { latch.Release(); }
+};
+
+}  // namespace
+
+// The forecast runs on the worker: while it is held the window answers, shows how far it is and
+// keeps 开始 off; a change of the conflict check stops it, and what it would have said is never
+// shown. Each choice is forecast once, and the task is as it was.
+TEST(ReverseImportPreviewDlg, TheForecastRunsOnTheWorkerAndAStaleOneIsNeverShown)
+{
+    PreviewFixture fixture;
+    WriteSheet(Across(5, 8, {{"高一1班", {"语文\n张三", "数学\n李四"}}, {"高一2班", {"数学\n张三"}}}), fixture.path);
+    MessageRecorder messages;
+    ForecastLatch latch;
+    CReverseImportPreviewDlg dialog(nullptr, fixture.path);
+    dialog.SetForecastRowHookForTesting(std::ref(latch));
+    const std::string checked = "反导入后将放入课表 2 节课，没有导入 1 处";
+    const std::string unchecked = "反导入后将放入课表 3 节课，没有导入 0 处";
+    RunModal<CReverseImportPreviewDlg>(dialog, [&](CReverseImportPreviewDlg& d) {
+        Releaser releaser{latch.latch};
+        ASSERT_TRUE(latch.latch.WaitHeld());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return d.LogText().find("正在预计反导入的结果，已完成 50%") != std::string::npos; }, 20000))
+            << d.LogText();
+        EXPECT_TRUE(d.IsPreviewing());
+        EXPECT_FALSE(d.IsItemEnabled(zem::IDOK));
+        SaveScreenshot(&d, "ReverseImportForecasting");
+        // The worker is held: a click that waited for it would never return.
+        d.Item<QCheckBox>(CReverseImportPreviewDlg::IDC_CHECK_CONFLICT)->click();
+        EXPECT_FALSE(d.IsItemEnabled(zem::IDOK));
+        latch.latch.Release();
+        ASSERT_TRUE(WaitForPreview(d));
+        EXPECT_NE(d.LogText().find(unchecked), std::string::npos) << d.LogText();
+        EXPECT_EQ(d.LogText().find(checked), std::string::npos) << d.LogText();
+        EXPECT_EQ(d.LogText().find("正在预计反导入的结果"), std::string::npos) << d.LogText();
+        EXPECT_TRUE(d.IsItemEnabled(zem::IDOK));
+        // Back to the check: forecast again, since the first was stopped; then each is known.
+        d.Item<QCheckBox>(CReverseImportPreviewDlg::IDC_CHECK_CONFLICT)->click();
+        ASSERT_TRUE(WaitForPreview(d));
+        EXPECT_NE(d.LogText().find(checked), std::string::npos) << d.LogText();
+        d.Item<QCheckBox>(CReverseImportPreviewDlg::IDC_CHECK_CONFLICT)->click();
+        EXPECT_FALSE(d.IsPreviewing());
+        EXPECT_NE(d.LogText().find(unchecked), std::string::npos) << d.LogText();
+        EXPECT_EQ(latch.forecasts.load(), 3);
+        d.SendCommand(zem::IDCANCEL);
+    });
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{});
+    EXPECT_TRUE(fixture.task->GetClassInfoList().IsEmpty());
+    EXPECT_TRUE(fixture.task->GetCourseInfoList().IsEmpty());
+}
+
+// Closing the dialog or setting the teaching time while the forecast runs waits for the worker to
+// stop without blocking the window; the task is as it was.
+TEST(ReverseImportPreviewDlg, WhatChangesTheTaskWaitsForTheForecastToStop)
+{
+    for (const int command : {int(zem::IDCANCEL), int(CReverseImportPreviewDlg::IDC_SET_TIME)}) {
+        PreviewFixture fixture;
+        ForecastLatch latch;
+        int edits = 0;
+        CReverseImportHost host;
+        host.editTeachingTime = [&] {
+            // The worker has let the task go.
+            EXPECT_TRUE(fixture.task->GetClassInfoList().IsEmpty());
+            ++edits;
+        };
+        CReverseImportPreviewDlg dialog(nullptr, fixture.path, host);
+        dialog.SetForecastRowHookForTesting(std::ref(latch));
+        RunModal<CReverseImportPreviewDlg>(dialog, [&](CReverseImportPreviewDlg& d) {
+            Releaser releaser{latch.latch};
+            ASSERT_TRUE(latch.latch.WaitHeld());
+            d.SendCommand(command);
+            EXPECT_FALSE(d.IsEnded());
+            EXPECT_EQ(edits, 0);
+            latch.latch.Release();
+            if (command == zem::IDCANCEL) {
+                EXPECT_TRUE(QTest::qWaitFor([&] { return d.IsEnded(); }, 20000));
+                return;
+            }
+            EXPECT_TRUE(QTest::qWaitFor([&] { return edits == 1; }, 20000));
+            // The time set, the file is read and judged again.
+            ASSERT_TRUE(WaitForPreview(d));
+            EXPECT_TRUE(d.IsItemEnabled(zem::IDOK)) << d.LogText();
+            d.SendCommand(zem::IDCANCEL);
+        });
+        EXPECT_TRUE(fixture.task->GetClassInfoList().IsEmpty()) << command;
+        EXPECT_FALSE(dialog.IsPreviewing());
+    }
 }
 
 TEST(ReverseImportPreviewDlg, PreviewingAgainReadsTheFileAfresh)
@@ -1144,7 +1259,9 @@ TEST(ReverseImportPreviewDlg, StoppedPartWayItSaysWhatTheImportedRowsBrokeBefore
         ASSERT_TRUE(WaitForPreview(d));
         auto* check = d.findChild<QCheckBox*>();
         ASSERT_NE(check, nullptr);
-        check->setChecked(false);
+        check->click();
+        ASSERT_TRUE(WaitForPreview(d));
+        ASSERT_TRUE(d.IsItemEnabled(zem::IDOK));
         d.SendCommand(zem::IDOK);
         // Two rows, step by step as the dialog's own steps take them; then the user closes it.
         zem::SendMessage(&d, WM_REVERSE_IMPORT_STEP);

@@ -98,6 +98,18 @@ protected:
     }
     ~WeekTablePageTest() override { zem::SetClockHook(m_previousClock); }
 
+    // `copies` of class 1's table printed into a PDF file of one page: the page's words; none when
+    // the print failed or took another number of pages.
+    std::vector<PdfPage> PrintedCopies(TestPrintSheet& sheet, int copies, const std::string& name)
+    {
+        sheet.AddCopies(copies, "c1", school.ClassTable("c1"));
+        const std::string pdf = folder.path() + name + ".pdf";
+        std::vector<PdfPage> pages;
+        if (PrintToPdf(sheet, pdf))
+            pages = ReadPdfPages(pdf);
+        return pages.size() == 1 ? pages : std::vector<PdfPage>();
+    }
+
     HelperSchool school;
     PrintServices services;
     TempFolder folder;
@@ -392,6 +404,53 @@ TEST_F(WeekTablePageTest, ACrampedTableShrinksItsLinesAlikeAndKeepsItsBannerBetw
     }
 }
 
+// Six tables a page leave a title band of one short line. A long title takes a smaller size on the
+// lines the band holds; what still does not fit ends in "…". No part of it leaves the band, where
+// it would be cut off unseen.
+TEST_F(WeekTablePageTest, ALongTitleStaysInItsBandWholeOrEndsInAMark)
+{
+    const std::string longer = "二〇二四至二〇二五学年第一学期高一年级（理科实验班）周课程安排表";  // 32
+    struct TitleCase {
+        std::string format, shown;
+        bool whole;
+    };
+    const std::vector<TitleCase> cases = {
+        {"%NAME%" + longer, "表1" + longer, true},
+        {"%SCHOOL%\r\n%NAME%" + longer, "实验中学表1" + longer, true},
+        {"%NAME%" + longer + longer + longer + longer, "表1" + longer + longer + longer + longer, false},
+    };
+    services.layout.TableLayout = 4;
+    for (const TitleCase& c : cases) {
+        SCOPED_TRACE(c.format);
+        services.layout.TitleFormat = c.format;
+        TestPrintSheet sheet(&school.task);
+        const std::vector<PdfPage> pages = PrintedCopies(sheet, 6, "title");
+        ASSERT_EQ(pages.size(), 1u);
+        const CWeekTablePageLayout layout = LayoutAt(sheet, 600);
+        const SlotGeometry g(layout);
+        // The first table's title, in reading order.
+        std::vector<PdfWord> words;
+        for (const PdfWord& word : pages[0].words) {
+            if (word.xMin >= Pt(g.x0) - 1 && word.xMax <= Pt(g.x1) + 1 && word.yMin < Pt(g.gridTop))
+                words.push_back(word);
+        }
+        std::string title;
+        for (const PdfWord& word : words) {
+            title += word.text;
+            EXPECT_GE(word.yMin, Pt(g.y0) - 1) << word.text;
+            EXPECT_LE(word.yMax, Pt(g.y0 + layout.titleHeight) + 1) << word.text << " leaves the title band";
+        }
+        if (c.whole) {
+            EXPECT_EQ(title, c.shown);
+        } else {
+            ASSERT_TRUE(title.ends_with("…")) << title;
+            EXPECT_EQ(c.shown.rfind(title.substr(0, title.size() - std::string("…").size()), 0), 0u) << title;
+        }
+        SavePicture(DrawPage(sheet, 1, PREVIEW_PRINT),
+                    "week-table-page-long-title-" + std::to_string(&c - cases.data()) + ".png");
+    }
+}
+
 // A half cell too narrow for "音乐 韦凤鹏" on one line, and for its first line in the first line's
 // size, sets the subject above the teacher in the second line's size rather than wrap the joined
 // text inside the name ("音乐 韦凤" over "鹏") or shrink the whole table.
@@ -407,10 +466,7 @@ TEST_F(WeekTablePageTest, ANarrowHalfCellStacksItsLinesSmallBeforeItBreaksAName)
     services.layout.SetCourseInfoFormat(1, TABLE_CLASS);  // 课程 + 教师
     services.layout.fonts[CPageLayout::FONT_CONTENT].size = 28;
     TestPrintSheet sheet(&school.task);
-    sheet.AddCopies(4, "c1", school.ClassTable("c1"));
-    const std::string pdf = folder.path() + "half.pdf";
-    ASSERT_TRUE(PrintToPdf(sheet, pdf));
-    const std::vector<PdfPage> pages = ReadPdfPages(pdf);
+    const std::vector<PdfPage> pages = PrintedCopies(sheet, 4, "half");
     ASSERT_EQ(pages.size(), 1u);
     std::vector<PdfWord> subjects, teachers;
     for (const PdfWord& word : pages[0].words) {
@@ -430,7 +486,8 @@ TEST_F(WeekTablePageTest, ANarrowHalfCellStacksItsLinesSmallBeforeItBreaksAName)
     const std::optional<PdfWord> other = FindWord(pages[0], "张老师");
     ASSERT_TRUE(other);
     EXPECT_NEAR(teachers[0].yMax - teachers[0].yMin, other->yMax - other->yMin, 0.2);
-    RenderPage(pdf, 1, std::string(ZEM_TEST_OUTPUT_DIR) + "/week-table-page-half-cell.png", 150);
+    RenderPage(folder.path() + "half.pdf", 1, std::string(ZEM_TEST_OUTPUT_DIR) + "/week-table-page-half-cell.png",
+               150);
 }
 
 // The services as a school has them: the grids mark pre-arranged and linked lessons, and the

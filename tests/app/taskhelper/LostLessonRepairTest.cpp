@@ -6,6 +6,7 @@
 #include "app/taskhelper/TaskHelperCallback.h"
 
 #include "support/EngineRun.h"
+#include "platform/WindowMessages.h"
 #include "support/EngineSchools.h"
 #include "support/MessageRecorder.h"
 #include "support/SchoolBuilder.h"
@@ -14,6 +15,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -544,6 +549,118 @@ TEST(LostLessonRepair, LeavesClassesOutsideTheRange)
     range.SetClass({"c1", "c2"});
     EXPECT_EQ(RepairLostLessons(helper, &range), 1);
     EXPECT_TRUE(ReportMatchesTables(task));
+}
+
+namespace {
+
+// Holds the engine at each of the repair's reports until the test has read what it told the window.
+class ReportLatch {
+public:
+    // On the engine's thread.
+    void operator()(int percent, int)
+    {
+        std::unique_lock lock(m_mutex);
+        m_percent = percent;
+        m_held = true;
+        m_changed.notify_all();
+        m_changed.wait(lock, [this] { return !m_held; });
+    }
+    // Waits until the engine is held at a report (true) or its run has ended (false).
+    bool WaitHeld(const CCore& core)
+    {
+        std::unique_lock lock(m_mutex);
+        // A run that ends reports nothing more: its end is asked for between short waits.
+        while (!m_held)
+            if (!core.IsRunning() || m_changed.wait_for(lock, std::chrono::milliseconds(5), [this] { return m_held; }))
+                return m_held;
+        return true;
+    }
+    int Percent()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_percent;
+    }
+    void Release()
+    {
+        std::lock_guard lock(m_mutex);
+        m_held = false;
+        m_changed.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_held = false;
+    int m_percent = -1;
+};
+
+// Where the run's bar falls within a phase, as the window shows the engine's messages: a phase is
+// what its status line says, its counts aside, and its bar may start again only at once after the
+// line that names it. Empty when it never falls.
+std::string BarFallsWithinAPhase(const std::vector<RecordingTarget::Message>& messages)
+{
+    auto phaseOf = [](std::string text) {
+        std::erase_if(text, [](char c) { return c >= '0' && c <= '9'; });
+        return text;
+    };
+    std::string phase;
+    bool named = false;  // the message before named another phase
+    int bar = 0;
+    for (const RecordingTarget::Message& m : messages) {
+        if (m.id != WM_SCHEDULE_PROGRESS)
+            continue;
+        if (m.wParam == 1) {
+            if (static_cast<int>(m.lParam) < bar && !named)
+                return "from " + std::to_string(bar) + " to " + std::to_string(m.lParam) + " under \"" + phase + "\"";
+            bar = static_cast<int>(m.lParam);
+        }
+        named = m.wParam == 0 && phaseOf(m.text) != phase;
+        if (m.wParam == 0)
+            phase = phaseOf(m.text);
+    }
+    return {};
+}
+
+}  // namespace
+
+// The run's bar never goes back within a phase, and each phase's status line says what it does: the
+// repair of the best try, the later tries, the kept try's repair again. The engine is held at each of
+// the repair's reports while what it told the window is read.
+TEST(LostLessonRepair, TheRunBarNeverFallsWithinAPhase)
+{
+    SchoolBuilder b;
+    SmallSchool(b);
+    UnplaceableLesson(b);
+    CScheduleTask& task = b.Task();
+    RecordingTarget target;
+    std::atomic<bool> stop{false};
+    ReportLatch latch;
+    CoreRunOptions options = TestOptions(3);
+    options.tries = 3;
+    options.laterTries = 2;
+    options.repairObserver = std::ref(latch);
+    CCore core(task);
+    core.Init(&target);
+    core.SetOptions(options);
+    core.SetCallback(MakeTaskHelperCallback(task, stop, [&core](int percent, int lost) { core.ReportRepair(percent, lost); }));
+    core.Start();
+    int holds = 0;
+    while (latch.WaitHeld(core)) {
+        ++holds;
+        const std::vector<RecordingTarget::Message> told = target.Messages();
+        EXPECT_EQ(BarFallsWithinAPhase(told), "") << "at report " << holds;
+        const auto bar = std::find_if(told.rbegin(), told.rend(), [](const auto& m) { return m.wParam == 1; });
+        ASSERT_NE(bar, told.rend());
+        EXPECT_GE(static_cast<int>(bar->lParam), latch.Percent());
+        latch.Release();
+    }
+    core.Wait();
+    EXPECT_GE(holds, 2);
+    EXPECT_EQ(BarFallsWithinAPhase(target.Messages()), "");
+    const std::vector<std::string> texts = target.StatusTexts();
+    for (const char* said : {"正在补排未排上的课程，还有 1 节课未排，请稍候...", "正在重新排课 2 次，以补排未排上的课程，请稍候...",
+                             "正在继续补排未排上的课程，还有 1 节课未排，请稍候..."})
+        EXPECT_NE(std::find(texts.begin(), texts.end(), said), texts.end()) << said << "\n" << testing::PrintToString(texts);
 }
 
 // In a run: a lesson no timetable can hold stays lost and the report says so; the run window is

@@ -30,6 +30,7 @@
 #include "support/GeneratedSchool.h"
 #include "support/GbkBytes.h"
 #include "support/PdfPages.h"
+#include "support/PrintTestSupport.h"
 #include "support/TableConsistency.h"
 #include "support/WriteFault.h"
 #include "testing/generator/SchoolGenerator.h"
@@ -109,7 +110,8 @@ protected:
     {
         QTest::mouseClick(&d.GetGrid(), Qt::LeftButton, Qt::NoModifier, Centre(d.GetGrid().GetNodeRect(row, col)));
     }
-    // Clicks "打印": `work` works the preview that opens, whose print goes into the PDF file `pdf`.
+    // Clicks "打印": `work` works the preview that opens, once it has counted its job; its print goes
+    // into the PDF file `pdf`.
     static void PrintFromPreview(CSchoolTimetableDlg& d, const std::string& pdf,
                                  const std::function<void(CPrintPreviewDlg&)>& work)
     {
@@ -120,6 +122,7 @@ protected:
         });
         ModalScope scope([&](zem::gui::Dialog& shown) {
             if (auto* preview = dynamic_cast<CPrintPreviewDlg*>(&shown)) {
+                WaitForCount(*preview);
                 work(*preview);
                 preview->EndDialog(zem::IDCANCEL);
             }

@@ -9,12 +9,15 @@
 #include "app/controls/ObjectPickerDlg.h"
 #include "app/data/PlanListPage.h"
 #include "app/timetable/TeacherConflictDlg.h"
+#include "app/taskhelper/TaskHelper.h"
 #include "app/timetable/TimetableWindowSave.h"
+#include "base/ChangeCheck.h"
 #include "base/ScheduleTask.h"
 #include "base/ScheduleValidator.h"
 #include "platform/Files.h"
 #include "platform/gui/Desktop.h"
 #include "table/TableItem.h"
+#include "testing/generator/SchoolGenerator.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -527,4 +530,88 @@ TEST(TeacherConflictRules, AMoveThatWouldBreakARuleIsNotOfferedAndIsListedAtOnce
             });
         }
     }
+}
+
+// On a generated school, with strict spreading, a plan is to go to the busiest teacher. Each slot a
+// pick in the centre judges gets the verdict of the whole check, asked of the whole tables with the
+// move tried: green when the move brings no broken rule, else not, its tip naming the rule the
+// whole check names first. After each move, the list of broken rules and 保存 follow the whole
+// check of the save.
+TEST(TeacherConflictJudgement, EqualsTheWholeChecksAtEveryPickAndMove)
+{
+    std::unique_ptr<CScheduleTask> task = zemgen::GenerateSchool({"S12", "tight", 1});
+    zemgen::FillTimetables(*task);
+    task->GetTaskSetting().SetStrictDistribution(true);
+    FakeAppServices services;
+    services.task = task.get();
+    CTaskHelper(task.get()).RestoreTempTables();
+    const zemgen::TeacherClash clash = zemgen::BusiestTeachersClash(*task);
+    ASSERT_NE(clash.plan, nullptr);
+    const CChangeCheck save(*task, false);
+    const ViolationCounts open(save.Before());
+
+    int offered = 0;
+    int refused = 0;
+    CTeacherConflictDlg dlg;
+    dlg.AddConflict(clash.plan, clash.teacher, 1);
+    RunModal<CTeacherConflictDlg>(dlg, [&](CTeacherConflictDlg& d) {
+        CTableContainer& centre = d.GetCentre();
+        CManualScheduleTable& grid = centre.GetGrid();
+        grid.SetAnimateMoves(false);
+        CCourseTable& table = *centre.GetTable();
+        const CSchoolStructure& week = task->GetSchoolStructure();
+        for (int round = 0; round < 3; ++round) {
+            SCOPED_TRACE(round);
+            const ScheduleValidation now = ValidateSchedule(*task, true);
+            const ViolationCounts counts(now);
+            std::vector<tagTABLE_NODE> picks;
+            ForEachSlot(week, [&](const tagTABLE_NODE& slot) {
+                if (table.IsUsed(slot) && picks.size() < 4)
+                    picks.push_back(slot);
+            });
+            tagTABLE_NODE moveFrom{};
+            tagTABLE_NODE moveTo{};
+            bool canMove = false;
+            for (const tagTABLE_NODE& from : picks) {
+                PressAt(&grid, CellCentreOf(grid, centre.ToGridNode(from)), Qt::LeftButton, true);
+                const SlotWalk walk{.firstSegment = from.segment < zem::kMorningReading ? zem::kForenoon : from.segment,
+                                    .lastSegment = from.segment < zem::kMorningReading ? zem::kNight : from.segment};
+                ForEachSlot(week, walk, [&](const tagTABLE_NODE& to) {
+                    CTaskHelper helper(task.get());
+                    if (to == from || !helper.CanSwap(&table, to, from, false))
+                        return;
+                    SCOPED_TRACE(NodeToText(from) + " to " + NodeToText(to));
+                    helper.MoveNode(&table, to, from, nullptr, nullptr);
+                    const ScheduleValidation after = ValidateSchedule(*task, true);
+                    helper.MoveNode(&table, to, from, nullptr, nullptr);
+                    const std::optional<ScheduleViolation> brought =
+                        FirstBroughtByMove(open, counts, after, [&] { return now; }, kChecksAChangeMayKeep);
+                    const CCell* cell = grid.GetCell(centre.ToGridNode(to));
+                    ASSERT_NE(cell, nullptr);
+                    EXPECT_EQ(cell->GetState() == CCell::STATE_FRIEND, !brought);
+                    (brought ? refused : offered) += 1;
+                    if (brought)
+                        EXPECT_EQ(cell->GetTip(), brought->said);
+                    else if (!canMove) {
+                        canMove = true;
+                        moveFrom = from;
+                        moveTo = to;
+                    }
+                });
+                if (round == 0 && from == picks.front())
+                    SaveScreenshot(&d, "teacher_conflict_generated_pick");
+                PressAt(&grid, CellCentreOf(grid, centre.ToGridNode(from)), Qt::LeftButton, true);
+            }
+            ASSERT_TRUE(canMove);
+            const std::string moved = table.GetNode(moveFrom).GetCourseId(0);
+            Move(d, centre.ToGridNode(moveFrom), centre.ToGridNode(moveTo));
+            ASSERT_EQ(table.GetNode(moveTo).GetCourseId(0), moved);
+            const ChangeFindings findings = WithoutWhatAChangeMayKeep(save.FindingsInWorkingTables());
+            EXPECT_EQ(d.GetBrokenRules().empty(), findings.IsClean());
+            EXPECT_EQ(d.IsItemEnabled(CTeacherConflictDlg::IDC_SAVE), d.GetConflictCount() == 0 && findings.IsClean());
+        }
+        d.SendCommand(zem::IDCANCEL);
+    });
+    EXPECT_GT(offered, 0);
+    EXPECT_GT(refused, 0);
 }

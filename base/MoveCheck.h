@@ -1,0 +1,48 @@
+#pragma once
+// The task's check asked over what a move of lessons between slots can change, for a window that
+// judges many moves in turn: the rules bound to the slots over every object there, and the whole
+// weeks of the plans whose lessons there the move changed. What it finds differs from what the
+// whole check finds only by what the move leaves as it was, so what a move brings
+// (FirstBroughtByMove, ChangeCheck.h) is the same whichever of the two is asked.
+#include "base/ScheduleValidator.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace validation {
+class ValidationFacts;
+}
+
+class CMoveCheck {
+public:
+    // The part of the tables a move is judged over.
+    struct Scope {
+        struct Held {
+            int plan;
+            int period;  // in periods
+            CCourseTableNode cell;
+        };
+        std::vector<int> periods;         // slot numbers
+        std::vector<std::uint8_t> plans;  // by the check's number of the plan: whole weeks asked
+        std::vector<Held> held;           // the plans' cells at the slots that held something, in order
+    };
+
+    // Reads the task's objects, plans and rules once, over the committed tables (temp false) or the
+    // working copies: those must stay as they are while the check lives; the tables may change.
+    CMoveCheck(CScheduleTask& task, bool temp);
+    ~CMoveCheck();
+    CMoveCheck(const CMoveCheck&) = delete;
+    CMoveCheck& operator=(const CMoveCheck&) = delete;
+
+    // The slots, with the plans' cells there as they are now: taken before the move.
+    Scope ScopeOf(const std::vector<tagTABLE_NODE>& cells) const;
+    // Adds the plans whose cells at the scope's slots differ now: asked after the move, the scope
+    // holds everything the move changed.
+    void Widen(Scope& scope) const;
+    // What the check finds within the scope in the tables as they are now.
+    ScheduleValidation Violations(const Scope& scope);
+
+private:
+    std::unique_ptr<validation::ValidationFacts> m_facts;
+};
