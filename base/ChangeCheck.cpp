@@ -79,15 +79,17 @@ std::string KeyOf(const ScheduleViolation& violation, unsigned atTheirSlot)
     return key;
 }
 
-// Each class's weekly lessons of each subject and plan kind, in half lessons.
-std::map<std::string, int> SubjectHalves(const CScheduleTask& task)
+// Each class's weekly lessons of each subject and plan kind, in half lessons; `byTeacher`: of each
+// teacher of it too.
+std::map<std::string, int> SubjectHalves(const CScheduleTask& task, bool byTeacher)
 {
     std::map<std::string, int> halves;
     for (const CZemObjectList* list : {&task.GetCourseInfoList(), &task.GetSelfStudyInfoList()})
         for (const auto& [id, object] : *list) {
             const auto* plan = static_cast<const CCourseInfo*>(object);
             const CWeekCount& count = plan->GetWeekCount();
-            halves[plan->GetClassId() + '\t' + plan->GetSubjectId() + '\t' + std::to_string(plan->GetType())] +=
+            halves[plan->GetClassId() + '\t' + plan->GetSubjectId() + '\t' + std::to_string(plan->GetType()) +
+                   (byTeacher ? '\t' + plan->GetTeacherId() : std::string())] +=
                 count.GetWholeCount() * 2 + (count.HasHalfNode() ? 1 : 0);
         }
     return halves;
@@ -95,14 +97,15 @@ std::map<std::string, int> SubjectHalves(const CScheduleTask& task)
 
 // A class's subject that has more lessons a week than before, whatever plans carry them: one the
 // class was not taught before has grown from none, unless the class had no plan at all (a class
-// the change made, or one it fills for the first time) or the change may plan new subjects.
+// the change made, or one it fills for the first time) or the change may plan new subjects, which
+// it counts by teacher: a plan of another teacher is a new one, a twin of a kept plan grows it.
 void AddGrownSubjects(const std::map<std::string, int>& before, const CScheduleTask& task, bool newSubjects,
                       ScheduleValidation& out)
 {
     std::set<std::string> planned;
     for (const auto& [key, halves] : before)
         planned.insert(key.substr(0, key.find('\t')));
-    for (const auto& [key, now] : SubjectHalves(task)) {
+    for (const auto& [key, now] : SubjectHalves(task, newSubjects)) {
         const std::string classId = key.substr(0, key.find('\t'));
         const auto found = before.find(key);
         const int was = found != before.end() ? found->second : planned.count(classId) && !newSubjects ? 0 : now;
@@ -160,7 +163,7 @@ CChangeCheck::CChangeCheck(CScheduleTask& task, bool temp, Plans plans, const Pl
     // The rules' print comes from the same reading of the task as the violations.
     m_before = ValidateAndPrintRules(task, temp, standIns, m_rules);
     if (m_plans == Plans::KeptWhereTheyStay || m_plans == Plans::KeptOrNewSubjects)
-        m_subjectHalves = SubjectHalves(task);
+        m_subjectHalves = SubjectHalves(task, m_plans == Plans::KeptOrNewSubjects);
 }
 
 namespace {

@@ -90,8 +90,8 @@ class CChangeCheck {
 public:
     // Whether the change may change the plans' weekly counts (a plan edit, an import of plans), or
     // may add and remove plans with the objects it adds and removes (a basic-data page), every plan
-    // it keeps keeping its count; or that and plan a class a subject it was not taught (a reverse
-    // import), never growing a subject it was.
+    // it keeps keeping its count; or that and plan a class a subject it was not taught, or was by
+    // other teachers (a reverse import), never growing what a teacher taught it.
     enum class Plans { Kept, Edited, KeptWhereTheyStay, KeptOrNewSubjects };
 
     // Takes the state before the change: what the rules find over the committed tables (temp
@@ -124,7 +124,8 @@ private:
     ScheduleValidation m_before;
     PlanCountSnapshot m_counts;
     // KeptWhereTheyStay and KeptOrNewSubjects: each class's weekly lessons of each subject and plan
-    // kind, in halves, so that a plan added beside a kept one cannot grow them unseen.
+    // kind (and teacher, for KeptOrNewSubjects), in halves, so that a plan added beside a kept one
+    // cannot grow them unseen.
     std::map<std::string, int> m_subjectHalves;
     CRulePrint m_rules;
 };

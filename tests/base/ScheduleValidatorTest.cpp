@@ -375,9 +375,14 @@ TEST(ChangeCheck, NamesWhatTheChangeBroughtAndNothingElse)
         {"a plan of a subject the class had not, where new subjects may come",
          [](HandPlacedSchool& s) { s.Course("n1", "c2", "s5", "t2", "1"); }, CChangeCheck::Plans::KeptOrNewSubjects,
          true, ""},
-        {"a plan added beside one of the same class and subject, where new subjects may come",
-         [](HandPlacedSchool& s) { s.Course("n1", "c2", "s1", "t2", "1"); }, CChangeCheck::Plans::KeptOrNewSubjects,
+        // Where new subjects may come, a plan of another teacher beside the class's is one; a twin of
+        // the class's plan, of its teacher, grows it.
+        {"a plan added beside one of the same class, subject and teacher, where new subjects may come",
+         [](HandPlacedSchool& s) { s.Course("n1", "c2", "s1", "t1", "1"); }, CChangeCheck::Plans::KeptOrNewSubjects,
          false, "的周课时由 2 变成了 3"},
+        {"a plan of another teacher added beside one of the same class and subject, where new subjects may come",
+         [](HandPlacedSchool& s) { s.Course("n1", "c2", "s1", "t2", "1"); }, CChangeCheck::Plans::KeptOrNewSubjects,
+         true, ""},
         {"a plan of a class that had none",
          [](HandPlacedSchool& s) {
              s.Class("c3", "高一3班");

@@ -62,15 +62,22 @@ MasterImportJudgement JudgeMasterImport(CScheduleTask& task, const CMasterSheet&
         if (!line.empty())
             judged.text += line + "\n";
     };
+    // A sheet of another kind is said as what it is, before its rows are called classes.
+    const std::string other = preview.classes.empty() ? std::string() : OtherMasterText(task, sheet, preview);
+    if (!other.empty()) {
+        say(MasterSheetNameText(preview));
+        say(other);
+        return judged;
+    }
     say(MasterPreviewText(preview));
     const MasterVerdict verdict = JudgeMasterSheet(preview, week);
     say(MasterVerdictText(verdict));
-    if (verdict == MasterVerdict::Differs)
+    if (verdict == MasterVerdict::Differs || verdict == MasterVerdict::OtherDayOrder)
         say(MasterDifferenceText(preview, week));
     if (verdict != MasterVerdict::Matches)
         return judged;
-    if (const std::string other = OtherMasterText(task, sheet, preview); !other.empty()) {
-        say(other);
+    if (preview.classes.empty()) {
+        say(OtherMasterText(task, sheet, preview));
         return judged;
     }
     say(MasterSelfStudyNote(preview, week));

@@ -11,6 +11,8 @@
 #include "base/TaskLimits.h"
 #include "platform/Text.h"
 
+#include <functional>
+
 namespace zem::import {
 
 // ---- the preview ----
@@ -170,6 +172,19 @@ bool DaysInTheTasksOrder(const MasterPreview& preview, const CSchoolStructure& w
     return true;
 }
 
+// The sheet's days are the task's, in another order: no teaching time the task may set reads them.
+bool DaysInAnotherOrder(const MasterPreview& preview, const CSchoolStructure& week)
+{
+    std::vector<std::string> days = TaskDays(week), titled;
+    for (const MasterDay& day : preview.dayColumns)
+        titled.push_back(DayOfTitle(day.title));
+    if (days == titled)
+        return false;
+    std::sort(days.begin(), days.end());
+    std::sort(titled.begin(), titled.end());
+    return days == titled;
+}
+
 // Every day of the sheet has the periods a day of the task has.
 bool DaysOfPeriods(const MasterPreview& preview, std::size_t periods)
 {
@@ -206,7 +221,7 @@ MasterVerdict JudgeMasterSheet(const MasterPreview& preview, const CSchoolStruct
         return MasterVerdict::Matches;
     if (preview.days > 14 || preview.perDay < 2)
         return MasterVerdict::NotAcross;
-    return MasterVerdict::Differs;
+    return DaysInAnotherOrder(preview, week) ? MasterVerdict::OtherDayOrder : MasterVerdict::Differs;
 }
 
 const char* MasterVerdictText(MasterVerdict verdict)
@@ -216,6 +231,9 @@ const char* MasterVerdictText(MasterVerdict verdict)
         return "和当前排课任务的教学时间一致，可以反导入";
     case MasterVerdict::NotAcross:
         return "您的Excel文件可能不是横排的班级总课表格式，请检查";
+    case MasterVerdict::OtherDayOrder:
+        // The button sets the teaching time; the order of the days is the file's to change.
+        return "Excel文件中各天的顺序和当前排课任务不一致，不能反导入；设置教学时间不能改变各天的顺序";
     case MasterVerdict::Differs:
         break;
     }
@@ -275,12 +293,17 @@ std::string MasterSelfStudyNote(const MasterPreview& preview, const CSchoolStruc
                   counts.c_str());
 }
 
+std::string MasterSheetNameText(const MasterPreview& preview)
+{
+    return preview.sheetName.empty() ? std::string() : Format("读取的工作表：“%s”", preview.sheetName.c_str());
+}
+
 std::string MasterPreviewText(const MasterPreview& preview)
 {
     std::string names;
     for (const std::string& name : preview.classes)
         names += (names.empty() ? "" : ",") + name;
-    return (preview.sheetName.empty() ? std::string() : Format("读取的工作表：“%s”", preview.sheetName.c_str())) +
+    return MasterSheetNameText(preview) +
            Format("\r\nExcel文件中的班级有：%d个\r\n%s", static_cast<int>(preview.classes.size()), names.c_str()) +
            Format("\r\nExcel文件中的教学时间：总节次数 %d，上课天数 %d，每天节次数 %d\r\n", preview.periods,
                   preview.days, preview.perDay);
@@ -367,21 +390,82 @@ std::string OtherMasterText(const CScheduleTask& task, const CMasterSheet& sheet
 
 namespace {
 
-// By class name, the kinds and subjects (by name and short name) of the plans the task has.
-std::map<std::string, std::set<std::string>> PlannedSubjects(const CScheduleTask& task)
+// By class name, the kinds and subjects (by name and short name) of the plans the task has, each
+// with the names and short names of the teachers its plans show.
+using PlannedTeachers = std::map<std::string, std::set<std::string>>;
+std::map<std::string, PlannedTeachers> PlannedSubjects(const CScheduleTask& task)
 {
-    std::map<std::string, std::set<std::string>> planned;
+    std::map<std::string, PlannedTeachers> planned;
     for (const CZemObjectList* list : {&task.GetCourseInfoList(), &task.GetSelfStudyInfoList()})
         for (const auto& [id, object] : *list) {
-            const auto* plan = static_cast<const CCourseInfo*>(object);
+            auto* plan = static_cast<CCourseInfo*>(object);
             const CClassInfo* cls = task.GetClass(plan->GetClassId());
             const CSubjectInfo* subject = task.GetSubject(plan->GetSubjectId());
             if (!cls || !subject)
                 continue;
+            std::set<std::string> teachers;
+            std::vector<std::string> ids;
+            task.GetAllTeacherId(ids, plan, true);
+            for (const std::string& teacherId : ids)
+                if (const CTeacherInfo* teacher = task.GetTeacher(teacherId))
+                    teachers.insert({teacher->GetName(), teacher->GetShortName()});
             const std::string kind = std::to_string(plan->GetType()) + '\t';
-            planned[cls->GetName()].insert({kind + subject->GetName(), kind + subject->GetShortName()});
+            for (const std::string& name : {subject->GetName(), subject->GetShortName()})
+                planned[cls->GetName()][kind + name].insert(teachers.begin(), teachers.end());
         }
     return planned;
+}
+
+// Each lesson of the sheet that names a subject, with the teachers it names, as the import reads it.
+struct MasterLessons {
+    const CScheduleTask& task;
+    const CMasterSheet& sheet;
+    const MasterLayout& layout;
+    const MasterNames& names;
+    bool selfStudyShown;
+
+    using Visit = std::function<void(const MasterClassRow&, const tagTABLE_NODE&, int half, const Lesson&,
+                                     std::vector<std::string>& named)>;
+    void Each(const Visit& visit) const
+    {
+        // A sheet of teachers alone names no subject to plan: it makes nothing.
+        if (layout.TeachersFirst())
+            return;
+        for (const MasterClassRow& row : sheet.ClassRows()) {
+            if (!UnreadableText(row.name).empty())
+                continue;
+            ForEachCell(task.GetSchoolStructure(), selfStudyShown, row.cells, [&](const tagTABLE_NODE& node, const std::string& cell) {
+                if (!CellMisfit(layout, task, names, cell).empty())
+                    return;
+                for (const CellPart& part : CellParts(cell)) {
+                    const Lesson lesson = layout.Read(part.text);
+                    if (part.text.empty() || lesson.subject.empty() || layout.IsActivity(task, names, part.text, part.half))
+                        continue;
+                    std::vector<std::string> named = TeacherNames(lesson, task.GetTeacherInfoList(), names.teachers);
+                    visit(row, node, part.half, lesson, named);
+                }
+            });
+        }
+    }
+};
+
+// A lesson of a subject its class is planned: of a teacher of its plans, of teachers none of them
+// has (a plan beside them, as the import decides for the whole sheet), or of no planned subject.
+enum class Planned { No, Fits, Beside };
+Planned PlannedAs(const std::map<std::string, PlannedTeachers>& planned, const MasterClassRow& row,
+                  const tagTABLE_NODE& node, const Lesson& lesson, const std::vector<std::string>& named)
+{
+    const auto plannedOfClass = planned.find(row.name);
+    if (plannedOfClass == planned.end())
+        return Planned::No;
+    const auto teachers = plannedOfClass->second.find(std::to_string(KindOfSegment(node.segment)) + '\t' + lesson.subject);
+    if (teachers == plannedOfClass->second.end())
+        return Planned::No;
+    // Teachers named at all come on a line of their own, after the subject.
+    const bool other = !named.empty() && std::none_of(named.begin(), named.end(), [&](const std::string& name) {
+        return teachers->second.count(name) > 0;
+    });
+    return other ? Planned::Beside : Planned::Fits;
 }
 
 }  // namespace
@@ -400,50 +484,43 @@ MasterAdditions CountMasterAdditions(const CScheduleTask& task, const CMasterShe
         if (made.insert(name).second && IsOneCharacter(name))
             shortNames.insert(name);
     };
-    const std::map<std::string, std::set<std::string>> planned = PlannedSubjects(task);
-    for (const MasterClassRow& row : sheet.ClassRows()) {
-        if (!UnreadableText(row.name).empty())
-            continue;
-        if (!task.GetClassInfoList().FindByName(row.name))
+    const std::map<std::string, PlannedTeachers> planned = PlannedSubjects(task);
+    for (const MasterClassRow& row : sheet.ClassRows())
+        if (UnreadableText(row.name).empty() && !task.GetClassInfoList().FindByName(row.name))
             classes.insert(row.name);
-        // A sheet of teachers alone names no subject to plan: it makes nothing.
-        if (layout.TeachersFirst())
-            continue;
-        const auto plannedOfClass = planned.find(row.name);
-        ForEachCell(task.GetSchoolStructure(), selfStudyShown, row.cells, [&](const tagTABLE_NODE& node, const std::string& cell) {
-            if (!CellMisfit(layout, task, names, cell).empty())
-                return;
-            for (const CellPart& part : CellParts(cell)) {
-                const int half = part.half;
-                const std::string& text = part.text;
-                const Lesson lesson = layout.Read(text);
-                if (text.empty() || lesson.subject.empty() || layout.IsActivity(task, names, text, half))
-                    continue;
-                // A lesson of a subject the class is planned fills one of its plans or is refused.
-                if (plannedOfClass != planned.end() &&
-                    plannedOfClass->second.count(std::to_string(KindOfSegment(node.segment)) + '\t' + lesson.subject))
-                    continue;
-                std::string key = row.name + '\t' + lesson.subject + '\t' + lesson.room + '\t' +
-                                  std::to_string(KindOfSegment(node.segment));
-                if (!MasterNames::Find(task.GetSubjectInfoList(), names.subjects, lesson.subject))
-                    note(subjects, lesson.subject);
-                std::vector<std::string> named = TeacherNames(lesson, task.GetTeacherInfoList(), names.teachers);
-                if (named.empty())
-                    named.push_back(row.name + lesson.subject);
-                for (const std::string& teacher : named) {
-                    key += '\t' + teacher;
-                    if (!MasterNames::Find(task.GetTeacherInfoList(), names.teachers, teacher))
-                        note(teachers, teacher);
-                }
-                if (!lesson.room.empty() && !MasterNames::Find(task.GetRoomInfoList(), names.rooms, lesson.room))
-                    rooms.insert(lesson.room);
-                auto [plan, isNew] = plans.try_emplace(key, half == 0);
-                if (isNew || !plan->second)
-                    ++(KindOfSegment(node.segment) == COURSE_TYPE_PLAN ? added.plans : added.selfStudy);
-                plan->second = plan->second || half == 0 || !isNew;
-            }
-        });
-    }
+    int fits = 0, beside = 0;
+    const MasterLessons lessons{task, sheet, layout, names, selfStudyShown};
+    lessons.Each([&](const MasterClassRow& row, const tagTABLE_NODE& node, int, const Lesson& lesson,
+                     std::vector<std::string>& named) {
+        const Planned as = PlannedAs(planned, row, node, lesson, named);
+        fits += as == Planned::Fits;
+        beside += as == Planned::Beside;
+    });
+    lessons.Each([&](const MasterClassRow& row, const tagTABLE_NODE& node, int half, const Lesson& lesson,
+                     std::vector<std::string>& named) {
+        // A lesson of a planned subject fills one of its plans or is refused, unless the sheet
+        // plans other teachers beside them.
+        if (const Planned as = PlannedAs(planned, row, node, lesson, named);
+            as == Planned::Fits || (as == Planned::Beside && fits <= beside))
+            return;
+        std::string key = row.name + '\t' + lesson.subject + '\t' + lesson.room + '\t' +
+                          std::to_string(KindOfSegment(node.segment));
+        if (!MasterNames::Find(task.GetSubjectInfoList(), names.subjects, lesson.subject))
+            note(subjects, lesson.subject);
+        if (named.empty())
+            named.push_back(row.name + lesson.subject);
+        for (const std::string& teacher : named) {
+            key += '\t' + teacher;
+            if (!MasterNames::Find(task.GetTeacherInfoList(), names.teachers, teacher))
+                note(teachers, teacher);
+        }
+        if (!lesson.room.empty() && !MasterNames::Find(task.GetRoomInfoList(), names.rooms, lesson.room))
+            rooms.insert(lesson.room);
+        auto [plan, isNew] = plans.try_emplace(key, half == 0);
+        if (isNew || !plan->second)
+            ++(KindOfSegment(node.segment) == COURSE_TYPE_PLAN ? added.plans : added.selfStudy);
+        plan->second = plan->second || half == 0 || !isNew;
+    });
     added.layout = layout.Name();
     added.classes = classes.size();
     added.subjects = subjects.size();

@@ -36,7 +36,8 @@ struct MasterPreview {
 };
 MasterPreview PreviewMasterSheet(const CMasterSheet& sheet, const std::atomic<bool>* stop = nullptr);
 
-enum class MasterVerdict { Matches, NotAcross, Differs };
+// OtherDayOrder: the task's days, in another order, which only the file can change.
+enum class MasterVerdict { Matches, NotAcross, Differs, OtherDayOrder };
 // Whether the sheet's days are the task's days in the task's order, by their titles, and each day's
 // periods the task's, with its morning reading and evening self-study or without them, matched by
 // their count; where the sheet titles periods "早…", "自…" or "晚…", also that they stand where the
@@ -52,6 +53,8 @@ std::string MasterDifferenceText(const MasterPreview& preview, const CSchoolStru
 // The preview's line when the sheet leaves out morning-reading or self-study periods the task has,
 // whose lessons the import then leaves unplaced; empty when it leaves out none.
 std::string MasterSelfStudyNote(const MasterPreview& preview, const CSchoolStructure& week);
+// The log's line naming the sheet read; empty when the workbook did not name it.
+std::string MasterSheetNameText(const MasterPreview& preview);
 // The log's lines of a preview, verdict excluded.
 std::string MasterPreviewText(const MasterPreview& preview);
 // Why the sheet is no class master timetable though laid out as one: its rows name the task's

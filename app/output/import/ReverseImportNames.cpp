@@ -13,20 +13,14 @@ bool IsOneCharacter(const std::string& name)
     return !name.empty() && zem::Utf8CharLength(name, 0) == name.size();
 }
 
+TeacherCut CutTeacherNames(const Lesson& lesson, const CZemObjectList& teachers, const NameIndex& shortNames)
+{
+    return CutTeachers(lesson, [&](const std::string& name) { return MasterNames::Find(teachers, shortNames, name) != nullptr; });
+}
+
 std::vector<std::string> TeacherNames(const Lesson& lesson, const CZemObjectList& teachers, const NameIndex& shortNames)
 {
-    const std::vector<std::string>& parts = lesson.teachers;
-    if (parts.size() < 2)
-        return parts;
-    auto known = [&](const std::string& name) { return MasterNames::Find(teachers, shortNames, name) != nullptr; };
-    if (std::all_of(parts.begin(), parts.end(), known))
-        return parts;
-    std::string joined;
-    for (const std::string& part : parts)
-        joined += part;
-    if (known(joined) || std::all_of(parts.begin(), parts.end(), IsOneCharacter))
-        return {joined};
-    return parts;
+    return CutTeacherNames(lesson, teachers, shortNames).names;
 }
 
 // ---- the sheet's layout ----
@@ -142,14 +136,21 @@ std::string MasterLayout::Misfit(const CScheduleTask& task, const MasterNames& n
         return {};
     if (text.find('|') != std::string::npos)
         return "名称中有“|”";
+    // Two rows joined by hand with the full-width bar: no name, and no week part either.
+    if (text.find("｜") != std::string::npos)
+        return "名称中有全角的“｜”，单双周的课请用“|”分开";
     const bool oneLine = cells == kSubjectOnly || TeachersFirst();
     if (oneLine && TwoLines(text))
         return "单元格有两行，这份总课表的单元格只有一行";
     const Lesson lesson = Read(text);
-    if (!lesson.subject.empty() && IsNumber(lesson.subject))
+    // A number is a name where the task holds an object of that name.
+    if (!lesson.subject.empty() && IsNumber(lesson.subject) && !IsSubject(task, names, lesson.subject))
         return "“" + lesson.subject + "”是数字，不是课程名称";
-    for (const std::string& teacher : lesson.teachers)
-        if (IsNumber(teacher))
+    const TeacherCut cut = CutTeacherNames(lesson, task.GetTeacherInfoList(), names.teachers);
+    if (!cut.ambiguous.empty())
+        return cut.ambiguous;
+    for (const std::string& teacher : cut.names)
+        if (IsNumber(teacher) && !MasterNames::Find(task.GetTeacherInfoList(), names.teachers, teacher))
             return "“" + teacher + "”是数字，不是教师名称";
     if (TeachersFirst()) {
         const std::string line = WithoutBlanks(text);

@@ -63,8 +63,8 @@ private:
 };
 
 bool IsOneCharacter(const std::string& name);
-// The teachers of a lesson: a blank parts them, but a name written with blanks ("张 三", padded
-// to line up with longer names) stays one unless its pieces are the task's teachers.
+// The teachers of a lesson, cut where the task's teachers' names fit it (CutTeachers).
+TeacherCut CutTeacherNames(const Lesson& lesson, const CZemObjectList& teachers, const NameIndex& shortNames);
 std::vector<std::string> TeacherNames(const Lesson& lesson, const CZemObjectList& teachers, const NameIndex& shortNames);
 
 // How the sheet writes its lesson cells, decided once for the whole sheet from what most of them

@@ -7,6 +7,8 @@
 #include "platform/Text.h"
 
 #include <algorithm>
+#include <cstring>
+#include <set>
 
 namespace zem::import {
 
@@ -16,6 +18,7 @@ using zem::workbook::SheetData;
 
 std::string WithoutBlanks(std::string text)
 {
+    text = ReplaceAll(text, kPadding, "");
     text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
     return text;
 }
@@ -46,8 +49,112 @@ Lesson SplitLesson(const std::string& text)
         lesson.room = WithoutSeat(WithoutBlanks(rest.substr(open + 1, close - open - 1)));
         rest.resize(open);
     }
-    SplitToArray(rest, " \n", lesson.teachers, true);
+    // The pieces between blanks, and whether the blanks between two of them only pad a name.
+    const std::size_t paddingSize = std::strlen(kPadding);
+    bool gapPadding = true;
+    std::size_t start = 0;
+    for (std::size_t at = 0;;) {
+        const bool end = at >= rest.size();
+        const bool pad = !end && rest.compare(at, paddingSize, kPadding) == 0;
+        if (!end && !pad && rest[at] != ' ' && rest[at] != '\n') {
+            ++at;
+            continue;
+        }
+        if (at > start) {
+            if (!lesson.teachers.empty())
+                lesson.padded.push_back(gapPadding);
+            lesson.teachers.push_back(rest.substr(start, at - start));
+            gapPadding = true;
+        }
+        if (end)
+            break;
+        gapPadding = gapPadding && pad;
+        at += pad ? paddingSize : 1;
+        start = at;
+    }
     return lesson;
+}
+
+namespace {
+
+std::string Joined(const std::vector<std::string>& pieces, std::size_t from, std::size_t to, const char* between = "")
+{
+    std::string joined;
+    for (std::size_t i = from; i < to; ++i)
+        joined += (i > from ? between : "") + pieces[i];
+    return joined;
+}
+
+// The names of a cut, as the log shows them.
+std::string CutText(const std::vector<std::string>& names)
+{
+    std::string text;
+    for (const std::string& name : names)
+        text += "“" + name + "”";
+    return text;
+}
+
+}  // namespace
+
+TeacherCut CutTeachers(const Lesson& lesson, const std::function<bool(const std::string&)>& known)
+{
+    const std::vector<std::string>& pieces = lesson.teachers;
+    const std::size_t n = pieces.size();
+    TeacherCut cut;
+    if (n < 2) {
+        cut.names = pieces;
+        return cut;
+    }
+    // fits[i][j]: pieces i..j-1 are one of the task's names; ways[i]: the cuts of pieces i.. into
+    // them, counted to two. A cell of dozens of pieces is no list of teachers to try.
+    constexpr std::size_t kMostPieces = 24;
+    std::vector<std::vector<char>> fits(n, std::vector<char>(n + 1, 0));
+    std::vector<int> ways(n + 1, 0);
+    ways[n] = 1;
+    for (std::size_t i = n; n <= kMostPieces && i-- > 0;)
+        for (std::size_t j = i + 1; j <= n; ++j)
+            if (ways[j] > 0 && (fits[i][j] = known(Joined(pieces, i, j))))
+                ways[i] = std::min(ways[i] + ways[j], 2);
+    // The first two cuts, each the longest names first.
+    std::vector<std::vector<std::string>> found;
+    std::vector<std::string> path;
+    std::function<void(std::size_t)> walk = [&](std::size_t i) {
+        if (i == n) {
+            found.push_back(path);
+            return;
+        }
+        for (std::size_t j = n; j > i && found.size() < 2; --j)
+            if (fits[i][j] && ways[j] > 0) {
+                path.push_back(Joined(pieces, i, j));
+                walk(j);
+                path.pop_back();
+            }
+    };
+    if (ways[0] > 0)
+        walk(0);
+    if (!found.empty()) {
+        cut.names = found.front();
+        if (found.size() > 1)
+            cut.ambiguous = "“" + Joined(pieces, 0, n, " ") + "”可以是" + CutText(found[0]) + "，也可以是" +
+                            CutText(found[1]) + "，分不清是哪几位教师";
+        return cut;
+    }
+    // Names the task does not know: a name padded to line up is one.
+    std::string name = pieces.front();
+    for (std::size_t i = 1; i < n; ++i) {
+        if (!lesson.padded[i - 1]) {
+            cut.names.push_back(std::move(name));
+            name.clear();
+        }
+        name += pieces[i];
+    }
+    cut.names.push_back(std::move(name));
+    // "张 三": a name of one character a piece is one name.
+    if (cut.names.size() > 1 && std::all_of(cut.names.begin(), cut.names.end(), [](const std::string& piece) {
+            return !piece.empty() && zem::Utf8CharLength(piece, 0) == piece.size();
+        }))
+        cut.names = {Joined(cut.names, 0, cut.names.size())};
+    return cut;
 }
 
 bool HasText(const CMasterSheet& sheet, int row, int column)
@@ -91,10 +198,13 @@ std::string MasterCellText(const CellValue& value)
             return kHiddenCell + hidden + kHiddenCell + EachCharacter(value.text, [](char32_t c, std::string_view seen) {
                        return zem::IsHiddenChar(c) ? std::string() : std::string(seen);
                    });
-        // Without the names' normalisation: line breaks and parentheses carry meaning here. Blanks
-        // of every width read as one, carriage returns go.
+        // Without the names' normalisation: line breaks and parentheses carry meaning here. A blank
+        // wider than the plain one reads as the padding, carriage returns go.
         text = EachCharacter(value.text, [](char32_t c, std::string_view seen) {
-            return c == '\r' ? std::string() : c != '\n' && zem::IsBlankChar(c) ? std::string(" ") : std::string(seen);
+            return c == '\r'                                 ? std::string()
+                   : c == ' ' || c == '\t'                   ? std::string(" ")
+                   : c != '\n' && zem::IsBlankChar(c) ? std::string(kPadding)
+                                                              : std::string(seen);
         });
         break;
     case CellValue::Type::Number:
@@ -109,23 +219,35 @@ std::string MasterCellText(const CellValue& value)
     default:
         break;
     }
-    std::string kept;
-    for (const char c : text) {
-        // A control character is no part of a name; the sheet's join of two rows is one.
-        if (c == '\r' || (c != '\n' && static_cast<unsigned char>(c) < 0x20))
+    // A control character is no part of a name; the sheet's join of two rows is one.
+    text.erase(std::remove_if(text.begin(), text.end(),
+                              [](char c) { return c != '\n' && static_cast<unsigned char>(c) < 0x20; }),
+               text.end());
+    // Each line's runs of blanks as one: a plain blank where the run holds one, else the padding
+    // that lines a name up ("刘　强"), which a cut between two teachers' names passes over when the
+    // task does not know them. None at a line's ends.
+    std::string kept, run;
+    const std::size_t paddingSize = std::strlen(kPadding);
+    for (std::size_t at = 0; at <= text.size();) {
+        const bool pad = text.compare(at, paddingSize, kPadding) == 0;
+        if (at < text.size() && (pad || text[at] == ' ')) {
+            if (run != " ")
+                run = pad ? kPadding : " ";
+            at += pad ? paddingSize : 1;
             continue;
-        const bool blankAfterBreak = c == ' ' && (kept.empty() || kept.back() == ' ' || kept.back() == '\n');
-        if (c == '\n' && !kept.empty() && kept.back() == ' ')
-            kept.pop_back();
-        if (!blankAfterBreak)
-            kept += c;
+        }
+        const bool lineEnd = at == text.size() || text[at] == '\n';
+        if (!lineEnd && !kept.empty() && kept.back() != '\n')
+            kept += run;
+        run.clear();
+        if (at < text.size())
+            kept += text[at];
+        ++at;
     }
-    if (!kept.empty() && kept.back() == ' ')
-        kept.pop_back();
     return kept;
 }
 
-CMasterSheet::CMasterSheet(SheetData sheet) : m_sheet(std::move(sheet))
+CMasterSheet::CMasterSheet(SheetData sheet) : m_sheet(std::move(sheet)), m_lastRow(m_sheet.LastRow())
 {
     if (m_sheet.IsEmpty())
         return;
@@ -158,6 +280,52 @@ CMasterSheet::CMasterSheet(SheetData sheet) : m_sheet(std::move(sheet))
     for (auto& [row, areas] : m_merges)
         std::sort(areas.begin(), areas.end(),
                   [](const MergedArea& a, const MergedArea& b) { return a.firstColumn < b.firstColumn; });
+    FindOtherTable();
+}
+
+// A second table below the first (another grade's, a copy): a row that repeats most of the first
+// table's day or period titles, with the rows just above it that name something but hold no lesson
+// (its heading). Its rows are no classes of the first table's week.
+void CMasterSheet::FindOtherTable()
+{
+    m_lastRow = m_sheet.LastRow();
+    const int lastColumn = m_sheet.LastColumn();
+    auto titles = [&](int row) {
+        std::set<std::string> texts;
+        for (int column = m_firstColumn + 1; column <= lastColumn; ++column)
+            if (std::string text = WithoutBlanks(Text(row, column)); !text.empty())
+                texts.insert(std::move(text));
+        return texts;
+    };
+    const std::set<std::string> days = titles(m_headerRow), periods = titles(m_headerRow + 1);
+    auto repeats = [&](const std::set<std::string>& row, const std::set<std::string>& of) {
+        const auto same = static_cast<std::size_t>(
+            std::count_if(row.begin(), row.end(), [&](const std::string& text) { return of.count(text) > 0; }));
+        return same >= 2 && same * 2 >= of.size();
+    };
+    for (int row = m_headerRow + 2; row <= m_lastRow; ++row) {
+        const std::set<std::string> texts = titles(row);
+        if (!repeats(texts, days) && !repeats(texts, periods))
+            continue;
+        m_otherTitles = row;
+        m_otherTable = row;
+        while (m_otherTable - 1 >= m_headerRow + 2 && titles(m_otherTable - 1).empty() &&
+               !Text(m_otherTable - 1, m_firstColumn).empty())
+            --m_otherTable;
+        m_lastRow = m_otherTable - 1;
+        return;
+    }
+}
+
+std::string CMasterSheet::OtherTableText() const
+{
+    // The other table's heading and titles, as its first column names them ("星期", "节次").
+    std::string names;
+    for (int row = m_otherTable; row <= m_otherTitles + 1 && row <= m_sheet.LastRow(); ++row)
+        if (const std::string name = CellShown(Text(row, m_firstColumn)); !name.empty())
+            names += "“" + name + "”";
+    return Format("第 %d 行起是另一张课表%s，反导入只读工作表中的第一张课表，第 %d 至 %d 行没有导入", m_otherTable,
+                  names.empty() ? "" : ("（" + names + "）").c_str(), m_otherTable, m_sheet.LastRow());
 }
 
 std::string CMasterSheet::Text(int row, int column) const

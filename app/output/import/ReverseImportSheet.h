@@ -9,6 +9,7 @@
 #include "base/Segment.h"
 #include "base/TableNode.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -18,11 +19,12 @@ namespace zem::import {
 
 // A cell's text as the reverse import reads it: a text as it stands, a number as NumberCellText
 // gives it; carriage returns taken out and each line's blanks trimmed, a run of them kept as one:
-// a blank parts the teachers of a lesson ("刘强 孙丽"); a blank of any width (U+3000, U+00A0) is a
-// blank. A date, an error value, a formula whose value the file does not hold and a text with a
+// a blank parts the teachers of a lesson ("刘强 孙丽"); a run of wider blanks alone (U+3000,
+// U+00A0) is kept as kPadding, which pads a name ("刘　强") where the task's names do not say. A date, an error value, a formula whose value the file does not hold and a text with a
 // character no one sees (zero width, direction, control) are no lesson: their text is marked
 // (kDateCell and the like), so that the cell is left and named, never read as a name.
 std::string MasterCellText(const zem::workbook::CellValue& value);
+inline constexpr char kPadding[] = "\u3000";
 inline constexpr char kHiddenCell = '\x1b';  // then what it holds, kHiddenCell again, and the text seen
 inline constexpr char kDateCell = '\x1c';
 inline constexpr char kErrorCell = '\x1d';
@@ -48,7 +50,12 @@ public:
     // The row of the day titles (the period titles are the next), and the column of the class names.
     int HeaderRow() const { return m_headerRow; }
     int FirstColumn() const { return m_firstColumn; }
-    int LastRow() const { return m_sheet.LastRow(); }
+    // The last row of the sheet's first table: the import reads no other.
+    int LastRow() const { return m_lastRow; }
+    // The first row of a second table below the first (its heading or title rows), or 0; and the
+    // log's line that names it, left.
+    int OtherTableRow() const { return m_otherTable; }
+    std::string OtherTableText() const;
     int LastColumn() const { return m_sheet.LastColumn(); }
     bool IsEmpty() const { return m_sheet.IsEmpty(); }
     // The name of the sheet read, as the workbook's tab shows it.
@@ -60,9 +67,14 @@ public:
     std::vector<MasterClassRow> ClassRows() const;
 
 private:
+    void FindOtherTable();
+
     zem::workbook::SheetData m_sheet;
     int m_headerRow = 0;
     int m_firstColumn = 0;
+    int m_lastRow = 0;
+    int m_otherTable = 0;
+    int m_otherTitles = 0;  // the other table's row that repeats the first's titles
     // Areas merged over columns, by their top row, ordered by their first column.
     std::map<int, std::vector<zem::workbook::MergedArea>> m_merges;
 };
@@ -73,9 +85,20 @@ bool ReadMasterSheet(const std::string& path, std::unique_ptr<CMasterSheet>& she
 // The cells of a lesson text: subject, then teachers and room.
 struct Lesson {
     std::string subject;
-    std::vector<std::string> teachers;  // as the cell writes them, blanks between
+    std::vector<std::string> teachers;  // the pieces of the cell between blanks, cut by CutTeachers
+    std::vector<bool> padded;  // for each blank between two pieces: whether only kPadding parts them
     std::string room;
 };
+
+// The teachers a lesson names, cut where the names `known` takes fit its pieces: a name may be
+// written in pieces ("刘　强", "张 三"). Where no cut fits the task's names, the pieces are cut at
+// plain blanks, a name padded with kPadding one, and pieces of one character each one name. Where
+// several cuts fit, `ambiguous` says why the cell is not read, and `names` holds the first.
+struct TeacherCut {
+    std::vector<std::string> names;
+    std::string ambiguous;
+};
+TeacherCut CutTeachers(const Lesson& lesson, const std::function<bool(const std::string&)>& known);
 
 std::string WithoutBlanks(std::string text);
 // A shared room's seat, as timetables show it ("实验室:2"), names no room of its own.

@@ -62,6 +62,7 @@ CReverseImporter::CReverseImporter(CScheduleTask& task, const CMasterSheet& shee
     m_layout = std::make_unique<MasterLayout>(ReadMasterLayout(sheet, task, *m_names, m_selfStudyShown));
     IndexPlans();
     FindCombinedGroups();
+    DecidePlansBeside();
 }
 
 CReverseImporter::~CReverseImporter() = default;
@@ -257,6 +258,9 @@ void CReverseImporter::RecordDoublePeriods()
 
 void CReverseImporter::Finish()
 {
+    // A second table below the first is left whole, said once.
+    if (m_sheet.OtherTableRow() > 0)
+        Conflict(m_sheet.OtherTableText());
     RecordDoublePeriods();
     // A class made for a row whose every cell was refused is no class of the school.
     for (const std::string& id : m_madeClasses) {
@@ -298,7 +302,8 @@ void CReverseImporter::IndexPlans()
 }
 
 struct CReverseImporter::OwnPlanMatch {
-    enum class Kind { NotPlanned, Found, Unmatched };
+    // Beside: a subject the class is planned, with teachers none of its plans has.
+    enum class Kind { NotPlanned, Found, Unmatched, Beside };
     Kind kind = Kind::NotPlanned;
     CCourseInfo* plan = nullptr;
     std::string roomId;  // where the lesson goes: the room the cell names, else the plan's
@@ -333,13 +338,19 @@ bool ShowsTeachers(const CScheduleTask& task, CCourseInfo& plan, const std::vect
         }
         return true;
     };
-    if (all(names))
-        return true;
-    // A name written with blanks in it ("张 三") is one name.
-    std::string joined;
-    for (const std::string& name : names)
-        joined += name;
-    return names.size() > 1 && all({joined});
+    return all(names);
+}
+
+// The cell names teachers, and none of them, by name or short name, is a teacher of the plans, their
+// assistants or their combined partners.
+bool TeachesNone(const CScheduleTask& task, const std::vector<CCourseInfo*>& plans, const std::vector<std::string>& names)
+{
+    std::vector<std::string> ids;
+    for (CCourseInfo* plan : plans)
+        task.GetAllTeacherId(ids, plan, true);
+    return !names.empty() && std::none_of(names.begin(), names.end(), [&](const std::string& name) {
+        return std::any_of(ids.begin(), ids.end(), [&](const std::string& id) { return NamesObject(task.GetTeacher(id), name); });
+    });
 }
 
 }  // namespace
@@ -373,6 +384,7 @@ CReverseImporter::OwnPlanMatch CReverseImporter::MatchOwnPlan(const CClassInfo& 
             fits.emplace_back(plan, roomId);
     };
     const Lesson lesson = m_layout->Read(text);
+    const std::vector<std::string> named = TeacherNames(lesson, m_task.GetTeacherInfoList(), m_names->teachers);
     const _CourseType kind = KindOfSegment(node.segment);
     std::vector<CCourseInfo*> plans, ofSubject;
     for (CCourseInfo* plan : own->second)
@@ -385,8 +397,8 @@ CReverseImporter::OwnPlanMatch CReverseImporter::MatchOwnPlan(const CClassInfo& 
     if (m_layout->TeachersFirst()) {
         // The teachers (and room) alone.
         for (CCourseInfo* plan : plans)
-            if (!lesson.teachers.empty())
-                tryPlan(plan, lesson.teachers, lesson.room);
+            if (!named.empty())
+                tryPlan(plan, named, lesson.room);
     } else if (ofSubject.empty()) {
         // A subject the class is not taught, named where the sheet's layout names subjects: the
         // import plans it for the class beside its plans, and the preview names the plan. A line
@@ -398,11 +410,18 @@ CReverseImporter::OwnPlanMatch CReverseImporter::MatchOwnPlan(const CClassInfo& 
         return match;
     } else {
         for (CCourseInfo* plan : ofSubject)
-            tryPlan(plan, lesson.teachers, lesson.room);
+            tryPlan(plan, named, lesson.room);
         // A sheet of no layout of the program's: a second line of one name may be the room alone.
-        if (m_layout->cells == MasterLayout::kGrammar && fits.empty() && lesson.room.empty() && lesson.teachers.size() == 1)
+        if (m_layout->cells == MasterLayout::kGrammar && fits.empty() && lesson.room.empty() && named.size() == 1)
             for (CCourseInfo* plan : ofSubject)
-                tryPlan(plan, {}, WithoutSeat(lesson.teachers.front()));
+                tryPlan(plan, {}, WithoutSeat(named.front()));
+        // The subject with teachers none of its plans has: a plan of its own beside them where the
+        // sheet is read so. A cell naming one of them stays the plan's.
+        if (fits.empty() && m_layout->NamesSubject(text) && TeachesNone(m_task, ofSubject, named)) {
+            match.kind = OwnPlanMatch::Kind::Beside;
+            match.why = "没有与之相符的教学计划";
+            return match;
+        }
     }
     if (fits.size() == 1) {
         match.kind = OwnPlanMatch::Kind::Found;
@@ -419,6 +438,33 @@ CReverseImporter::OwnPlanMatch CReverseImporter::MatchOwnPlan(const CClassInfo& 
         match.why += (i ? "、" : "") + m_task.GetCourseDesc(fits[i].first);
     match.why += "）";
     return match;
+}
+
+// One reading for the whole sheet: a lesson of a subject its class is planned, naming teachers none
+// of the subject's plans has, is a plan of its own beside them (as the sheet's own plans are made)
+// where most such lessons of the sheet are the task's plans' (an edited sheet of the school); a
+// sheet of other teachers throughout (another school's) would plan the school twice, and is left
+// cell by cell.
+void CReverseImporter::DecidePlansBeside()
+{
+    int found = 0, beside = 0;
+    for (const MasterClassRow& row : m_sheet.ClassRows()) {
+        const auto* cls = static_cast<const CClassInfo*>(m_task.GetClassInfoList().FindByName(row.name));
+        if (!cls)
+            continue;
+        ForEachCell(m_task.GetSchoolStructure(), m_selfStudyShown, row.cells, [&](const tagTABLE_NODE& node, const std::string& cell) {
+            if (!Misfit(row.name, node, cell).empty())
+                return;
+            for (const CellPart& part : CellParts(cell)) {
+                if (part.text.empty() || m_layout->IsActivity(m_task, *m_names, part.text, part.half))
+                    continue;
+                const OwnPlanMatch::Kind kind = MatchOwnPlan(*cls, node, part.text).kind;
+                found += kind == OwnPlanMatch::Kind::Found;
+                beside += kind == OwnPlanMatch::Kind::Beside;
+            }
+        });
+    }
+    m_plansBeside = found > beside;
 }
 
 // A lesson of a plan the task has: placed where the plan still counts one, never beyond its count.
@@ -646,12 +692,13 @@ void CReverseImporter::ImportCell(const std::string& className, int day, int seg
         return ImportActivity(cls, node, text);
     if (m_layout->Read(text).subject.empty() && !m_layout->TeachersFirst())
         return;
-    // Into a task that plans the class, the cell fills one of its plans or nothing.
+    // Into a task that plans the class, the cell fills one of its plans, or makes one of another
+    // teacher where the sheet is the task's, or nothing.
     const OwnPlanMatch match = MatchOwnPlan(cls, node, text);
     if (match.kind == OwnPlanMatch::Kind::Found)
         return PlaceOwnLesson(cls, node, half, match, text);
     auto refuse = [&](const std::string& why) { Refuse(cls.GetName(), node, why, text); };
-    if (match.kind == OwnPlanMatch::Kind::Unmatched)
+    if (match.kind == OwnPlanMatch::Kind::Unmatched || (match.kind == OwnPlanMatch::Kind::Beside && !m_plansBeside))
         return refuse(match.why);
     // A sheet of teachers alone names no subject to plan.
     if (m_layout->TeachersFirst())

@@ -107,6 +107,7 @@ private:
     std::string PartnerWithout(const tagTABLE_NODE& node, int half, const CCourseInfo& plan) const;
     void IndexPlans();
     void FindCombinedGroups();
+    void DecidePlansBeside();
 
     CScheduleTask& m_task;
     const CMasterSheet& m_sheet;
@@ -134,6 +135,8 @@ private:
     std::vector<std::string> m_madeClasses;
     std::vector<std::string> m_madeFixedTimes;
     bool m_selfStudyShown = true;
+    // Whether a lesson of a planned subject with other teachers makes a plan beside (DecidePlansBeside).
+    bool m_plansBeside = false;
     // The combined classes the sheet shows, and each of their cells by class and slot.
     std::map<std::string, std::unique_ptr<CombinedGroup>> m_groups;
     std::map<std::string, CombinedGroup*> m_groupOfCell;

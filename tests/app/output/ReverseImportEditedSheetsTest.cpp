@@ -187,11 +187,73 @@ struct EditedSheet {
     bool otherSchool = false;
     Outcome outcome = Outcome::Imported;
     TABLE_TYPE kind = TABLE_CLASS;  // the master's kind
+    // Every lesson of the sheet comes back into the school cleared, and none is left unless said.
+    bool whole = false;
+    // What the preview and the log never say of the sheet.
+    const char* notSaid = nullptr;
+    // The school changed before its export.
+    std::function<void(CScheduleTask&)> prepare = {};
 };
 
 void Set(Sheet& sheet, const std::string& className, const tagTABLE_NODE& slot, CellValue value)
 {
     sheet.data.Set(sheet.Row(className), sheet.Column(slot), std::move(value));
+}
+
+// Each two-character teacher's name in every line padded to three characters with a full-width
+// blank, as offices line names up ("刘　强 孙　丽": two teachers of a combined lesson).
+void PadTeachers(Sheet& sheet)
+{
+    sheet.EveryLine([](std::string line) {
+        for (const std::string name : {"刘强", "孙丽", "赵琝", "高原", "王芳"})
+            for (std::size_t at = line.find(name); at != std::string::npos; at = line.find(name, at + 1))
+                line.insert(at + 3, "\u3000");
+        return line;
+    });
+}
+
+// The school's teachers named by number, 1001 on.
+void NumberTeachers(CScheduleTask& task)
+{
+    int number = 1001;
+    for (CTeacherInfo* teacher : ObjectsInOrder<CTeacherInfo>(task.GetTeacherInfoList())) {
+        teacher->SetName(std::to_string(number));
+        teacher->SetShortName(std::to_string(number++));
+    }
+    EXPECT_TRUE(task.SaveInputData());
+}
+
+// Teachers 王 and 芳 beside 王芳: "王　芳" fits two cuts of the school's names.
+void AddTeachersOfOneCharacter(CScheduleTask& task)
+{
+    CZemObjectList& teachers = task.GetTeacherInfoList();
+    for (const char* name : {"王", "芳"}) {
+        auto* teacher = new CTeacherInfo;
+        teacher->SetId(std::string("one-") + name);
+        teacher->SetName(name);
+        teacher->SetShortName(name);
+        teacher->SetIndex(teachers.GetCount());
+        teachers.Add(teacher);
+    }
+    EXPECT_TRUE(task.SaveInputData());
+}
+
+// A second table below the school's: a gap, its heading, its own title rows ("星期", "节次" where
+// the class names stand) and a class row of the first.
+void AddSecondTable(Sheet& sheet)
+{
+    const SheetData first = sheet.data;
+    const int heading = first.LastRow() + 2;
+    const int classRow = sheet.Row("初一(1)班");
+    for (int column = 2; column <= first.LastColumn(); ++column) {
+        sheet.data.Set(heading + 1, column, first.Value(1, column));
+        sheet.data.Set(heading + 2, column, first.Value(2, column));
+        sheet.data.Set(heading + 3, column, first.Value(classRow, column));
+    }
+    sheet.Write(heading, 1, "初一年级课程表（二）");
+    sheet.Write(heading + 1, 1, "星期");
+    sheet.Write(heading + 2, 1, "节次");
+    sheet.Write(heading + 3, 1, "初一(1)班");
 }
 
 const EditedSheet kEditedSheets[] = {
@@ -244,9 +306,11 @@ const EditedSheet kEditedSheets[] = {
      [](Sheet& sheet) { sheet.AddClass("初一(9)班", {{HandMadeSchool::kClosed, "班会"}}); }, ""},
     // Names as input methods and web pages leave them: the task's own, nothing made, every lesson back.
     {"every name ending with a full-width blank", 0,
-     [](Sheet& sheet) { sheet.EveryLine([](const std::string& line) { return line + "\u3000"; }); }, ""},
+     [](Sheet& sheet) { sheet.EveryLine([](const std::string& line) { return line + "\u3000"; }); }, "", false,
+     Outcome::Imported, TABLE_CLASS, true},
     {"every name ending with a no-break blank", 1,
-     [](Sheet& sheet) { sheet.EveryLine([](const std::string& line) { return "\u00a0" + line + "\u00a0"; }); }, ""},
+     [](Sheet& sheet) { sheet.EveryLine([](const std::string& line) { return "\u00a0" + line + "\u00a0"; }); }, "",
+     false, Outcome::Imported, TABLE_CLASS, true},
     {"two-character teachers lined up with a full-width blank", 5,
      [](Sheet& sheet) {
          sheet.EveryLine([](const std::string& line) {
@@ -256,17 +320,38 @@ const EditedSheet kEditedSheets[] = {
              return line;
          });
      },
-     ""},
+     "", false, Outcome::Imported, TABLE_CLASS, true},
+    // Names cut where the task's names fit: two padded teachers of a combined lesson are two.
+    {"two teachers of a combined lesson, each padded with a full-width blank", 0, PadTeachers, "", false,
+     Outcome::Imported, TABLE_CLASS, true},
+    {"two teachers of a combined lesson, each padded with a full-width blank", 4, PadTeachers, "", false,
+     Outcome::Imported, TABLE_CLASS, true},
+    {"a padded name the school's names cut two ways", 5,
+     [](Sheet& sheet) { sheet.Write("初一(1)班", kMonday1, "王\u3000芳"); }, "分不清是哪几位教师", false, Outcome::Imported,
+     TABLE_CLASS, false, nullptr, AddTeachersOfOneCharacter},
+    // A number is a name where the task holds an object of that name.
+    {"teachers named by number", 1, {}, "", false, Outcome::Imported, TABLE_CLASS, true, nullptr, NumberTeachers},
+    {"teachers named by number", 5, {}, "", false, Outcome::Imported, TABLE_CLASS, true, nullptr, NumberTeachers},
+    // One table a sheet: the second's title rows are named and left, never made classes.
+    {"a second table below the first", 1, AddSecondTable, "行起是另一张课表（“初一年级课程表（二）”“星期”“节次”）", false,
+     Outcome::Imported, TABLE_CLASS, true, "正在导入 星期"},
+    // A subject the class has, with another teacher, where the layout names both: Part's plan made.
+    {"a planned subject given a new teacher", 1, [](Sheet& sheet) { sheet.Write("初一(1)班", kMonday1, "语\n新老师"); },
+     "新老师", false, Outcome::Makes},
+    // Two rows joined with a full-width bar are no name.
+    {"a cell of two subjects joined with a full-width bar", 3,
+     [](Sheet& sheet) { sheet.Write("初一(1)班", kMonday1, "语｜数"); }, "名称中有全角的“｜”"},
     // A character no one sees would make a twin of the school's class or subject: left, said at its place.
     {"a class's name with characters no one sees", 1,
      [](Sheet& sheet) { sheet.Write(sheet.Row("初一(3)班"), 1, "初一(3)\u200b班\u202e"); },
      "班级名称“初一(3)班”含有看不见的字符（"},
     {"a lesson with a character no one sees", 1, [](Sheet& sheet) { sheet.Write("初一(1)班", kMonday1, "语\u200b\n王芳"); },
      "含有看不见的字符（"},
+    // The button sets the teaching time; it cannot change the order of the days.
     {"Monday and Tuesday exchanged with their titles", 1, [](Sheet& sheet) { sheet.MoveDay(0, 1); },
-     "各天的顺序是：星期二、星期一、星期三", false, Outcome::Refused},
+     "各天的顺序是：星期二、星期一、星期三", false, Outcome::Refused, TABLE_CLASS, false, "按钮"},
     {"Monday moved after Friday", 3, [](Sheet& sheet) { sheet.MoveDay(0, 4); },
-     "当前排课任务是：星期一、星期二、星期三、星期四、星期五", false, Outcome::Refused},
+     "当前排课任务是：星期一、星期二、星期三、星期四、星期五", false, Outcome::Refused, TABLE_CLASS, false, "按钮"},
     {"a period column put into Wednesday", 1, [](Sheet& sheet) { sheet.InsertPeriod(2); }, "星期三有", false,
      Outcome::Refused},
     {"a period column taken out of Thursday", 1, [](Sheet& sheet) { sheet.DeletePeriod(3); }, "星期四有", false,
@@ -278,10 +363,11 @@ const EditedSheet kEditedSheets[] = {
                  sheet.Write(row, column, "");
      },
      "没有班级的课表", false, Outcome::Refused},
-    {"the school's teachers' master", 1, {}, "教师总课表", false, Outcome::Refused, TABLE_TEACHER},
-    {"the school's rooms' master", 0, {}, "教室总课表", false, Outcome::Refused, TABLE_ROOM},
+    // Another kind of master is refused as what it is, never first described as classes.
+    {"the school's teachers' master", 1, {}, "教师总课表", false, Outcome::Refused, TABLE_TEACHER, false, "班级有"},
+    {"the school's rooms' master", 0, {}, "教室总课表", false, Outcome::Refused, TABLE_ROOM, false, "班级有"},
     {"the school's teachers' master of classes alone, its sheet renamed", 5,
-     [](Sheet& sheet) { sheet.data.name = "Sheet1"; }, "教师", false, Outcome::Refused, TABLE_TEACHER},
+     [](Sheet& sheet) { sheet.data.name = "Sheet1"; }, "教师", false, Outcome::Refused, TABLE_TEACHER, false, "班级有"},
     {"another school's master, subject and teacher and room", 0, {}, "", true},
     {"another school's master, subject and teacher", 1, {}, "", true},
     {"another school's master, subject and room", 2, {}, "", true},
@@ -360,6 +446,8 @@ void ImportEditedSheet(const EditedSheet& row, Target target)
     HandMadeSchool& written = other ? *other : school;
     Sheet sheet{{}, written.task};
     std::string reason;
+    if (row.prepare)
+        row.prepare(written.task);
     ASSERT_TRUE(zem::workbook::ReadWorkbookSheet(written.Export(true, row.cells, row.kind), sheet.data, reason)) << reason;
     if (row.edit)
         row.edit(sheet);
@@ -400,6 +488,9 @@ void ImportEditedSheet(const EditedSheet& row, Target target)
     if (row.outcome == Outcome::Refused) {
         EXPECT_FALSE(judged.ready) << judged.text;
         EXPECT_NE(judged.text.find(row.said), std::string::npos) << judged.text;
+        if (row.notSaid) {
+            EXPECT_EQ(judged.text.find(row.notSaid), std::string::npos) << judged.text;
+        }
         return;
     }
     ASSERT_TRUE(judged.ready) << judged.text;
@@ -411,6 +502,10 @@ void ImportEditedSheet(const EditedSheet& row, Target target)
 
     // An edited cell is left, named; the rest of the sheet goes in.
     EXPECT_EQ(result.error, "");
+    if (row.notSaid) {
+        EXPECT_EQ(judged.text.find(row.notSaid), std::string::npos) << judged.text;
+        EXPECT_FALSE(Mentions(said, row.notSaid)) << testing::PrintToString(said);
+    }
     // The forecast is the result: what is made, the cells left, the counts.
     const zem::import::ReverseImportResult& forecast = judged.forecast;
     EXPECT_EQ(forecast.made.Text(), result.made.Text());
@@ -469,7 +564,10 @@ void ImportEditedSheet(const EditedSheet& row, Target target)
         EXPECT_TRUE(made.IsEmpty()) << made.Text();
     }
     if (target == Target::Cleared && row.outcome == Outcome::Makes) {
-        EXPECT_EQ(made.subjects, std::vector<std::string>{row.said}) << made.Text() << testing::PrintToString(said);
+        // What it names new: a subject, or a teacher of a subject the class has.
+        EXPECT_TRUE(made.subjects == std::vector<std::string>{row.said} ||
+                    (made.subjects.empty() && made.teachers == std::vector<std::string>{row.said}))
+            << made.Text() << testing::PrintToString(said);
         EXPECT_FALSE(made.plans.empty()) << made.Text();
     }
     // Another school's teachers are not the school's: into it, nothing of theirs is made.
@@ -489,11 +587,22 @@ void ImportEditedSheet(const EditedSheet& row, Target target)
         EXPECT_EQ(ClassLessonsOnDay(after, 3), ClassLessonsOnDay(school.task, 3));
     }
     // A sheet whose every cell is the school's own comes back whole.
-    if (target == Target::Cleared && std::string(row.what).find("blank") != std::string::npos) {
-        EXPECT_EQ(result.tally.refused, 0) << testing::PrintToString(said);
+    if (target == Target::Cleared && row.whole) {
+        if (!*row.said) {
+            EXPECT_EQ(result.tally.refused, 0) << testing::PrintToString(said);
+        }
+        EXPECT_EQ(result.tally.unplaced, 0) << said.back();
         for (int day = 0; day < 5; ++day)
             EXPECT_EQ(ClassLessonsOnDay(after, day), ClassLessonsOnDay(school.task, day)) << day;
     }
+    // Into a new task its teachers are the school's as the sheet names them, or a class's teacher of a subject.
+    if (target == Target::NewTask && row.whole)
+        for (const std::string& name : made.teachers) {
+            bool ours = name.rfind("初一(", 0) == 0;
+            for (const CTeacherInfo* teacher : ObjectsInOrder<CTeacherInfo>(school.task.GetTeacherInfoList()))
+                ours = ours || teacher->GetName() == name || teacher->GetShortName() == name;
+            EXPECT_TRUE(ours) << name << " is no teacher of the school";
+        }
 
     const Figures now = FiguresOf(after);
     std::printf("[figures] %s, %s, %s: plans %d→%d, teachers %d→%d, subjects %d→%d, fixed times %d→%d, records %d→%d\n",

@@ -44,6 +44,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -172,7 +173,8 @@ TEST(ReverseImportPreview, SaysWhatTheSheetLeavesOutAndTheEndCountsIt)
     morning->SetType(COURSE_TYPE_MORNING_READING);
     task->GetSelfStudyInfoList().Add(morning);
     CTaskHelper(task.get()).ClearTimetables(CTaskHelper::kClearAll, {});
-    // Placed, found in place, refused for a plan that counts no more, and named as no plan of the class.
+    // Placed, found in place, refused for a plan that counts no more, and a plan of its own for another
+    // teacher of a subject the class is planned, as a sheet of the task's plans shows it.
     const CMasterSheet again(Across(5, 8, {{"高一1班", {"语文\n张三", "数学\n李四", "", "语文\n张三", "数学\n王五"}}}));
     zem::import::CReverseImporter importer(*task, again, true);
     std::vector<std::string> log;
@@ -181,11 +183,19 @@ TEST(ReverseImportPreview, SaysWhatTheSheetLeavesOutAndTheEndCountsIt)
         importer.ImportClassRow(row.name, row.cells);
     const zem::import::ReverseImportTally tally = importer.Tally();
     // In halves, as the plans count lessons.
-    EXPECT_EQ(tally.placed, 4);
-    EXPECT_EQ(tally.refused, 2) << testing::PrintToString(log);
+    EXPECT_EQ(tally.placed, 6);
+    EXPECT_EQ(tally.refused, 1) << testing::PrintToString(log);
     EXPECT_EQ(tally.unplaced, 6);
     EXPECT_EQ(zem::import::ReverseImportDoneText(tally, {}),
-              "反导入完成\n\n放入课表 2 节课，没有导入 2 处（原因见反导入日志）；教学计划中还有 3 节课没有排入课表");
+              "反导入完成\n\n放入课表 3 节课，没有导入 1 处（原因见反导入日志）；教学计划中还有 3 节课没有排入课表");
+    const CZemObject* other = task->GetTeacherInfoList().FindByName("王五");
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(static_cast<int>(std::count_if(task->GetCourseInfoList().begin(), task->GetCourseInfoList().end(),
+                                             [&](const auto& entry) {
+                                                 return static_cast<const CCourseInfo*>(entry.second)->GetTeacherId() ==
+                                                        other->GetId();
+                                             })),
+              1);
 }
 
 TEST(ReverseImportPreview, ATitleRowAboveAndAnEmptyColumnBesideAreSkipped)
