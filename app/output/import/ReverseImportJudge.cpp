@@ -294,7 +294,7 @@ namespace {
 // "初一(1)班", "七年级三班").
 bool LooksLikeClass(const CScheduleTask& task, const std::string& name)
 {
-    if (task.GetClassInfoList().FindByName(name))
+    if (FindByImportedName(task.GetClassInfoList(), name))
         return true;
     const std::string ending = "班";
     if (name.size() <= ending.size() || name.compare(name.size() - ending.size(), ending.size(), ending) != 0)
@@ -326,7 +326,7 @@ std::string OtherMasterText(const CScheduleTask& task, const CMasterSheet& sheet
     const MasterNames names(task);
     std::vector<std::string> classes, teachers, rooms;
     for (const std::string& name : preview.classes) {
-        if (task.GetClassInfoList().FindByName(name))
+        if (FindByImportedName(task.GetClassInfoList(), name))
             classes.push_back(name);
         else if (MasterNames::Find(task.GetTeacherInfoList(), names.teachers, name))
             teachers.push_back(name);
@@ -367,7 +367,8 @@ std::string OtherMasterText(const CScheduleTask& task, const CMasterSheet& sheet
 
 namespace {
 
-// By class name, the kinds and subjects (by name and short name) of the plans the task has.
+// By the key of a class's name, the kinds and subjects (by the keys of name and short name) of the
+// plans the task has.
 std::map<std::string, std::set<std::string>> PlannedSubjects(const CScheduleTask& task)
 {
     std::map<std::string, std::set<std::string>> planned;
@@ -379,7 +380,8 @@ std::map<std::string, std::set<std::string>> PlannedSubjects(const CScheduleTask
             if (!cls || !subject)
                 continue;
             const std::string kind = std::to_string(plan->GetType()) + '\t';
-            planned[cls->GetName()].insert({kind + subject->GetName(), kind + subject->GetShortName()});
+            planned[zem::NameKey(cls->GetName())].insert(
+                {kind + zem::NameKey(subject->GetName()), kind + zem::NameKey(subject->GetShortName())});
         }
     return planned;
 }
@@ -404,12 +406,12 @@ MasterAdditions CountMasterAdditions(const CScheduleTask& task, const CMasterShe
     for (const MasterClassRow& row : sheet.ClassRows()) {
         if (!UnreadableText(row.name).empty())
             continue;
-        if (!task.GetClassInfoList().FindByName(row.name))
+        if (!FindByImportedName(task.GetClassInfoList(), row.name))
             classes.insert(row.name);
         // A sheet of teachers alone names no subject to plan: it makes nothing.
         if (layout.TeachersFirst())
             continue;
-        const auto plannedOfClass = planned.find(row.name);
+        const auto plannedOfClass = planned.find(zem::NameKey(row.name));
         ForEachCell(task.GetSchoolStructure(), selfStudyShown, row.cells, [&](const tagTABLE_NODE& node, const std::string& cell) {
             if (!CellMisfit(layout, task, names, cell).empty())
                 return;
@@ -421,7 +423,7 @@ MasterAdditions CountMasterAdditions(const CScheduleTask& task, const CMasterShe
                     continue;
                 // A lesson of a subject the class is planned fills one of its plans or is refused.
                 if (plannedOfClass != planned.end() &&
-                    plannedOfClass->second.count(std::to_string(KindOfSegment(node.segment)) + '\t' + lesson.subject))
+                    plannedOfClass->second.count(std::to_string(KindOfSegment(node.segment)) + '\t' + zem::NameKey(lesson.subject)))
                     continue;
                 std::string key = row.name + '\t' + lesson.subject + '\t' + lesson.room + '\t' +
                                   std::to_string(KindOfSegment(node.segment));
