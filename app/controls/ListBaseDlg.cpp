@@ -427,10 +427,10 @@ bool CListBaseDlg::Validate(const CPageRow* cells, CPageNotify* notify)
         const std::string other = m_list->GetItemText(row, 1);
         if (zem::NameKey(other) != key)
             continue;
-        // The name the list holds is said too where it is written otherwise ("初一(１)班").
+        // The name the list holds is said too where it is written with other characters ("初一(１)班").
         std::string shown = other;
         NormalizeName(shown);
-        return refuse(shown == name ? zem::Format("%s 已存在", name.c_str())
+        return refuse(zem::EqualsNoCase(shown, name) ? zem::Format("%s 已存在", name.c_str())
                                     : zem::Format("%s 已存在（“%s”）", name.c_str(), other.c_str()),
                       false);
     }
