@@ -1,5 +1,7 @@
 #include "base/ZemObject.h"
 
+#include "platform/NameText.h"
+
 #include <algorithm>
 #include <unordered_set>
 
@@ -69,19 +71,28 @@ bool CZemObjectList::Add(CZemObject* object)
         delete replaced;
     }
     m_ids[object->GetId()] = object;
-    m_names[object->GetName()] = object;
     Keys& keys = m_keys[object];
     Remember(keys.ids, object->GetId());
-    Remember(keys.names, object->GetName());
+    RememberName(object, keys);
     return true;
+}
+
+void CZemObjectList::RememberName(CZemObject* object, Keys& keys)
+{
+    m_names[object->GetName()] = object;
+    Remember(keys.names, object->GetName());
+    std::string key = zem::NameKey(object->GetName());
+    if (std::find(keys.nameKeys.begin(), keys.nameKeys.end(), key) == keys.nameKeys.end()) {
+        m_nameKeys.emplace(key, object);
+        keys.nameKeys.push_back(std::move(key));
+    }
 }
 
 bool CZemObjectList::Modify(CZemObject* object)
 {
     if (!object || Find(object->GetId()) != object)
         return false;
-    m_names[object->GetName()] = object;
-    Remember(m_keys[object].names, object->GetName());
+    RememberName(object, m_keys[object]);
     return true;
 }
 
@@ -95,6 +106,23 @@ CZemObject* CZemObjectList::FindByName(const std::string& name) const
 {
     auto it = m_names.find(name);
     return it == m_names.end() ? nullptr : it->second;
+}
+
+std::vector<CZemObject*> CZemObjectList::FindAllNamedAlike(std::string_view name) const
+{
+    std::vector<CZemObject*> alike;
+    const std::string key = zem::NameKey(name);
+    if (key.empty())
+        return alike;
+    const auto [first, last] = m_nameKeys.equal_range(key);
+    for (auto it = first; it != last; ++it)
+        // A name the object had before a rename no longer names it.
+        if (zem::NameKey(it->second->GetName()) == key)
+            alike.push_back(it->second);
+    std::sort(alike.begin(), alike.end(), [](const CZemObject* a, const CZemObject* b) {
+        return a->GetIndex() != b->GetIndex() ? a->GetIndex() < b->GetIndex() : a->GetId() < b->GetId();
+    });
+    return alike;
 }
 
 std::string CZemObjectList::GetObjectName(const std::string& id) const
@@ -162,6 +190,7 @@ bool CZemObjectList::RemoveAll()
         owned.insert(object);
     m_ids.clear();
     m_names.clear();
+    m_nameKeys.clear();
     m_keys.clear();
     for (CZemObject* object : owned)
         delete object;
@@ -181,6 +210,14 @@ void CZemObjectList::Detach(const CZemObject* object)
     };
     drop(m_ids, keys->second.ids);
     drop(m_names, keys->second.names);
+    for (const std::string& key : keys->second.nameKeys) {
+        const auto [first, last] = m_nameKeys.equal_range(key);
+        for (auto it = first; it != last; ++it)
+            if (it->second == object) {
+                m_nameKeys.erase(it);
+                break;
+            }
+    }
     m_keys.erase(keys);
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -101,6 +102,9 @@ public:
 
     CZemObject* Find(const std::string& id) const;
     CZemObject* FindByName(const std::string& name) const;
+    // The objects whose current names are one with `name` as names are compared (zem::NameKey:
+    // blanks, full-width forms, ASCII case aside), in display order.
+    std::vector<CZemObject*> FindAllNamedAlike(std::string_view name) const;
     std::string GetObjectName(const std::string& id) const;
     std::string GetObjectId(const std::string& name) const;
 
@@ -127,13 +131,16 @@ private:
     struct Keys {
         std::vector<std::string> ids;
         std::vector<std::string> names;
+        std::vector<std::string> nameKeys;
     };
+    void RememberName(CZemObject* object, Keys& keys);
 
     // Drops every entry of both maps that points at the object.
     void Detach(const CZemObject* object);
 
     Map m_ids;
     Map m_names;
+    std::unordered_multimap<std::string, CZemObject*> m_nameKeys;
     std::unordered_map<const CZemObject*, Keys> m_keys;
 };
 

@@ -18,18 +18,44 @@ struct Named {
     const char* name;
 };
 
-// The hidden characters by their names, for a message the user can act on.
-constexpr std::array<Named, 9> kHidden = {{
+// The characters a name may not hold, by their names, for a message the user can act on: each is
+// unseen on the screen (or no character at all), so two names that differ by one look alike, and
+// the task's files could not keep some of them (GBK has none; XML forbids U+FFFE and U+FFFF; the
+// converter would drop a tag character unsaid).
+constexpr std::array<Named, 29> kHidden = {{
     {0x200B, 0x200B, "零宽空格"},
     {0x200C, 0x200D, "零宽连接符"},
     {0x2060, 0x2060, "零宽连接符"},
     {0xFEFF, 0xFEFF, "零宽空格"},
     {0x200E, 0x200F, "文字方向标记"},
+    {0x061C, 0x061C, "文字方向标记"},
     {0x202A, 0x202E, "文字方向控制符"},
     {0x2066, 0x2069, "文字方向控制符"},
     {0x00, 0x1F, "控制字符"},
     {0x7F, 0x9F, "控制字符"},
+    {0x00AD, 0x00AD, "软连字符"},
+    {0x034F, 0x034F, "组合连接符"},
+    {0x115F, 0x1160, "填充符"},
+    {0x3164, 0x3164, "填充符"},
+    {0xFFA0, 0xFFA0, "填充符"},
+    {0x17B4, 0x17B5, "不显示的元音符"},
+    {0x180B, 0x180F, "蒙古文格式控制符"},
+    {0x2028, 0x2028, "行分隔符"},
+    {0x2029, 0x2029, "段分隔符"},
+    {0x2061, 0x2064, "不可见运算符"},
+    {0x206A, 0x206F, "格式控制符"},
+    {0xFE00, 0xFE0F, "异体字选择符"},
+    {0xE0100, 0xE01EF, "异体字选择符"},
+    {0xFFF9, 0xFFFB, "注音控制符"},
+    {0x1BCA0, 0x1BCA3, "格式控制符"},
+    {0x1D173, 0x1D17A, "格式控制符"},
+    {0xE0000, 0xE007F, "标签字符"},
+    {0xFDD0, 0xFDEF, "非字符"},
+    {0xD800, 0xDFFF, "代理码位"},
 }};
+
+// U+FFFE and U+FFFF of every plane are no characters either.
+constexpr Named kPlaneEnd{0xFFFE, 0x10FFFF, "非字符"};
 
 const Named* HiddenEntry(char32_t c)
 {
@@ -38,7 +64,7 @@ const Named* HiddenEntry(char32_t c)
     for (const Named& entry : kHidden)
         if (c >= entry.first && c <= entry.last)
             return &entry;
-    return nullptr;
+    return (c & 0xFFFE) == 0xFFFE ? &kPlaneEnd : nullptr;
 }
 
 // Offset of the first character of the text the test holds for, or npos; bytes that are no
@@ -118,6 +144,36 @@ std::string RemoveBlanks(std::string_view text)
         }
     }
     return kept;
+}
+
+std::string NameKey(std::string_view name)
+{
+    std::string key;
+    key.reserve(name.size());
+    for (std::size_t pos = 0, length = 0; pos < name.size(); pos += length) {
+        const long c = Utf8CodePoint(name, pos, length);
+        if (c < 0) {
+            key.append(name.substr(pos, length));
+            continue;
+        }
+        auto ascii = static_cast<char32_t>(c);
+        // What an input method types in its full-width mode ("（１）") is the ASCII character.
+        if (ascii >= 0xFF01 && ascii <= 0xFF5E)
+            ascii -= 0xFEE0;
+        if (IsBlankChar(ascii))
+            continue;
+        if (ascii >= 0x80) {
+            key.append(name.substr(pos, length));
+            continue;
+        }
+        key += static_cast<char>(ascii >= 'A' && ascii <= 'Z' ? ascii - 'A' + 'a' : ascii);
+    }
+    return key;
+}
+
+bool SameName(std::string_view a, std::string_view b)
+{
+    return NameKey(a) == NameKey(b);
 }
 
 std::string FirstHiddenChar(std::string_view text)

@@ -1,8 +1,10 @@
 #pragma once
 // How a name is read wherever it comes from (a sheet's cell, a page's field, a dialog): blanks of
-// every width are trimmed at its ends and do not tell two names apart inside it; characters no one
-// can see (zero width, direction marks) and control characters are refused where they are read. And
-// the characters XML 1.0 forbids, which no file of the program ever holds, as text or reference.
+// every width are trimmed at its ends; two names are one when they differ only by blanks and line
+// breaks, by the full-width form of an ASCII character or by ASCII case (NameKey); characters no
+// one can see (zero width, direction marks, non-characters) and control characters are refused
+// where they are read, by one list. And the characters XML 1.0 forbids, which no file of the
+// program ever holds, as text or reference.
 #include <string>
 #include <string_view>
 
@@ -12,7 +14,10 @@ namespace zem {
 // U+202F, U+205F, U+3000.
 bool IsBlankChar(char32_t c);
 // A character a name may not hold: zero width (U+200B..U+200D, U+2060, U+FEFF), direction
-// (U+200E, U+200F, U+202A..U+202E, U+2066..U+2069), or a C0 or C1 control that is no blank.
+// (U+061C, U+200E, U+200F, U+202A..U+202E, U+2066..U+2069), a C0 or C1 control that is no blank,
+// the line and paragraph separators, the soft hyphen, fillers, variation selectors, other format
+// characters no one sees, tag characters (U+E0000..U+E007F) and non-characters (U+FDD0..U+FDEF,
+// U+FFFE and U+FFFF of every plane).
 bool IsHiddenChar(char32_t c);
 // A character XML 1.0 allows neither as text nor as a reference: a C0 control but tab, line feed
 // and carriage return; U+FFFE, U+FFFF; a surrogate.
@@ -22,6 +27,12 @@ bool IsXmlForbiddenChar(char32_t c);
 std::string TrimBlanks(std::string_view text);
 // The text without any blank: names equal in this form are one name.
 std::string RemoveBlanks(std::string_view text);
+
+// The key two names are compared by: without blanks and line breaks, U+FF01..U+FF5E read as the
+// ASCII character they are the full-width form of, ASCII letters in lower case. Equal keys are one
+// name; what is stored keeps the form it was typed in.
+std::string NameKey(std::string_view name);
+bool SameName(std::string_view a, std::string_view b);
 
 // The first hidden character of the text, described for a message ("零宽空格 U+200B"); empty when
 // it holds none.

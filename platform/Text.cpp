@@ -178,11 +178,27 @@ bool GbkToUtf8(std::string_view gbk, std::string& out) { return FromGbk().Conver
 
 bool Gb18030ToUtf8(std::string_view gb18030, std::string& out) { return FromGb18030().Convert(gb18030, out); }
 
-bool Utf8ToGbk(std::string_view utf8, std::string& out) { return ToGbk().Convert(utf8, out); }
+namespace {
+// The converter passes over a tag character (U+E0000..U+E007F, UTF-8 F3 A0 80..81 xx) as though
+// it were not there: GBK holds none, so a text with one does not convert.
+bool HoldsTagChar(std::string_view utf8)
+{
+    return utf8.find("\xF3\xA0\x80") != std::string_view::npos || utf8.find("\xF3\xA0\x81") != std::string_view::npos;
+}
+}  // namespace
+
+bool Utf8ToGbk(std::string_view utf8, std::string& out)
+{
+    if (HoldsTagChar(utf8)) {
+        out.clear();
+        return false;
+    }
+    return ToGbk().Convert(utf8, out);
+}
 
 bool Utf8ToGbkWithCharRefs(std::string_view utf8, std::string& out)
 {
-    if (ToGbk().Convert(utf8, out))
+    if (Utf8ToGbk(utf8, out))
         return true;
     // Slow path, only for text with characters GBK lacks: convert character by character.
     out.clear();
@@ -205,7 +221,7 @@ bool Utf8ToGbkWithCharRefs(std::string_view utf8, std::string& out)
             out.clear();
             return false;
         }
-        if (cp >= 0x80 && !ToGbk().Convert(utf8.substr(pos, length), piece)) {
+        if (cp >= 0x80 && !Utf8ToGbk(utf8.substr(pos, length), piece)) {
             if (!flushRun(pos)) {
                 out.clear();
                 return false;
@@ -247,7 +263,7 @@ std::string GbkSortKey(std::string_view utf8)
 bool IsGbkRepresentable(std::string_view utf8)
 {
     std::string out;
-    return ToGbk().Convert(utf8, out);
+    return Utf8ToGbk(utf8, out);
 }
 
 std::u16string Utf8ToUtf16(std::string_view utf8)

@@ -15,6 +15,7 @@
 #include "base/TaskUndo.h"
 #include "base/ZemObject.h"
 #include "platform/Hooks.h"
+#include "platform/NameText.h"
 #include "platform/Text.h"
 #include "platform/gui/QtText.h"
 #include "table/UICore.h"
@@ -418,14 +419,20 @@ bool CListBaseDlg::Validate(const CPageRow* cells, CPageNotify* notify)
     if (name.empty())
         return refuse("名称不能为空", false);
 
+    const std::string key = zem::NameKey(name);
     const int excluded = (notify && notify->replace == 1) ? m_list->GetFirstSelected() : -1;
     for (int row = 0; row < m_list->GetItemCount(); ++row) {
         if (row == excluded)
             continue;
-        std::string other = m_list->GetItemText(row, 1);
-        NormalizeName(other);
-        if (zem::EqualsNoCase(other, name))
-            return refuse(zem::Format("%s 已存在", name.c_str()), false);
+        const std::string other = m_list->GetItemText(row, 1);
+        if (zem::NameKey(other) != key)
+            continue;
+        // The name the list holds is said too where it is written with other characters ("初一(１)班").
+        std::string shown = other;
+        NormalizeName(shown);
+        return refuse(zem::EqualsNoCase(shown, name) ? zem::Format("%s 已存在", name.c_str())
+                                    : zem::Format("%s 已存在（“%s”）", name.c_str(), other.c_str()),
+                      false);
     }
     return true;
 }

@@ -12,6 +12,7 @@
 #include "base/SchoolStructure.h"
 #include "base/ScheduleTask.h"
 #include "base/WeekCount.h"
+#include "platform/NameText.h"
 #include "platform/Text.h"
 #include "platform/gui/PopupMenu.h"
 #include "table/StructureTable.h"
@@ -182,6 +183,10 @@ void CTimeSlotPickerDlg::OnCommand(int id)
         if (input.DoModal() != zem::IDOK)
             return;
         ApplyActivity(input.m_name);
+        // The newest name comes first, and only once, however its blanks and widths were typed.
+        m_activityNames.erase(std::remove_if(m_activityNames.begin(), m_activityNames.end(),
+                                             [&](const std::string& each) { return zem::SameName(each, input.m_name); }),
+                              m_activityNames.end());
         m_activityNames.insert(m_activityNames.begin(), input.m_name);
         return;
     }

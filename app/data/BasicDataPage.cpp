@@ -61,9 +61,7 @@ std::set<std::string> CBasicDataPage::NormalizedNames(int skippedRow) const
     for (int row = 0; GetList() && row < GetList()->GetItemCount(); ++row) {
         if (row == skippedRow)
             continue;
-        std::string name = GetList()->GetItemText(row, 1);
-        NormalizeName(name);
-        names.insert(zem::ToLowerAscii(name));
+        names.insert(zem::NameKey(GetList()->GetItemText(row, 1)));
     }
     return names;
 }
@@ -78,10 +76,8 @@ std::string CBasicDataPage::CheckAddedRows(const std::vector<CPageRow>& rows, bo
     for (const CPageRow& row : rows) {
         if (row.empty())
             continue;
-        std::string name = row[0];
-        NormalizeName(name);
-        if (!name.empty())
-            names.insert(zem::ToLowerAscii(name));
+        if (std::string key = zem::NameKey(row[0]); !key.empty())
+            names.insert(std::move(key));
     }
     const std::size_t kept = static_cast<std::size_t>(GetList()->GetItemCount() - (replacedRow >= 0 ? 1 : 0));
     return CheckTaskLimitTotal(*m_limitKind, kept + names.size() - before);

@@ -72,8 +72,7 @@ protected:
     static bool ReadRow(const CPageRow& cells, CPageNotify* notify, const std::vector<std::string>& headings,
                         CPageRow& read);
 
-    // The names of the list's rows, normalised as imported names are.
-    // The page's names, normalised, but the one of `skippedRow`.
+    // The keys (zem::NameKey) of the page's names, but the one of `skippedRow`.
     std::set<std::string> NormalizedNames(int skippedRow = -1) const;
 
     std::string m_importTitle;

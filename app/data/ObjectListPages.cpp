@@ -6,6 +6,7 @@
 #include "app/shared/Vocabulary.h"
 #include "app/data/PromoteGradeDlg.h"
 #include "base/ScheduleTask.h"
+#include "platform/NameText.h"
 #include "platform/Hooks.h"
 #include "platform/Text.h"
 #include "platform/gui/ModalState.h"
@@ -335,9 +336,8 @@ std::string CRoomListPage::CheckAddedRows(const std::vector<CPageRow>& rows, boo
             places += static_cast<std::size_t>(capacity);
     std::set<std::string> names = NormalizedNames(replacedRow);
     for (const CPageRow& row : rows) {
-        std::string name = row.empty() ? std::string() : row[0];
-        NormalizeName(name);
-        if (row.size() > 2 && names.insert(zem::ToLowerAscii(name)).second && ParseRoomCapacity(row[2], &capacity))
+        const std::string key = row.empty() ? std::string() : zem::NameKey(row[0]);
+        if (row.size() > 2 && names.insert(key).second && ParseRoomCapacity(row[2], &capacity))
             places += static_cast<std::size_t>(capacity);
     }
     return CheckTaskLimitTotal(TaskObjectKind::RoomPlace, places);

@@ -76,11 +76,10 @@ int ToInt(const std::string& text)
 
 // A plan as an import compares it: class, subject, teacher and the kind that tells two plans of
 // theirs apart, normalised.
-std::string PlanRowKey(std::string className, std::string course, std::string teacher, const std::string& kind = {})
+std::string PlanRowKey(const std::string& className, const std::string& course, const std::string& teacher,
+                       const std::string& kind = {})
 {
-    for (std::string* name : {&className, &course, &teacher})
-        NormalizeName(*name);
-    return zem::ToLowerAscii(className + "#" + course + "#" + teacher + "#" + kind);
+    return zem::NameKey(className) + "#" + zem::NameKey(course) + "#" + zem::NameKey(teacher) + "#" + zem::ToLowerAscii(kind);
 }
 
 bool IsWholeNumber(const std::string& text)
@@ -615,11 +614,18 @@ zem::LRESULT CPlanListPage::OnPlanRow(CPageNotify* notify, const CPageRow* typed
     if (!ReadRow(*typedCells, notify, headings, known))
         return -1;
     const CPageRow* cells = &known;
-    known[0] = KnownName(m_classes, known[0]);
     const std::pair<int, CZemObjectList*> lists[] = {{0, &m_classes}, {m_col.course, &m_courses},
                                                      {m_col.teacher, &m_teachers}, {m_col.room, &m_rooms}};
+    auto kindOf = [&](int column) {
+        return column == 0 ? "班级" : column == m_col.course ? "课程" : column == m_col.teacher ? "教师" : "教室";
+    };
     for (const auto& [column, list] : lists) {
         std::string& cell = known[static_cast<std::size_t>(column)];
+        // Two of the task's objects the name fits alike: filing the plan under either would be a guess.
+        if (const std::string twins = TwinNamesRefusal(*list, cell, kindOf(column)); !twins.empty()) {
+            Refuse(notify, twins, false);
+            return -1;
+        }
         cell = KnownName(*list, cell);
     }
     // The names this row makes new objects of, which are stored normalised.
@@ -661,8 +667,7 @@ zem::LRESULT CPlanListPage::OnPlanRow(CPageNotify* notify, const CPageRow* typed
     // The import's report names what the row made besides its plan.
     if (result == 0)
         for (int column : created) {
-            const char* kind = column == 0 ? "班级" : column == m_col.course ? "课程" : column == m_col.teacher ? "教师" : "教室";
-            notify->made.emplace_back(kind, (*cells)[static_cast<std::size_t>(column)]);
+            notify->made.emplace_back(kindOf(column), (*cells)[static_cast<std::size_t>(column)]);
         }
     if (result == 0 && notify->typed && notify->typed->size() == cells->size())
         for (int column : created) {

@@ -7,6 +7,7 @@
 #include "app/shared/Strings.h"
 #include "app/shared/Vocabulary.h"
 #include "base/ConfigHost.h"
+#include "platform/NameText.h"
 #include "platform/Text.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/ReportList.h"
@@ -46,10 +47,10 @@ std::string FindPromotionRepeat(const std::vector<CPromotionRecord>& records)
 {
     for (std::size_t i = 0; i < records.size(); ++i) {
         for (std::size_t j = 0; j < i; ++j)
-            if (zem::EqualsNoCase(records[i].newName, records[j].newName))
+            if (zem::SameName(records[i].newName, records[j].newName))
                 return zem::Format("班级名称 %s 重复", records[i].newName.c_str());
         for (std::size_t j = 0; j < i; ++j)
-            if (zem::EqualsNoCase(records[i].newShortName, records[j].newShortName))
+            if (zem::SameName(records[i].newShortName, records[j].newShortName))
                 return zem::Format("班级简称 %s 重复", records[i].newShortName.c_str());
     }
     return {};

@@ -21,6 +21,7 @@
 #include "app/shared/SaveFailure.h"
 #include "base/ChangeCheck.h"
 #include "base/Segment.h"
+#include "platform/NameText.h"
 #include "platform/Text.h"
 #include "platform/gui/Desktop.h"
 #include "platform/gui/PopupMenu.h"
@@ -391,8 +392,10 @@ void CTeachingTimeDlg::OnRightClick(const tagTABLE_NODE& target)
         if (input.DoModal() != zem::IDOK)
             return;
         const std::string name = input.m_name;
-        // The newest name comes first, and only once.
-        m_activityNames.erase(std::remove(m_activityNames.begin(), m_activityNames.end(), name), m_activityNames.end());
+        // The newest name comes first, and only once, however its blanks and widths were typed.
+        m_activityNames.erase(std::remove_if(m_activityNames.begin(), m_activityNames.end(),
+                                             [&](const std::string& each) { return zem::SameName(each, name); }),
+                              m_activityNames.end());
         m_activityNames.insert(m_activityNames.begin(), name);
         ApplyActivity(name);
     } else if (command >= ID_ACTIVITY_FIRST && command <= ID_ACTIVITY_LAST) {

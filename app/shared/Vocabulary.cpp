@@ -182,15 +182,20 @@ CZemObject* FindByImportedName(const CZemObjectList& list, const std::string& na
         return nullptr;
     if (CZemObject* found = list.FindByName(name))
         return found;
-    std::string wanted = name;
-    NormalizeName(wanted);
-    for (CZemObject* object : ObjectsInOrder<CZemObject>(list)) {
-        std::string other = object->GetName();
-        NormalizeName(other);
-        if (zem::EqualsNoCase(other, wanted))
-            return object;
-    }
-    return nullptr;
+    const std::vector<CZemObject*> alike = list.FindAllNamedAlike(name);
+    return alike.empty() ? nullptr : alike.front();
+}
+
+std::string TwinNamesText(const std::string& kind, const std::string& a, const std::string& b)
+{
+    return zem::Format("%s“%s”和“%s”的名称只差空格、换行、全角半角或大小写，分不出是哪一个，请先修改其中一个的名称",
+                       kind.c_str(), a.c_str(), b.c_str());
+}
+
+std::string TwinNamesRefusal(const CZemObjectList& list, const std::string& name, const std::string& kind)
+{
+    const std::vector<CZemObject*> alike = list.FindAllNamedAlike(name);
+    return alike.size() < 2 ? std::string() : TwinNamesText(kind, alike[0]->GetName(), alike[1]->GetName());
 }
 
 std::string IdByImportedName(const CZemObjectList& list, const std::string& name)

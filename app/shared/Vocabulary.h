@@ -59,11 +59,17 @@ int ParseContinuityCount(const std::string& text);
 int ParseContinuity(const std::string& text);
 
 // Removes every blank of any width (zem::RemoveBlanks: line feeds, U+3000, U+00A0 too) and makes
-// "(" and ")" full-width, in place: two names equal in this form are one name.
+// "(" and ")" full-width, in place: the form an import hands a name to a page in. Names are
+// compared by zem::NameKey, which this form keeps.
 void NormalizeName(std::string& name);
-// The list's object of the name as typed, or else the one whose name normalises as it does
-// (ignoring ASCII case): an import hands names normalised, the task keeps them as they were
-// typed. Null when there is none.
+// The list's object of the name as typed, or else the first whose name is one with it
+// (zem::NameKey): an import hands names normalised, the task keeps them as they were typed. Null
+// when there is none.
 CZemObject* FindByImportedName(const CZemObjectList& list, const std::string& name);
+// Why a name of two objects of one kind that NameKey does not tell apart names neither: "班级“初一(1)班”
+// 和“初一(１)班”的名称只差……".
+std::string TwinNamesText(const std::string& kind, const std::string& a, const std::string& b);
+// That text when two of the list's objects are named alike with `name`; else empty.
+std::string TwinNamesRefusal(const CZemObjectList& list, const std::string& name, const std::string& kind);
 // Its id; empty when there is none.
 std::string IdByImportedName(const CZemObjectList& list, const std::string& name);

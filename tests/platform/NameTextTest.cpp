@@ -53,6 +53,19 @@ TEST(NameText, HiddenCharactersAreRefusedByName)
         {"张\x1b三", "控制字符 U+001B"},
         {"张\x7f三", "控制字符 U+007F"},
         {"张\u0085三", "控制字符 U+0085"},
+        {"初一(1)班\u2028", "行分隔符 U+2028"},
+        {"初一\u2029(1)班", "段分隔符 U+2029"},
+        {"初一(1)\u061c班", "文字方向标记 U+061C"},
+        {"\u00ad初一(1)班", "软连字符 U+00AD"},
+        {"初一(1)班\U000E0001", "标签字符 U+E0001"},
+        {"初一(1)班\U000E007F", "标签字符 U+E007F"},
+        {"初一(1)班\uFE0F", "异体字选择符 U+FE0F"},
+        {"初一(1)班\u3164", "填充符 U+3164"},
+        // Not even characters: the task's files could not hold them.
+        {"初一(1)班\uFFFE", "非字符 U+FFFE"},
+        {"初一(1)班\uFFFF", "非字符 U+FFFF"},
+        {"初一(1)班\uFDD0", "非字符 U+FDD0"},
+        {"初一(1)班\U0010FFFF", "非字符 U+10FFFF"},
     };
     for (const auto& [typed, named] : cases) {
         SCOPED_TRACE(typed);
@@ -62,7 +75,28 @@ TEST(NameText, HiddenCharactersAreRefusedByName)
         EXPECT_EQ(FirstHiddenChar(typed), named);
     }
     // Blanks are no hidden characters, nor are the characters of names.
-    EXPECT_EQ(FirstHiddenChar("张\t三\n李\r堃 喆　玥\u00a0瑋"), "");
+    EXPECT_EQ(FirstHiddenChar("张\t三\n李\r堃 喆　玥\u00a0瑋（１）\uE000\uFFFD"), "");
+}
+
+// Two names are one when they differ only by blanks and line breaks, by the full-width form of an
+// ASCII character or by ASCII case; any other difference keeps them apart.
+TEST(NameText, NamesThatDifferOnlyInHowTheyWereTypedAreOne)
+{
+    const char* const same[] = {"初一(1)班", "初一（1）班", "初一\n(1)班", "初一(１)班", " 初一 （１） 班\r\n",
+                                "初一\u3000(1)\u00a0班", "初一（１）班"};
+    for (const char* name : same) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(NameKey(name), "初一(1)班");
+        EXPECT_TRUE(SameName(name, "初一(1)班"));
+    }
+    EXPECT_TRUE(SameName("ＰＥ－Ａ", "pe-a"));
+    EXPECT_TRUE(SameName("Class１", "CLASS 1"));
+    const std::pair<const char*, const char*> apart[] = {
+        {"初一(1)班", "初一(2)班"}, {"初一(1)班", "初二(1)班"}, {"初一(1)班", "初一〔1〕班"},
+        {"初一(1)班", "初一(1)班级"}, {"刘强", "刘 强 强"}, {"李堃", "李坤"}};
+    for (const auto& [a, b] : apart)
+        EXPECT_FALSE(SameName(a, b)) << a << " / " << b;
+    EXPECT_EQ(NameKey("　\n"), "");
 }
 
 // Long texts are passed a word at a time: the answer is still the first character, decoded one

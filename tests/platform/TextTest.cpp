@@ -30,6 +30,11 @@ TEST(Text, GbkConversionTakesNameCharactersBeyondGb2312)
     std::string withRefs;
     ASSERT_TRUE(Utf8ToGbkWithCharRefs("王😀玥", withRefs));
     EXPECT_EQ(withRefs, "\xcd\xf5&#x1F600;\xab\x68");
+    // A tag character GBK lacks is no character to pass over: it fails, or becomes a reference.
+    EXPECT_FALSE(Utf8ToGbk("王\U000E0001", gbk));
+    EXPECT_FALSE(IsGbkRepresentable("\U000E007F"));
+    ASSERT_TRUE(Utf8ToGbkWithCharRefs("王\U000E0041玥", withRefs));
+    EXPECT_EQ(withRefs, "\xcd\xf5&#xE0041;\xab\x68");
     EXPECT_FALSE(GbkToUtf8("ab\x81\x7f", utf8));
     EXPECT_EQ(utf8, "ab");
 }

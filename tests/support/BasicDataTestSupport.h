@@ -6,6 +6,7 @@
 
 #include "app/controls/PageNotify.h"
 #include "app/data/BasicDataPage.h"
+#include "app/output/import/RowReader.h"
 #include "app/output/workbook/Workbook.h"
 #include "app/output/workbook/XlsxWriter.h"
 #include "platform/Files.h"
@@ -118,6 +119,18 @@ inline SentRow SendRow(CListBaseDlg& page, const CPageRow& cells, int replace = 
     sent.notify.byName = byName;
     sent.answer = page.Send(WM_PAGE_ROW, zem::ToWParam(&sent.notify), zem::ToLParam(&cells));
     return sent;
+}
+
+// The job the import dialogs give their readers: the rows asked about first, then sent to the page
+// one by one, on this thread.
+inline zem::import::RowReadJob PageImportJob(CListBaseDlg& page)
+{
+    zem::import::RowReadJob job;
+    job.sendRow = [&page](CPageNotify& notify, const CPageRow& cells) {
+        return zem::SendMessage(&page, WM_PAGE_ROW, zem::ToWParam(&notify), zem::ToLParam(&cells));
+    };
+    job.checkRows = [&page](const std::vector<CPageRow>& rows) { return CheckPageRows(&page, rows, true); };
+    return job;
 }
 
 // The texts of a column, row by row.

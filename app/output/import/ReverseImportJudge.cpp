@@ -317,7 +317,7 @@ namespace {
 // "初一(1)班", "七年级三班").
 bool LooksLikeClass(const CScheduleTask& task, const std::string& name)
 {
-    if (task.GetClassInfoList().FindByName(name))
+    if (FindByImportedName(task.GetClassInfoList(), name))
         return true;
     const std::string ending = "班";
     if (name.size() <= ending.size() || name.compare(name.size() - ending.size(), ending.size(), ending) != 0)
@@ -349,7 +349,7 @@ std::string OtherMasterText(const CScheduleTask& task, const CMasterSheet& sheet
     const MasterNames names(task);
     std::vector<std::string> classes, teachers, rooms;
     for (const std::string& name : preview.classes) {
-        if (task.GetClassInfoList().FindByName(name))
+        if (FindByImportedName(task.GetClassInfoList(), name))
             classes.push_back(name);
         else if (MasterNames::Find(task.GetTeacherInfoList(), names.teachers, name))
             teachers.push_back(name);
@@ -390,8 +390,8 @@ std::string OtherMasterText(const CScheduleTask& task, const CMasterSheet& sheet
 
 namespace {
 
-// By class name, the kinds and subjects (by name and short name) of the plans the task has, each
-// with the names and short names of the teachers its plans show.
+// By the key of a class's name, the kinds and subjects (by the keys of name and short name) of the
+// plans the task has, each with the keys of the names and short names of the teachers its plans show.
 using PlannedTeachers = std::map<std::string, std::set<std::string>>;
 std::map<std::string, PlannedTeachers> PlannedSubjects(const CScheduleTask& task)
 {
@@ -408,10 +408,10 @@ std::map<std::string, PlannedTeachers> PlannedSubjects(const CScheduleTask& task
             task.GetAllTeacherId(ids, plan, true);
             for (const std::string& teacherId : ids)
                 if (const CTeacherInfo* teacher = task.GetTeacher(teacherId))
-                    teachers.insert({teacher->GetName(), teacher->GetShortName()});
+                    teachers.insert({zem::NameKey(teacher->GetName()), zem::NameKey(teacher->GetShortName())});
             const std::string kind = std::to_string(plan->GetType()) + '\t';
             for (const std::string& name : {subject->GetName(), subject->GetShortName()})
-                planned[cls->GetName()][kind + name].insert(teachers.begin(), teachers.end());
+                planned[zem::NameKey(cls->GetName())][kind + zem::NameKey(name)].insert(teachers.begin(), teachers.end());
         }
     return planned;
 }
@@ -455,15 +455,16 @@ enum class Planned { No, Fits, Beside };
 Planned PlannedAs(const std::map<std::string, PlannedTeachers>& planned, const MasterClassRow& row,
                   const tagTABLE_NODE& node, const Lesson& lesson, const std::vector<std::string>& named)
 {
-    const auto plannedOfClass = planned.find(row.name);
+    const auto plannedOfClass = planned.find(zem::NameKey(row.name));
     if (plannedOfClass == planned.end())
         return Planned::No;
-    const auto teachers = plannedOfClass->second.find(std::to_string(KindOfSegment(node.segment)) + '\t' + lesson.subject);
+    const auto teachers =
+        plannedOfClass->second.find(std::to_string(KindOfSegment(node.segment)) + '\t' + zem::NameKey(lesson.subject));
     if (teachers == plannedOfClass->second.end())
         return Planned::No;
     // Teachers named at all come on a line of their own, after the subject.
     const bool other = !named.empty() && std::none_of(named.begin(), named.end(), [&](const std::string& name) {
-        return teachers->second.count(name) > 0;
+        return teachers->second.count(zem::NameKey(name)) > 0;
     });
     return other ? Planned::Beside : Planned::Fits;
 }
@@ -486,7 +487,7 @@ MasterAdditions CountMasterAdditions(const CScheduleTask& task, const CMasterShe
     };
     const std::map<std::string, PlannedTeachers> planned = PlannedSubjects(task);
     for (const MasterClassRow& row : sheet.ClassRows())
-        if (UnreadableText(row.name).empty() && !task.GetClassInfoList().FindByName(row.name))
+        if (UnreadableText(row.name).empty() && !FindByImportedName(task.GetClassInfoList(), row.name))
             classes.insert(row.name);
     int fits = 0, beside = 0;
     const MasterLessons lessons{task, sheet, layout, names, selfStudyShown};

@@ -1,7 +1,9 @@
 // The task's names as a sheet's cells find them: its teachers and the subjects of its activities.
 #include "app/output/import/ReverseImportNames.h"
 
+#include "app/shared/Vocabulary.h"
 #include "base/CellLayouts.h"
+#include "platform/NameText.h"
 #include "platform/Text.h"
 
 #include <charconv>
@@ -85,6 +87,15 @@ bool IsNumber(const std::string& name)
     return end == name.data() + name.size() && error != std::errc::invalid_argument;
 }
 
+// Two of the task's objects of a kind the lesson's name fits alike: the lesson is filed under neither.
+std::string TwinsNamed(const CScheduleTask& task, const Lesson& lesson, const std::vector<std::string>& teachers)
+{
+    std::string twins = TwinNamesRefusal(task.GetSubjectInfoList(), lesson.subject, "课程");
+    for (std::size_t i = 0; twins.empty() && i < teachers.size(); ++i)
+        twins = TwinNamesRefusal(task.GetTeacherInfoList(), teachers[i], "教师");
+    return twins.empty() ? TwinNamesRefusal(task.GetRoomInfoList(), lesson.room, "教室") : twins;
+}
+
 }  // namespace
 
 std::string MasterLayout::Name() const
@@ -132,7 +143,7 @@ bool MasterLayout::IsActivity(const CScheduleTask& task, const MasterNames& name
 
 std::string MasterLayout::Misfit(const CScheduleTask& task, const MasterNames& names, const std::string& text) const
 {
-    if (text.empty())
+    if (zem::RemoveBlanks(text).empty())
         return {};
     if (text.find('|') != std::string::npos)
         return "名称中有“|”";
@@ -143,6 +154,9 @@ std::string MasterLayout::Misfit(const CScheduleTask& task, const MasterNames& n
     if (oneLine && TwoLines(text))
         return "单元格有两行，这份总课表的单元格只有一行";
     const Lesson lesson = Read(text);
+    // A first line of blanks alone under which teachers stand: a lesson whose subject is not said.
+    if (lesson.subject.empty() && !TeachersFirst())
+        return "第一行没有课程名称";
     // A number is a name where the task holds an object of that name.
     if (!lesson.subject.empty() && IsNumber(lesson.subject) && !IsSubject(task, names, lesson.subject))
         return "“" + lesson.subject + "”是数字，不是课程名称";
@@ -152,6 +166,8 @@ std::string MasterLayout::Misfit(const CScheduleTask& task, const MasterNames& n
     for (const std::string& teacher : cut.names)
         if (IsNumber(teacher) && !MasterNames::Find(task.GetTeacherInfoList(), names.teachers, teacher))
             return "“" + teacher + "”是数字，不是教师名称";
+    if (std::string twins = TwinsNamed(task, lesson, cut.names); !twins.empty())
+        return twins;
     if (TeachersFirst()) {
         const std::string line = WithoutBlanks(text);
         if (IsSubject(task, names, line) && !AllTeachers(task, names, text))

@@ -4,6 +4,7 @@
 #include "app/output/import/ReverseImportSheet.h"
 #include "base/ScheduleTask.h"
 #include "base/ZemObject.h"
+#include "platform/NameText.h"
 
 #include <algorithm>
 #include <map>
@@ -13,6 +14,7 @@
 
 namespace zem::import {
 
+// Objects by the key of a name of theirs (zem::NameKey).
 using NameIndex = std::map<std::string, CZemObject*>;
 
 struct MasterNames {
@@ -22,7 +24,7 @@ struct MasterNames {
         Index<CTeacherInfo>(task.GetTeacherInfoList(), teachers);
         Index<CRoomInfo>(task.GetRoomInfoList(), rooms);
         for (CTeacherInfo* teacher : ObjectsInOrder<CTeacherInfo>(task.GetTeacherInfoList()))
-            teacherShortNames.emplace(teacher->GetShortName(), teacher);
+            teacherShortNames.emplace(zem::NameKey(teacher->GetShortName()), teacher);
     }
 
     // Every teacher a name may mean, as Find chooses first: the one of that name, then those of that
@@ -30,9 +32,9 @@ struct MasterNames {
     std::vector<CZemObject*> TeachersNamed(const CZemObjectList& list, const std::string& name) const
     {
         std::vector<CZemObject*> found;
-        if (CZemObject* named = list.FindByName(name))
+        if (CZemObject* named = Named(list, name))
             found.push_back(named);
-        const auto [first, last] = teacherShortNames.equal_range(name);
+        const auto [first, last] = teacherShortNames.equal_range(zem::NameKey(name));
         for (auto it = first; it != last; ++it)
             if (std::find(found.begin(), found.end(), it->second) == found.end())
                 found.push_back(it->second);
@@ -40,13 +42,22 @@ struct MasterNames {
     }
 
     // The object of the name, else of the short name (the first in display order): a sheet of
-    // short names, as the program writes by default, finds the task's objects.
+    // short names, as the program writes by default, finds the task's objects. Names are one as
+    // every import reads them (zem::NameKey).
     static CZemObject* Find(const CZemObjectList& list, const NameIndex& shortNames, const std::string& name)
+    {
+        if (CZemObject* found = Named(list, name))
+            return found;
+        const auto found = shortNames.find(zem::NameKey(name));
+        return found == shortNames.end() ? nullptr : found->second;
+    }
+    // The object of the name as written, else the first whose name is one with it.
+    static CZemObject* Named(const CZemObjectList& list, const std::string& name)
     {
         if (CZemObject* found = list.FindByName(name))
             return found;
-        const auto found = shortNames.find(name);
-        return found == shortNames.end() ? nullptr : found->second;
+        const std::vector<CZemObject*> alike = list.FindAllNamedAlike(name);
+        return alike.empty() ? nullptr : alike.front();
     }
 
     // Short names of the objects the task held when the import began.
@@ -58,7 +69,7 @@ private:
     static void Index(const CZemObjectList& list, NameIndex& out)
     {
         for (T* object : ObjectsInOrder<T>(list))
-            out.emplace(object->GetShortName(), object);
+            out.emplace(zem::NameKey(object->GetShortName()), object);
     }
 };
 

@@ -2,6 +2,7 @@
 #include "app/output/import/ReverseImportSheet.h"
 
 #include "app/output/import/RowReader.h"
+#include "app/output/workbook/Workbook.h"
 #include "app/shared/Strings.h"
 #include "platform/NameText.h"
 #include "platform/Text.h"
@@ -356,6 +357,8 @@ std::string CellShown(const std::string& cell)
         const std::size_t end = shown.find(kHiddenCell, at + 1);
         shown.erase(at, end == std::string::npos ? std::string::npos : end + 1 - at);
     }
+    if (const std::size_t at = shown.find(kBlankCell); at != std::string::npos)
+        shown.erase(at);
     std::replace(shown.begin(), shown.end(), kRowJoin, '|');
     shown.erase(std::remove_if(shown.begin(), shown.end(), [](char c) { return c == kDateCell || c == kErrorCell; }),
                 shown.end());
@@ -366,6 +369,8 @@ std::string UnreadableText(const std::string& cell)
 {
     if (const std::size_t at = cell.find(kHiddenCell); at != std::string::npos)
         return "含有看不见的字符（" + cell.substr(at + 1, cell.find(kHiddenCell, at + 1) - at - 1) + "）";
+    if (const std::size_t at = cell.find(kBlankCell); at != std::string::npos)
+        return "（" + cell.substr(at + 1) + "）只有空格";
     if (cell.find(kDateCell) != std::string::npos)
         return "是日期，请把它设为文本格式后再导入";
     if (cell.find(kErrorCell) != std::string::npos)
@@ -395,13 +400,23 @@ std::vector<MasterClassRow> CMasterSheet::ClassRows() const
         return rows;
     const int lastRow = LastRow();
     const int lastColumn = LastColumn();
+    // A class cell of blanks alone is no class's name, nor the second row of the class above.
+    auto blankOnly = [&](int row) {
+        const CellValue& value = m_sheet.Value(row, m_firstColumn);
+        return value.type == CellValue::Type::Text && !value.text.empty() && Text(row, m_firstColumn).empty();
+    };
     for (int row = m_headerRow + 2; row <= lastRow; ++row) {
         MasterClassRow classRow;
         classRow.row = row;
-        classRow.name = WithoutBlanks(Text(row, m_firstColumn));
+        // A class's name is read as every import reads names: a line break typed into it is a blank.
+        classRow.name = Text(row, m_firstColumn);
+        if (classRow.name.find(kHiddenCell) == std::string::npos)
+            classRow.name = zem::RemoveBlanks(classRow.name);
+        if (classRow.name.empty() && blankOnly(row))
+            classRow.name = kBlankCell + Format("第 %d 行第 %s 列", row, zem::workbook::ColumnName(m_firstColumn).c_str());
         if (classRow.name.empty())
             continue;
-        const bool paired = row < lastRow && !HasText(*this, row + 1, m_firstColumn);
+        const bool paired = row < lastRow && !HasText(*this, row + 1, m_firstColumn) && !blankOnly(row + 1);
         for (int column = m_firstColumn + 1; column <= lastColumn; ++column) {
             std::string cell = Text(row, column);
             if (paired) {

@@ -29,6 +29,7 @@ inline constexpr char kHiddenCell = '\x1b';  // then what it holds, kHiddenCell 
 inline constexpr char kDateCell = '\x1c';
 inline constexpr char kErrorCell = '\x1d';
 inline constexpr char kFormulaCell = '\x1e';
+inline constexpr char kBlankCell = '\x1a';  // a class cell of blanks alone; then the cell's place
 // Why a cell (or a class's name) that holds a marked value is not read; empty for one of text.
 std::string UnreadableText(const std::string& cell);
 

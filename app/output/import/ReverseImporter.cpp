@@ -6,11 +6,13 @@
 
 #include "app/shared/ObjectLists.h"
 #include "app/shared/Strings.h"
+#include "app/shared/Vocabulary.h"
 #include "app/taskhelper/TaskHelper.h"
 #include "base/BasicData.h"
 #include "base/Rules.h"
 #include "base/ScheduleTask.h"
 #include "base/Segment.h"
+#include "platform/NameText.h"
 #include "platform/Text.h"
 
 #include <algorithm>
@@ -89,6 +91,8 @@ void CReverseImporter::ImportClassRow(const std::string& className, const std::v
     // A date or an error where the class's name stands names no class: the row is left, said once.
     if (const std::string why = UnreadableText(className); !why.empty())
         return Conflict(Format("班级名称“%s”%s，这一行没有导入", CellShown(className).c_str(), why.c_str()));
+    if (const std::string twins = TwinNamesRefusal(m_task.GetClassInfoList(), className, "班级"); !twins.empty())
+        return Conflict(twins + "，这一行没有导入");
     ForEachCell(m_task.GetSchoolStructure(), m_selfStudyShown, cells, [&](const tagTABLE_NODE& node, const std::string& cell) {
         // A cell that does not fit the sheet's layout is not read some other way: it is left, named.
         if (const std::string why = Misfit(className, node, cell); !why.empty())
@@ -101,7 +105,7 @@ void CReverseImporter::ImportClassRow(const std::string& className, const std::v
 std::string CReverseImporter::Misfit(const std::string& className, const tagTABLE_NODE& node, const std::string& cell) const
 {
     // What the task shows there already (a school's or the class's activity) is no lesson to read.
-    if (const CZemObject* cls = m_task.GetClassInfoList().FindByName(className);
+    if (const CZemObject* cls = FindByImportedName(m_task.GetClassInfoList(), className);
         cls && cell == m_task.GetActivityInfo(cls->GetId(), TABLE_CLASS, node))
         return {};
     return CellMisfit(*m_layout, m_task, *m_names, cell);
@@ -151,9 +155,16 @@ std::size_t OwnTeachers(const std::vector<std::string>& names, const std::set<st
 
 void CReverseImporter::FindCombinedGroups()
 {
-    for (const MasterClassRow& row : m_sheet.ClassRows())
+    // A row the import leaves for its name holds no partner's lesson.
+    std::vector<MasterClassRow> rows = m_sheet.ClassRows();
+    rows.erase(std::remove_if(rows.begin(), rows.end(),
+                              [&](const MasterClassRow& row) {
+                                  return !TwinNamesRefusal(m_task.GetClassInfoList(), row.name, "班级").empty();
+                              }),
+               rows.end());
+    for (const MasterClassRow& row : rows)
         ForEachCell(m_task.GetSchoolStructure(), m_selfStudyShown, row.cells, [&](const tagTABLE_NODE& node, const std::string& cell) {
-            m_cells.emplace(row.name + '\t' + SlotKey(node, 0), cell);
+            m_cells.emplace(zem::NameKey(row.name) + '\t' + SlotKey(node, 0), cell);
         });
     struct Cell {
         std::string className;
@@ -161,7 +172,7 @@ void CReverseImporter::FindCombinedGroups()
     };
     // The lessons of each slot by what they teach: subject, room, kind and teachers in any order.
     std::map<std::string, std::vector<Cell>> lessons;
-    for (const MasterClassRow& row : m_sheet.ClassRows())
+    for (const MasterClassRow& row : rows)
         ForEachCell(m_task.GetSchoolStructure(), m_selfStudyShown, row.cells, [&](const tagTABLE_NODE& node, const std::string& cell) {
             if (!Misfit(row.name, node, cell).empty())
                 return;
@@ -186,7 +197,7 @@ void CReverseImporter::FindCombinedGroups()
     for (const auto& [key, cells] : lessons) {
         std::set<std::string> classes, firsts;
         for (const Cell& cell : cells) {
-            classes.insert(cell.className);
+            classes.insert(zem::NameKey(cell.className));
             firsts.insert(cell.names.front());
         }
         if (classes.size() < 2)
@@ -200,8 +211,8 @@ void CReverseImporter::FindCombinedGroups()
             found = std::make_unique<CombinedGroup>();
         const std::string slot = key.substr(0, key.find('\t'));
         for (const Cell& cell : cells) {
-            found->ownTeachers.emplace(cell.className, OwnTeachers(cell.names, firsts));
-            m_groupOfCell[cell.className + '\t' + slot] = found.get();
+            found->ownTeachers.emplace(zem::NameKey(cell.className), OwnTeachers(cell.names, firsts));
+            m_groupOfCell[zem::NameKey(cell.className) + '\t' + slot] = found.get();
         }
     }
 }
@@ -315,7 +326,7 @@ namespace {
 template <class T>
 bool NamesObject(const T* object, const std::string& text)
 {
-    return object && (object->GetName() == text || object->GetShortName() == text);
+    return object && (zem::SameName(object->GetName(), text) || zem::SameName(object->GetShortName(), text));
 }
 
 // The cell's names are the plan's teachers (its assistants and combined partners' teachers with
@@ -449,7 +460,7 @@ void CReverseImporter::DecidePlansBeside()
 {
     int found = 0, beside = 0;
     for (const MasterClassRow& row : m_sheet.ClassRows()) {
-        const auto* cls = static_cast<const CClassInfo*>(m_task.GetClassInfoList().FindByName(row.name));
+        const auto* cls = static_cast<const CClassInfo*>(FindByImportedName(m_task.GetClassInfoList(), row.name));
         if (!cls)
             continue;
         ForEachCell(m_task.GetSchoolStructure(), m_selfStudyShown, row.cells, [&](const tagTABLE_NODE& node, const std::string& cell) {
@@ -510,7 +521,7 @@ std::string CReverseImporter::PartnerWithout(const tagTABLE_NODE& node, int half
         const CClassInfo* cls = partner ? m_task.GetClass(partner->GetClassId()) : nullptr;
         if (!cls || id == plan.GetId())
             continue;
-        const auto cell = m_cells.find(cls->GetName() + '\t' + SlotKey(node, 0));
+        const auto cell = m_cells.find(zem::NameKey(cls->GetName()) + '\t' + SlotKey(node, 0));
         bool holds = false;
         if (cell != m_cells.end() && Misfit(cls->GetName(), node, cell->second).empty())
             for (const CellPart& part : CellParts(cell->second)) {
@@ -553,11 +564,11 @@ CCourseInfo* CReverseImporter::PlanFor(CClassInfo& cls, const std::string& subje
     // The sheet shows more lessons than the task's plan counts: the plan is the user's to change.
     if (full)
         return nullptr;
-    const auto group = m_groupOfCell.find(cls.GetName() + '\t' + SlotKey(node, half));
+    const auto group = m_groupOfCell.find(zem::NameKey(cls.GetName()) + '\t' + SlotKey(node, half));
     CombinedGroup* combined = group == m_groupOfCell.end() ? nullptr : group->second;
     // Several teachers in the cell: the first teaches the plan, the others assist, but for those
     // of the other classes of a combined lesson.
-    const std::size_t own = combined ? combined->ownTeachers.at(cls.GetName()) : teacherIds.size();
+    const std::size_t own = combined ? combined->ownTeachers.at(zem::NameKey(cls.GetName())) : teacherIds.size();
     CCourseInfo* plan = MakePlan(cls, subjectId, teacherIds, own, roomId, type, half, made);
     if (combined)
         JoinCombined(*plan, *combined, made);
@@ -669,7 +680,7 @@ void CReverseImporter::ImportActivity(CClassInfo& cls, const tagTABLE_NODE& node
 CClassInfo& CReverseImporter::ClassNamed(const std::string& name)
 {
     CZemObjectList& classes = m_task.GetClassInfoList();
-    if (auto* found = static_cast<CClassInfo*>(classes.FindByName(name)))
+    if (auto* found = static_cast<CClassInfo*>(FindByImportedName(classes, name)))
         return *found;
     auto* cls = new CClassInfo;
     cls->SetStudentCount(50);
@@ -681,7 +692,7 @@ CClassInfo& CReverseImporter::ClassNamed(const std::string& name)
 void CReverseImporter::ImportCell(const std::string& className, int day, int segment, int section, int half,
                                   const std::string& text)
 {
-    if (text.empty())
+    if (zem::RemoveBlanks(text).empty())
         return;
     CClassInfo& cls = ClassNamed(className);
     const tagTABLE_NODE node{day, segment, section};

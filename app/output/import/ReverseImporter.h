@@ -129,7 +129,7 @@ private:
     std::set<std::string> m_madeTeachers;
     std::unique_ptr<MasterNames> m_names;
     std::unique_ptr<MasterLayout> m_layout;
-    // The sheet's cells by class name and slot, for a combined class's partners.
+    // The sheet's cells by the key of the class name (zem::NameKey) and slot, for a combined class's partners.
     std::map<std::string, std::string> m_cells;
     // The classes the import made, by id, and the no-lesson times of classes it made, as named.
     std::vector<std::string> m_madeClasses;
@@ -137,7 +137,7 @@ private:
     bool m_selfStudyShown = true;
     // Whether a lesson of a planned subject with other teachers makes a plan beside (DecidePlansBeside).
     bool m_plansBeside = false;
-    // The combined classes the sheet shows, and each of their cells by class and slot.
+    // The combined classes the sheet shows, and each of their cells by class name's key and slot.
     std::map<std::string, std::unique_ptr<CombinedGroup>> m_groups;
     std::map<std::string, CombinedGroup*> m_groupOfCell;
 };

@@ -144,12 +144,30 @@ std::string RelationshipId(pugi::xml_node node)
     return {};
 }
 
+// A reference to U+0000 would end the text where it stands (the parser's texts end at a zero byte):
+// it becomes the workbook's own escape of that character, so that the cell keeps its text whole and
+// is refused for the character, named, as a cell with any other control character is.
+void EscapeZeroReferences(std::string& xml)
+{
+    for (std::size_t at = xml.find("&#"); at != std::string::npos; at = xml.find("&#", at + 1)) {
+        std::size_t end = at + 2;
+        if (end < xml.size() && xml[end] == 'x')
+            ++end;
+        const std::size_t digits = end;
+        while (end < xml.size() && xml[end] == '0')
+            ++end;
+        if (end > digits && end < xml.size() && xml[end] == ';')
+            xml.replace(at, end + 1 - at, "_x0000_");
+    }
+}
+
 // Elements copied out of a part, parsed together; each goes to `visit`, and the batch is emptied.
 template <class Visit>
 void ParseBatch(pugi::xml_document& doc, std::string& batch, const std::string& part, Visit visit)
 {
     if (batch.empty())
         return;
+    EscapeZeroReferences(batch);
     if (!doc.load_buffer_inplace(batch.data(), batch.size(), pugi::parse_default | pugi::parse_ws_pcdata_single,
                                  pugi::encoding_utf8))
         throw ReadFailure("工作簿中的 " + part + " 已损坏");

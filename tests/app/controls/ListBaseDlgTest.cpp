@@ -232,6 +232,9 @@ TEST(ListBaseDlg, ValidateRefusesDuplicatesBlankNamesAndCharactersTheFilesCannot
         {"ASCII parentheses", "初一(1)班", 0, false, false, "初一（1）班 已存在"},
         {"letter case", "GRADE A", 0, false, false, "GRADEA 已存在"},
         {"blanks and line feeds", "高一 1\n班", 0, false, false, "高一1班 已存在"},
+        // Full-width forms as an input method types them: the name the list holds is said too.
+        {"a full-width digit", "初一(１)班", 0, false, false, "初一（１）班 已存在（“初一（1）班”）"},
+        {"full-width letters", "ＧＲＡＤＥ Ａ", 0, false, false, "ＧＲＡＤＥＡ 已存在（“Grade A”）"},
         {"quiet duplicate", "grade a", 0, true, false, ""},
         {"replacing the selected row with its own name", "Grade A", 1, false, true, ""},
         {"replacing the selected row with another row's name", "初一（1）班", 1, false, false, "初一（1）班 已存在"},

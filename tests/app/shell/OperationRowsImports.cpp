@@ -81,12 +81,7 @@ void ImportIntoPage(OperationRun& run, const std::function<RowReadResult(Page&, 
     services.task = &run.task;
     Page page;
     RunPage<Page>(page, [&](Page& p) {
-        RowReadJob job;
-        job.sendRow = [&p](CPageNotify& notify, const CPageRow& cells) {
-            return zem::SendMessage(&p, WM_PAGE_ROW, zem::ToWParam(&notify), zem::ToLParam(&cells));
-        };
-        job.checkRows = [&p](const std::vector<CPageRow>& rows) { return CheckPageRows(&p, rows, true); };
-        const RowReadResult result = read(p, job);
+        const RowReadResult result = read(p, PageImportJob(p));
         zem::ShowMessage(result.Ok() ? zem::import::ImportReportText(result) : result.error);
         if (p.IsModified())
             p.Save();

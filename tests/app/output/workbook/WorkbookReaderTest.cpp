@@ -213,6 +213,26 @@ TEST(XlsxReader, ReadsEveryKindOfMarkupAndTheWideEncodings)
     }
 }
 
+// A reference to U+0000 in a cell's text, which other programs write for a character typed in,
+// keeps the text whole: the character stands where it was, for the imports to refuse by name.
+TEST(XlsxReader, AReferenceToCharacterZeroCutsNoText)
+{
+    TempFolder folder;
+    for (const char* reference : {"&#0;", "&#x0;", "&#0000;"}) {
+        SCOPED_TRACE(reference);
+        auto parts = GoodParts();
+        parts[4].second = ReplaceOnceIn(kStrings, "<x:t>封面文字</x:t>", std::string("<x:t>封面") + reference + "文字</x:t>");
+        parts.back().second = ReplaceOnceIn(kSheetTwo, "<x:t>行内</x:t>", std::string("<x:t>行") + reference + "内</x:t>");
+        parts.back().second = ReplaceOnceIn(parts.back().second, "<x:c r=\"B2\" t=\"s\"><x:v>1</x:v>", "<x:c r=\"B2\" t=\"s\"><x:v>0</x:v>");
+        WriteZip(folder / "zero.xlsx", parts);
+        SheetData sheet;
+        std::string error;
+        ASSERT_TRUE(ReadWorkbookSheet(folder / "zero.xlsx", sheet, error)) << error;
+        EXPECT_EQ(sheet.Value(2, 2).text, std::string("封面\0文字", 13));
+        EXPECT_EQ(sheet.Value(4, 5).text, std::string("行\0内", 7));
+    }
+}
+
 TEST(XlsReader, ReadsTheFirstSheetOfTheFixture)
 {
     SheetData sheet;
