@@ -210,6 +210,8 @@ TEST_F(ImportJourney, PlansAndTheMasterTimetableComeBackIntoNewTasks)
             auto* check = d.Item<QCheckBox>(CReverseImportPreviewDlg::IDC_CHECK_CONFLICT);
             if (check->isChecked())
                 check->click();
+            // 开始 waits for the forecast of the choice now set.
+            ASSERT_TRUE(Until([&] { return !d.IsPreviewing() && d.IsItemEnabled(zem::IDOK); }, 60000)) << d.LogText();
             SaveScreenshot(&d, "journey_reverse_preview");
             Click(d, zem::IDOK);
             EXPECT_TRUE(Until([&] { return d.IsEnded(); }, 120000)) << d.LogText();
