@@ -155,6 +155,7 @@ void CTeacherConflictDlg::FillSideGrids()
     if (!task)
         return;
     CTaskHelper helper(task, AppHelperContext());
+    helper.ShareRules(m_placementRules);
     CWeekTableCells left(m_leftGrid);
     CWeekTableCells right(m_rightGrid);
     // Short names: full class names do not fit the narrow side grids' cells.
@@ -184,6 +185,7 @@ void CTeacherConflictDlg::CountConflicts(bool takeClassIds)
     if (!task || (m_pairMode ? !objectA || !objectB : m_plans.empty() || !focus))
         return;
     CTaskHelper helper(task, AppHelperContext());
+    helper.ShareRules(m_placementRules);
     CWeekTableCells left(m_leftGrid);
     CWeekTableCells right(m_rightGrid);
     std::vector<std::string> ids;
@@ -279,6 +281,7 @@ void CTeacherConflictDlg::MarkCentre()
     if (own.size() == 1)
         return;
     CTaskHelper helper(AppServices().GetTask(), AppHelperContext());
+    helper.ShareRules(m_placementRules);
     const CSchoolStructure& week = AppServices().GetTask()->GetSchoolStructure();
     CCourseTable* table = m_centre.GetTable();
     ForEachSlot(week, [&](const tagTABLE_NODE& slot) {
