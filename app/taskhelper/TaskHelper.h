@@ -345,6 +345,14 @@ private:
     // Scratch space of the passes, kept between calls so that their loops allocate nothing.
     std::vector<tagTABLE_NODE> m_free;
     std::vector<int> m_refillClasses;  // display places of the classes whose lessons may hold a freed teacher slot
+    struct RoomLesson {
+        int classOrder;  // the class's display place
+        int half;        // 1 or 2, of a split cell
+        int oddEven;     // the week part: 0 whole, 1 odd, 2 even
+        const CPlanRules* plan;
+    };
+    std::vector<RoomLesson> m_roomLessons;  // lessons in a room that frees a place, in the reader's order
+    std::vector<zem::IdHandle> m_roomHolders[2];  // the lessons holding its places, by half
     struct FreedTeacher {
         CTeacherInfo* teacher;
         const CTeacherPlans* plans;
