@@ -317,7 +317,9 @@ private:
     using MovedTables = std::vector<std::pair<CCourseTable*, const CCourseInfo*>>;
     std::size_t TablesMovedWith(CCourseTable* table, const tagTABLE_NODE& a, const tagTABLE_NODE& b,
                                 MovedTables& reached);
-    bool MoveKeepsDayMaximum(CCourseTable* table, const tagTABLE_NODE& a, const tagTABLE_NODE& b);
+    bool MoveKeepsDayMaximumAndBlocks(CCourseTable* table, const tagTABLE_NODE& a, const tagTABLE_NODE& b);
+    bool DayMaximumKept(const MovedTables& moved, const tagTABLE_NODE& a, const tagTABLE_NODE& b);
+    bool BlocksKept(const MovedTables& moved, const tagTABLE_NODE& a, const tagTABLE_NODE& b);
     bool ExchangeRefusedAtOnce(const CCourseTable* table, const tagTABLE_NODE& a, const tagTABLE_NODE& b);
     void MoveNodeOnce(CCourseTable* table, const tagTABLE_NODE& a, const tagTABLE_NODE& b,
                       std::vector<CCourseInfo*>& placed);
@@ -364,6 +366,7 @@ private:
     MovedTables m_reached;
     std::vector<const void*> m_reachedGroups;  // combined lessons whose partners an exchange already reached
     std::vector<CCourseInfo*> m_placed;
+    std::vector<const CCourseTable*> m_movedTables;  // the classes a move took along, by their tables
 };
 
 // "day-segment-section", for log lines.

@@ -424,14 +424,22 @@ void CTaskHelper::MoveNode(CCourseTable* table, const tagTABLE_NODE& a, const ta
     if (!outermost)
         return;
     // Partner classes move their slots too, and the lessons that come along bring their own
-    // partners' classes, so the walk goes on until no new class turns up.
+    // partners' classes, so the walk goes on until no new class turns up. The classes are told
+    // apart by their tables, which the rules hold: no lookup or comparison of ids on the way.
+    std::vector<const CCourseTable*>& movedTables = m_movedTables;
+    movedTables.clear();
+    if (!placed.empty())
+        movedTables.push_back(ClassTableOf(placed.front()));
     bool moved = false;
     for (std::size_t i = 0; i < placed.size(); ++i) {
-        for (CCourseInfo* partner : Rules().Plan(placed[i])->partners) {
-            CCourseTable* partnerTable = ClassTableOf(partner);
-            if (!partnerTable || partnerTable == table || IsStringInArray(touched, partner->GetClassId()))
+        const CPlanRules& rules = *Rules().Plan(placed[i]);
+        for (std::size_t k = 0; k < rules.partners.size(); ++k) {
+            CCourseTable* partnerTable = rules.partnerTables[k];
+            if (!partnerTable || partnerTable == table ||
+                std::find(movedTables.begin(), movedTables.end(), partnerTable) != movedTables.end())
                 continue;
-            touched.push_back(partner->GetClassId());
+            movedTables.push_back(partnerTable);
+            touched.push_back(rules.partners[k]->GetClassId());
             MoveNodeOnce(partnerTable, a, b, placed);
             moved = true;
         }
