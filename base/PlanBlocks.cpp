@@ -1,6 +1,7 @@
 // The rule of a plan's blocks of consecutive lessons.
 #include "base/PlanBlocks.h"
 
+#include "base/GroupPresets.h"
 #include "base/ScheduleTask.h"
 
 #include <algorithm>
@@ -43,16 +44,7 @@ int SplitBlocks(const CScheduleTask& task, const CCourseInfo& plan, const CCours
     const zem::IdHandle handle = zem::FindId(plan.GetId());
     if (rule.nodes < 2 || rule.mayFallBack || handle == zem::kNoId)
         return 0;
-    std::bitset<zem::kSlotCount> preset;
-    // A combined class's preset lesson is asked for on one of its plans only.
-    std::vector<std::string> group{plan.GetId()};
-    if (const CCombineClass* combined = task.GetCC(plan.GetId()))
-        group = combined->GetCombineCourse();
-    for (const std::string& id : group)
-        if (const auto* presets = static_cast<const CCoursePreset*>(task.GetCoursePresetList().Find(id)))
-            for (const tagTABLE_NODE& node : presets->GetNodeList())
-                if (const int slot = SlotOf(node); slot >= 0)
-                    preset.set(slot);
+    const std::bitset<zem::kSlotCount> preset = GroupPresetSlots(task, plan.GetId());
     std::vector<int> slots;
     for (int slot = 0; slot < zem::kSlotCount; ++slot) {
         const CCourseTableNode& cell = table.GetNodeOfSlot(slot);

@@ -117,6 +117,8 @@ void CScheduleTask::SetCourseNode(const CourseNodeTargets& targets, CRoomInfo* r
             if (table)
                 WriteCell(*table, CCourseTableNode::NodeData(targets.courseId, roomId, roomIndex), node, oddEven);
         }
+        if (shared || roomIndex < 0)
+            tables.NotePlaceless(temp, SlotOf(node), targets.courseId);
     }
     const CCourseTableNode::NodeData lesson(targets.courseId, roomId, roomIndex);
     WriteCell(targets.course->GetTable(temp), lesson, node, oddEven);

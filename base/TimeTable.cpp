@@ -322,6 +322,26 @@ CCourseTable* CComplexTable::PickFree(bool temp, const tagTABLE_NODE& node, int 
     return nullptr;
 }
 
+void CComplexTable::NotePlaceless(bool temp, int slot, zem::IdHandle course)
+{
+    if (slot < 0 || slot >= zem::kSlotCount)
+        return;
+    std::vector<std::vector<zem::IdHandle>>& set = m_placeless[temp ? kTemp : kCommitted];
+    if (set.empty())
+        set.resize(zem::kSlotCount);
+    std::vector<zem::IdHandle>& plans = set[static_cast<std::size_t>(slot)];
+    if (std::find(plans.begin(), plans.end(), course) == plans.end())
+        plans.push_back(course);
+}
+
+std::vector<zem::IdHandle>* CComplexTable::Placeless(bool temp, int slot)
+{
+    std::vector<std::vector<zem::IdHandle>>& set = m_placeless[temp ? kTemp : kCommitted];
+    if (set.empty() || slot < 0 || slot >= zem::kSlotCount)
+        return nullptr;
+    return &set[static_cast<std::size_t>(slot)];
+}
+
 int CComplexTable::PickUsedTableIndex(bool temp, const tagTABLE_NODE& node, int half, const std::string& courseId) const
 {
     return PickUsedTableIndex(temp, node, half, HandleToMatch(courseId));

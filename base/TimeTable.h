@@ -402,8 +402,23 @@ public:
     // of the room is taken.
     void Combine(CCourseTable& target, bool temp) const;
 
-    void ReadTemps() { m_temps = m_tables; }
-    void SaveTemps() { m_tables = m_temps; }
+    void ReadTemps()
+    {
+        m_temps = m_tables;
+        m_placeless[kTemp] = m_placeless[kCommitted];
+    }
+    void SaveTemps()
+    {
+        m_tables = m_temps;
+        m_placeless[kCommitted] = m_placeless[kTemp];
+    }
+
+    // The plans whose lesson was entered at the slot naming the room without a place of its own
+    // (the room full, or a combined-class partner holding the place), for each set: every lesson in
+    // the room without a place is one of theirs, so a freed place is offered to these lessons alone,
+    // not looked for in every class. A plan whose lesson left may be forgotten; null for none.
+    void NotePlaceless(bool temp, int slot, zem::IdHandle course);
+    std::vector<zem::IdHandle>* Placeless(bool temp, int slot);
 
 private:
     std::vector<CCourseTable>& Set(bool temp) { return temp ? m_temps : m_tables; }
@@ -411,4 +426,6 @@ private:
 
     std::vector<CCourseTable> m_temps;
     std::vector<CCourseTable> m_tables;
+    enum { kTemp, kCommitted };
+    std::vector<std::vector<zem::IdHandle>> m_placeless[2];  // by set and slot; empty while none was
 };

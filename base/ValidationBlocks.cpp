@@ -1,6 +1,7 @@
 // The blocks of the task's check: a plan's consecutive lessons stand as whole blocks, falling back
 // to single lessons only where the plan has singles besides its blocks (base/PlanBlocks.h). A
 // stand-in's lessons count as its plan's, so a substitute teaching one lesson of a block keeps it.
+#include "base/GroupPresets.h"
 #include "base/PlanBlocks.h"
 #include "base/ValidationFacts.h"
 #include "base/ValidationFamilies.h"
@@ -9,7 +10,6 @@
 
 #include <algorithm>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -24,13 +24,11 @@ public:
     void Run();
 
 private:
-    void IndexPresets();
     int WholeCount(int plan) const;
     void CollectSlots(int plan);
     void Report(int plan, int nodes, int split);
 
     ValidationFacts& m_facts;
-    std::unordered_map<int, SlotSet> m_presets;      // by plan
     std::vector<std::pair<int, unsigned>> m_cells;  // slot and weeks of the plan's lessons
     std::vector<int> m_slots;                       // its whole-week lessons off its presets
 };
@@ -39,7 +37,6 @@ void Blocks::Run()
 {
     if (!m_facts.Wants(kCheckBlocks))
         return;
-    IndexPresets();
     for (int p = 0; p < static_cast<int>(m_facts.plans.size()); ++p) {
         if (m_facts.Whole(p) != p || !m_facts.WholeWeekOf(p) || m_facts.plans[p].course->GetContinuousNodes() < 2)
             continue;
@@ -49,26 +46,6 @@ void Blocks::Run()
         CollectSlots(p);
         if (const int split = SplitBlocks(rule, m_slots); split > 0)
             Report(p, rule.nodes, split);
-    }
-}
-
-// A preset of the plan, of a stand-in of it, or of a plan of its combined class: one preset lesson
-// for all of them, which the program asks for on one plan only.
-void Blocks::IndexPresets()
-{
-    for (const auto* preset : m_facts.presets) {
-        std::vector<int> group{m_facts.PlanOfId(preset->GetId())};
-        if (const CCombineClass* combined = m_facts.task.GetCC(preset->GetId()))
-            for (const std::string& id : combined->GetCombineCourse())
-                group.push_back(m_facts.PlanOfId(id));
-        for (const int p : group) {
-            if (p < 0)
-                continue;
-            SlotSet& slots = m_presets[m_facts.Whole(p)];
-            for (const tagTABLE_NODE& node : preset->GetNodeList())
-                if (const int slot = SlotOf(node); slot >= 0)
-                    slots.set(slot);
-        }
     }
 }
 
@@ -94,14 +71,17 @@ void Blocks::CollectSlots(int plan)
         add(standIn);
     if (!m_facts.standInsOf[plan].empty())
         std::sort(m_cells.begin(), m_cells.end());
-    const auto presets = m_presets.find(plan);
+    // A stand-in's presets are its plan's: one preset lesson for all of them.
+    SlotSet presets = GroupPresetSlots(m_facts.task, m_facts.plans[plan].course->GetId());
+    for (const int standIn : m_facts.standInsOf[plan])
+        presets |= GroupPresetSlots(m_facts.task, m_facts.plans[standIn].course->GetId());
     m_slots.clear();
     for (std::size_t i = 0; i < m_cells.size();) {
         const int slot = m_cells[i].first;
         unsigned weeks = 0;
         for (; i < m_cells.size() && m_cells[i].first == slot; ++i)
             weeks |= m_cells[i].second;
-        if (weeks == kEveryWeek && (presets == m_presets.end() || !presets->second[slot]))
+        if (weeks == kEveryWeek && !presets[slot])
             m_slots.push_back(slot);
     }
 }

@@ -1,5 +1,6 @@
 // The counts of the task's check: no plan with more lessons than its weekly count, nor, with
 // strict spreading, with more on a day than its daily maximum.
+#include "base/GroupPresets.h"
 #include "base/ValidationFacts.h"
 #include "base/ValidationFamilies.h"
 
@@ -70,15 +71,6 @@ void PlanCounts::CheckDayMaximum()
 {
     if (!m_facts.Wants(kCheckDayMaximum) || !m_facts.task.GetTaskSetting().GetStrictDistribution())
         return;
-    std::unordered_map<int, SlotSet> presetSlots;  // by group
-    for (const auto* preset : m_facts.presets) {
-        const int p = m_facts.PlanOfId(preset->GetId());
-        if (p < 0)
-            continue;
-        for (const tagTABLE_NODE& node : preset->GetNodeList())
-            if (const int slot = SlotOf(node); slot >= 0)
-                presetSlots[m_facts.plans[p].group].set(slot);
-    }
     for (int p = 0; p < static_cast<int>(m_facts.plans.size()); ++p) {
         if (m_facts.Whole(p) != p || !m_facts.WholeWeekOf(p))
             continue;  // counted with its plan, or not asked
@@ -87,14 +79,14 @@ void PlanCounts::CheckDayMaximum()
         SlotSet counted;  // both halves of a split cell are one slot in use
         auto count = [&](int q) {
             const Plan& plan = m_facts.plans[q];
-            const auto presets = presetSlots.find(plan.group);
+            const SlotSet presets = GroupPresetSlots(m_facts.task, plan.course->GetId());
             for (int k = plan.firstLesson; k < plan.endLesson; ++k) {
                 const int slot = m_facts.lessons[k].slot;
                 if (counted[slot])
                     continue;
                 counted.set(slot);
                 ++lessons[slot / kSlotsPerDay];
-                if (presets != presetSlots.end() && presets->second[slot])
+                if (presets[slot])
                     ++preset[slot / kSlotsPerDay];
             }
         };

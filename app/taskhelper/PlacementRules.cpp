@@ -1,5 +1,6 @@
 #include "app/taskhelper/PlacementRules.h"
 #include "app/taskhelper/TaskHelperSlots.h"
+#include "base/GroupPresets.h"
 
 #include "platform/Text.h"
 
@@ -81,7 +82,7 @@ void CPlacementRules::Fill(CPlanRules& rules, CCourseInfo* plan)
     AddSlots(rules.planFixed, m_task.GetFixedTimeOfCourseList(), plan->GetId());
     rules.blocked |= rules.classFixed | rules.subjectFixed | rules.planFixed;
     AddSlots(rules.preset, m_task.GetCoursePresetList(), plan->GetId());
-    rules.groupPreset = rules.preset;
+    rules.groupPreset = GroupPresetSlots(m_task, plan->GetId());
 
     rules.combined = m_task.GetCC(plan->GetId());
     if (rules.combined) {
@@ -93,8 +94,6 @@ void CPlacementRules::Fill(CPlanRules& rules, CCourseInfo* plan)
                 rules.partners.push_back(other);
                 rules.group.push_back(zem::InternId(other->GetId()));
                 rules.groupHasNoId = rules.groupHasNoId || rules.group.back() == zem::kNoId;
-                // The program asks for a combined lesson's preset on one of its plans only.
-                AddSlots(rules.groupPreset, m_task.GetCoursePresetList(), other->GetId());
             }
             if (const CClassInfo* cls = m_task.GetClass(other->GetClassId()))
                 rules.combinedClasses.push_back(cls);

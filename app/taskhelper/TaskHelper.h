@@ -317,7 +317,9 @@ private:
     using MovedTables = std::vector<std::pair<CCourseTable*, const CCourseInfo*>>;
     std::size_t TablesMovedWith(CCourseTable* table, const tagTABLE_NODE& a, const tagTABLE_NODE& b,
                                 MovedTables& reached);
-    bool MoveKeepsDayMaximum(CCourseTable* table, const tagTABLE_NODE& a, const tagTABLE_NODE& b);
+    bool MoveKeepsDayMaximumAndBlocks(CCourseTable* table, const tagTABLE_NODE& a, const tagTABLE_NODE& b);
+    bool DayMaximumKept(const MovedTables& moved, const tagTABLE_NODE& a, const tagTABLE_NODE& b);
+    bool BlocksKept(const MovedTables& moved, const tagTABLE_NODE& a, const tagTABLE_NODE& b);
     bool ExchangeRefusedAtOnce(const CCourseTable* table, const tagTABLE_NODE& a, const tagTABLE_NODE& b);
     void MoveNodeOnce(CCourseTable* table, const tagTABLE_NODE& a, const tagTABLE_NODE& b,
                       std::vector<CCourseInfo*>& placed);
@@ -345,6 +347,14 @@ private:
     // Scratch space of the passes, kept between calls so that their loops allocate nothing.
     std::vector<tagTABLE_NODE> m_free;
     std::vector<int> m_refillClasses;  // display places of the classes whose lessons may hold a freed teacher slot
+    struct RoomLesson {
+        int classOrder;  // the class's display place
+        int half;        // 1 or 2, of a split cell
+        int oddEven;     // the week part: 0 whole, 1 odd, 2 even
+        const CPlanRules* plan;
+    };
+    std::vector<RoomLesson> m_roomLessons;  // lessons in a room that frees a place, in the reader's order
+    std::vector<zem::IdHandle> m_roomHolders[2];  // the lessons holding its places, by half
     struct FreedTeacher {
         CTeacherInfo* teacher;
         const CTeacherPlans* plans;
@@ -356,6 +366,7 @@ private:
     MovedTables m_reached;
     std::vector<const void*> m_reachedGroups;  // combined lessons whose partners an exchange already reached
     std::vector<CCourseInfo*> m_placed;
+    std::vector<const CCourseTable*> m_movedTables;  // the classes a move took along, by their tables
 };
 
 // "day-segment-section", for log lines.

@@ -214,27 +214,75 @@ void CTaskHelper::RefillTeacherSlot(CTeacherInfo& teacher, const CTeacherPlans& 
 
 // Likewise a room the classes' lessons book beyond its places: the reader gives a freed place to
 // the first lesson there without one, in the order it reads them (the classes in display order).
+// Only a lesson entered there without a place of its own can be without one now: the cells of
+// those lessons alone are read, and a lesson that left is forgotten.
 void CTaskHelper::RefillRoomSlot(CRoomInfo& room, const tagTABLE_NODE& period)
 {
     const int slot = SlotOf(period);
-    if (slot < 0)
-        return;
     CComplexTable& places = room.GetComplexTable();
+    std::vector<zem::IdHandle>* placeless = places.Placeless(true, slot);
+    if (!placeless)
+        return;
     const zem::IdHandle roomId = zem::InternId(room.GetId());
-    auto inRoom = [roomId](const CCourseTableNode::NodeData& lesson) { return lesson.GetRoomHandle() == roomId; };
-    for (const CCourseTable* table : Rules().ClassTables())
-        ForEachLessonOf(Rules(), *table, slot, inRoom,
-                        [&](const CCourseTableNode::NodeData& lesson, const CPlanRules& plan, int oddEven) {
-                            // A lesson of a combined class shares its partners' place.
-                            const int half = oddEven == 2 ? 2 : 1;
-                            bool placed = places.PickUsedTableIndex(true, period, half, plan.id) >= 0;
-                            for (const zem::IdHandle partner : plan.targets.combinedIds)
-                                placed = placed || places.PickUsedTableIndex(true, period, half, partner) >= 0;
-                            int index = -1;
-                            if (CCourseTable* place = placed ? nullptr : places.PickFree(true, period, oddEven, index))
-                                m_task->SetTableNode(place, CCourseTableNode::NodeData(plan.id, roomId, index), period,
-                                                     oddEven);
-                        });
+    const std::vector<const CCourseTable*>& classTables = Rules().ClassTables();
+    m_roomLessons.clear();
+    std::erase_if(*placeless, [&](zem::IdHandle lessonPlan) {
+        const CPlanRules* plan = Rules().Plan(lessonPlan);
+        // The reader reads the classes it lists; a plan of no listed class has no lesson there.
+        if (!plan || plan->classOrder < 0)
+            return true;
+        const CCourseTableNode& cell = classTables[static_cast<std::size_t>(plan->classOrder)]->GetNodeOfSlot(slot);
+        bool there = false;
+        for (int half = 1; half <= (cell.IsInterleave() ? 2 : 1); ++half) {
+            const CCourseTableNode::NodeData& lesson = cell.data(half);
+            if (lesson.GetCourseHandle() != lessonPlan || lesson.GetRoomHandle() != roomId)
+                continue;
+            m_roomLessons.push_back({plan->classOrder, half, cell.IsInterleave() ? half : 0, plan});
+            there = true;
+        }
+        return !there;
+    });
+    std::sort(m_roomLessons.begin(), m_roomLessons.end(), [](const RoomLesson& a, const RoomLesson& b) {
+        return a.classOrder != b.classOrder ? a.classOrder < b.classOrder : a.half < b.half;
+    });
+    if (m_roomLessons.empty())
+        return;
+    // The lessons holding a place, by half: read once, not for each lesson and partner asked.
+    std::vector<zem::IdHandle>* holders = m_roomHolders;
+    for (int half = 1; half <= 2; ++half) {
+        holders[half - 1].clear();
+        for (int i = 0; const CCourseTable* place = places.Enum(true, i); ++i)
+            if (const zem::IdHandle id = place->GetNodeOfSlot(slot).data(half).GetCourseHandle(); id != zem::kNoId)
+                holders[half - 1].push_back(id);
+    }
+    for (const RoomLesson& lesson : m_roomLessons) {
+        // A lesson of a combined class shares its partners' place.
+        const CPlanRules& plan = *lesson.plan;
+        std::vector<zem::IdHandle>& held = holders[lesson.half - 1];
+        auto holds = [&held](zem::IdHandle id) { return std::find(held.begin(), held.end(), id) != held.end(); };
+        if (holds(plan.id) || std::any_of(plan.targets.combinedIds.begin(), plan.targets.combinedIds.end(), holds))
+            continue;
+        int index = -1;
+        CCourseTable* place = places.PickFree(true, period, lesson.oddEven, index);
+        if (!place)
+            continue;
+        const CCourseTableNode::NodeData placed(plan.id, roomId, index);
+        m_task->SetTableNode(place, placed, period, lesson.oddEven);
+        for (int half = 1; half <= 2; ++half)
+            if (place->GetNodeOfSlot(slot).data(half).GetCourseHandle() == plan.id)
+                holders[half - 1].push_back(plan.id);
+        // Its other tables name the place, as the reader writes them; a teacher's cell that holds
+        // another lesson keeps it.
+        auto name = [&](CCourseTable& table) {
+            if (table.GetNodeOfSlot(slot).data(lesson.half).GetCourseHandle() == plan.id)
+                m_task->SetTableNode(&table, placed, period, lesson.oddEven);
+        };
+        name(plan.plan->GetTable(true));
+        if (plan.targets.cls)
+            name(plan.targets.cls->GetTable(true));
+        for (CTeacherInfo* teacher : plan.targets.teachers)
+            name(teacher->GetTable(true));
+    }
 }
 
 void CTaskHelper::RemoveCourseWithPartners(CCourseTable* table, CCourseTableNode* node, const tagTABLE_NODE& period,
@@ -376,14 +424,22 @@ void CTaskHelper::MoveNode(CCourseTable* table, const tagTABLE_NODE& a, const ta
     if (!outermost)
         return;
     // Partner classes move their slots too, and the lessons that come along bring their own
-    // partners' classes, so the walk goes on until no new class turns up.
+    // partners' classes, so the walk goes on until no new class turns up. The classes are told
+    // apart by their tables, which the rules hold: no lookup or comparison of ids on the way.
+    std::vector<const CCourseTable*>& movedTables = m_movedTables;
+    movedTables.clear();
+    if (!placed.empty())
+        movedTables.push_back(ClassTableOf(placed.front()));
     bool moved = false;
     for (std::size_t i = 0; i < placed.size(); ++i) {
-        for (CCourseInfo* partner : Rules().Plan(placed[i])->partners) {
-            CCourseTable* partnerTable = ClassTableOf(partner);
-            if (!partnerTable || partnerTable == table || IsStringInArray(touched, partner->GetClassId()))
+        const CPlanRules& rules = *Rules().Plan(placed[i]);
+        for (std::size_t k = 0; k < rules.partners.size(); ++k) {
+            CCourseTable* partnerTable = rules.partnerTables[k];
+            if (!partnerTable || partnerTable == table ||
+                std::find(movedTables.begin(), movedTables.end(), partnerTable) != movedTables.end())
                 continue;
-            touched.push_back(partner->GetClassId());
+            movedTables.push_back(partnerTable);
+            touched.push_back(rules.partners[k]->GetClassId());
             MoveNodeOnce(partnerTable, a, b, placed);
             moved = true;
         }

@@ -207,12 +207,11 @@ void CTaskHelper::ReachableSlots(const CPlanRules& plan, CCourseTable* table, co
 
 // An exchange across days moves lessons of partner classes too: none of them may end up with more
 // lessons on its new day than its plan's daily maximum.
-bool CTaskHelper::MoveKeepsDayMaximum(CCourseTable* table, const tagTABLE_NODE& a, const tagTABLE_NODE& b)
+bool CTaskHelper::DayMaximumKept(const MovedTables& moved, const tagTABLE_NODE& a, const tagTABLE_NODE& b)
 {
     if (a.day == b.day)
         return true;
-    TablesMovedWith(table, a, b, m_moved);
-    for (const auto& entry : m_moved) {
+    for (const auto& entry : moved) {
         const CCourseTableNode& cellA = entry.first->GetNode(a);
         const CCourseTableNode& cellB = entry.first->GetNode(b);
         for (const auto& [from, to, target] : {std::tuple{&cellA, &cellB, b}, std::tuple{&cellB, &cellA, a}}) {
@@ -240,25 +239,40 @@ bool CTaskHelper::MoveKeepsBlocks(CCourseTable* table, const tagTABLE_NODE& a, c
     if (!table)
         return false;
     TablesMovedWith(table, a, b, m_moved);
-    for (const auto& entry : m_moved) {
-        const CCourseTable& moved = *entry.first;
+    return BlocksKept(m_moved, a, b);
+}
+
+bool CTaskHelper::BlocksKept(const MovedTables& moved, const tagTABLE_NODE& a, const tagTABLE_NODE& b)
+{
+    for (const auto& entry : moved) {
+        const CCourseTable& table = *entry.first;
         for (const auto& [from, other] : {std::pair{a, b}, std::pair{b, a}}) {
-            const CPlanRules* plan = Rules().PlanOfSlot(moved.GetNode(from), 1);
-            if (!plan || moved.GetNode(from).IsInterleave())
+            const CPlanRules* plan = Rules().PlanOfSlot(table.GetNode(from), 1);
+            if (!plan || table.GetNode(from).IsInterleave())
                 continue;
             const BlockRule rule = BlockRuleOf(*plan->plan, plan->plan->GetWeekCount().GetWholeCount());
             if (rule.nodes < 2 || rule.mayFallBack)
                 continue;
             for (const int section : {from.section - 1, from.section + 1}) {
                 const tagTABLE_NODE next{from.day, from.segment, section};
-                if (section < 0 || section >= zem::kSectionCount || next == other || !moved.IsFullUsed(next))
+                if (section < 0 || section >= zem::kSectionCount || next == other || !table.IsFullUsed(next))
                     continue;
-                if (Rules().PlanOfSlot(moved.GetNode(next), 1) == plan)
+                if (Rules().PlanOfSlot(table.GetNode(next), 1) == plan)
                     return false;
             }
         }
     }
     return true;
+}
+
+// Both of the above, the tables the exchange moves found once: a move neither across days beyond a
+// plan's daily maximum nor through a block.
+bool CTaskHelper::MoveKeepsDayMaximumAndBlocks(CCourseTable* table, const tagTABLE_NODE& a, const tagTABLE_NODE& b)
+{
+    if (!table)
+        return false;
+    TablesMovedWith(table, a, b, m_moved);
+    return DayMaximumKept(m_moved, a, b) && BlocksKept(m_moved, a, b);
 }
 
 bool CTaskHelper::PlaceLessonAt(CCourseInfo* plan, const std::string& room, CCourseTable* table,
@@ -322,8 +336,7 @@ bool CTaskHelper::PlaceLessonWithDisplacement(int depth, CCourseInfo* plan, cons
             if (candidate.day != period.day && movedOwn.IsDayUsed(period.day, 1))
                 return;
         }
-        if (MoveKeepsDayMaximum(table, period, candidate) && MoveKeepsBlocks(table, period, candidate) &&
-            CanSwap(table, period, candidate, false))
+        if (MoveKeepsDayMaximumAndBlocks(table, period, candidate) && CanSwap(table, period, candidate, false))
             candidates.push_back(candidate);
     });
     OrderCandidatesBySegment(plan->IsMainCourse(), candidates);

@@ -18,6 +18,8 @@
 #include "app/taskhelper/TaskHelperCallback.h"
 #include "base/ScheduleTask.h"
 #include "base/ScheduleValidator.h"
+#include "base/StagedTask.h"
+#include "base/TaskFolder.h"
 #include "platform/Files.h"
 #include "platform/Hooks.h"
 
@@ -195,39 +197,108 @@ bool ParseArguments(int argc, char** argv, Options& options)
     return !options.taskFile.empty();
 }
 
-// The run's copy of the task folder, in the kept folder or a temporary one; empty, having said why,
-// when it cannot be made.
-std::string CopyTaskFolder(const Options& options, std::uint64_t seed)
-{
-    std::string folder;
-    if (!options.keep.empty()) {
-        folder = options.keep + "/seed-" + std::to_string(seed) + "/";
-        zem::RemoveFolder(folder);
-    } else {
-        char pattern[] = "/tmp/zem-schedule-XXXXXX";
-        if (!mkdtemp(pattern)) {
-            std::fprintf(stderr, "zem-schedule: no temporary folder\n");
-            return {};
+// What a kept run's folder holds besides the task: a later run with the same --keep replaces only
+// a folder that carries it.
+constexpr const char* kKeptMarker = ".zem-kept-run";
+
+// Where a run works: a temporary folder, or the staging folder of its kept place, which takes the
+// place whole only once the run saved and its task reads back (as a new task is saved), so that a
+// run killed or a disk full on the way leaves no half folder, only what the next run clears.
+class RunFolder {
+public:
+    RunFolder(const Options& options, std::uint64_t seed)
+    {
+        if (!options.keep.empty())
+            m_place = TaskFolder(options.keep).Path() + "seed-" + std::to_string(seed);
+    }
+    ~RunFolder()
+    {
+        if (m_staged.IsActive())
+            m_staged.Discard();
+        else if (m_place.empty() && !m_folder.empty())
+            zem::RemoveFolder(m_folder);
+    }
+    RunFolder(const RunFolder&) = delete;
+    RunFolder& operator=(const RunFolder&) = delete;
+
+    // Makes the folder and copies the task into it; false, having said why, when it cannot.
+    bool Make(const std::string& taskFile)
+    {
+        std::string error;
+        if (m_place.empty()) {
+            char pattern[] = "/tmp/zem-schedule-XXXXXX";
+            if (!mkdtemp(pattern)) {
+                std::fprintf(stderr, "zem-schedule: no temporary folder\n");
+                return false;
+            }
+            m_folder = std::string(pattern) + "/";
+        } else if (!MakeStaging(error)) {
+            std::fprintf(stderr, "zem-schedule: cannot keep the run in %s: %s\n", m_place.c_str(), error.c_str());
+            return false;
         }
-        folder = std::string(pattern) + "/";
+        if (zem::CopyFolder(FolderOf(taskFile), m_folder, &error) != 0) {
+            std::fprintf(stderr, "zem-schedule: cannot copy the task folder to %s: %s\n", m_folder.c_str(), error.c_str());
+            return false;
+        }
+        return true;
     }
-    std::string error;
-    if (zem::CopyFolder(FolderOf(options.taskFile), folder, &error) != 0) {
-        std::fprintf(stderr, "zem-schedule: cannot copy the task folder to %s: %s\n", folder.c_str(), error.c_str());
-        if (options.keep.empty())
-            zem::RemoveFolder(folder);
-        return {};
+    // The folder the run works in.
+    const std::string& Folder() const { return m_folder; }
+    // Where the run is found after it: the kept place, or the temporary folder.
+    std::string Shown() const { return m_place.empty() ? m_folder : TaskFolder(m_place).Path(); }
+    // Puts a kept run whose timetables were saved in its place; a run not saved is not kept.
+    bool Keep(bool saved)
+    {
+        if (!m_staged.IsActive())
+            return true;
+        std::string error;
+        if (!saved) {
+            m_staged.Discard();
+            return false;
+        }
+        if (!zem::WriteFileAtomic(m_folder + kKeptMarker, "zem-schedule\n", &error) || !m_staged.PutInPlace(true, error)) {
+            std::fprintf(stderr, "zem-schedule: the run was not kept in %s: %s\n", m_place.c_str(), error.c_str());
+            m_staged.Discard();
+            return false;
+        }
+        return true;
     }
-    return folder;
-}
+
+private:
+    bool MakeStaging(std::string& error)
+    {
+        const std::string parent = FolderOf(m_place);
+        if (!zem::MakeFolder(parent, &error))
+            return false;
+        TaskFolder::CleanStaging(parent, NameOf(m_place));
+        // A run kept before gives way; anything else in the place stays, and the run is not kept.
+        if (TaskFolder::HasEntry(m_place)) {
+            if (zem::IsLink(m_place) || !zem::FileExists(TaskFolder(m_place).Path() + kKeptMarker)) {
+                error = "there is a folder of the name that no run of zem-schedule kept: left as it is";
+                return false;
+            }
+            if (!TaskFolder::RemoveBackup(m_place, &error))
+                return false;
+        }
+        if (!m_staged.Begin(m_place, error))
+            return false;
+        m_folder = m_staged.Folder();
+        return true;
+    }
+
+    std::string m_place;  // the kept run's folder, without a trailing '/'; empty for no --keep
+    std::string m_folder;
+    StagedTask m_staged;
+};
 
 // One run on a fresh copy of the task folder; false when the copy or the task cannot be opened or
 // the run's final save failed.
 bool RunOnce(const Options& options, std::uint64_t seed)
 {
-    const std::string folder = CopyTaskFolder(options, seed);
-    if (folder.empty())
+    RunFolder runFolder(options, seed);
+    if (!runFolder.Make(options.taskFile))
         return false;
+    const std::string folder = runFolder.Folder();
     const std::string taskFile = folder + NameOf(options.taskFile);
 
     bool opened = false;
@@ -284,7 +355,7 @@ bool RunOnce(const Options& options, std::uint64_t seed)
                         stats.secondsPlace, stats.secondsCallback, stats.secondsRepair, stats.secondsSave, quality.crowdedPlanDays,
                         quality.consecutiveDayPlans, quality.smallPlans, quality.mainForenoonShare, placed.lessons, placed.placed,
                         placed.splitBlocks, placed.splitPlans, validation.Count(),
-                        saved ? "false" : "true", Json(folder).c_str(), Json(task.GetLastReportInfo().GetReportInfo()).c_str());
+                        saved ? "false" : "true", Json(runFolder.Shown()).c_str(), Json(task.GetLastReportInfo().GetReportInfo()).c_str());
             std::fflush(stdout);
             if (options.why)
                 why::Print(task, stderr);
@@ -295,10 +366,10 @@ bool RunOnce(const Options& options, std::uint64_t seed)
     else if (!saved)
         std::fprintf(stderr, "zem-schedule: seed %llu: the run's timetables or report were not saved\n",
                      static_cast<unsigned long long>(seed));
-    if (options.keep.empty())
-        zem::RemoveFolder(folder);
-    return opened && saved;
+    const bool kept = runFolder.Keep(opened && saved);
+    return opened && saved && kept;
 }
+
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include "app/output/workbook/WorkbookReader.h"
 #include "base/ScheduleProctor.h"
 #include "base/ScheduleTask.h"
+#include "base/TaskXml.h"
 #include "platform/Files.h"
 #include "platform/Hooks.h"
 #include "platform/IniFile.h"
@@ -186,7 +187,8 @@ int InputXml(const std::uint8_t* data, std::size_t size)
 }
 
 // Opens the school, saves its output.xml and gives the bytes saved; empty when the timetables
-// were not read in full.
+// were not read in full. Files that prove no pair are saved under a new stamp each time, by
+// design: the stamp is left out of what is compared.
 std::string OpenAndSaveOutput(const CTaskInfo& info)
 {
     CScheduleTask task;
@@ -195,15 +197,43 @@ std::string OpenAndSaveOutput(const CTaskInfo& info)
         return {};
     // Timetables read in full are written so that they read back the same.
     Check(task.SaveOutputData(), "timetables read in full can be saved");
-    return ReadBytes(info.GetOutputFilePath());
+    std::string bytes = ReadBytes(info.GetOutputFilePath());
+    if (task.IsPairMismatched()) {
+        pugi::xml_document doc;
+        Check(zem::ParseXmlBytes(doc, bytes), "saved timetables parse");
+        const taskxml::PairStamp stamp = taskxml::ReadPairStamp(doc.document_element());
+        Check(!stamp.damaged && !stamp.value.empty(), "saved timetables carry a sound pair stamp");
+        bytes = zem::ReplaceAll(std::move(bytes), stamp.value, "");
+    }
+    return bytes;
+}
+
+// The school's input.xml beside the timetables: stamped as their pair where they carry a sound
+// pair stamp, as the program saves the two, so that a file the program wrote reads as it did there.
+std::string InputBesideOutput(const std::string& input, std::string_view output)
+{
+    pugi::xml_document doc;
+    if (!zem::ParseXmlBytes(doc, output))
+        return input;
+    const taskxml::PairStamp stamp = taskxml::ReadPairStamp(doc.document_element());
+    if (stamp.damaged || stamp.value.empty())
+        return input;
+    pugi::xml_document school;
+    Check(zem::ParseXmlBytes(school, input), "the school's input.xml parses");
+    taskxml::SetPairStamp(school.document_element(), stamp.value);
+    std::string stamped;
+    Check(zem::XmlFileBytes(school, stamped), "the school's input.xml prints");
+    return stamped;
 }
 
 // The timetables of a small school with every kind of object.
 int OutputXml(const std::uint8_t* data, std::size_t size)
 {
-    static const FuzzTask fuzzTask("output", ReadBytes(std::string(ZEM_FUZZ_DATA_DIR) + "/input/full.xml"));
+    static const std::string input = ReadBytes(std::string(ZEM_FUZZ_DATA_DIR) + "/input/full.xml");
+    static const FuzzTask fuzzTask("output", input);
     QuietMessages quiet;
     const std::string path = fuzzTask.info.GetOutputFilePath();
+    WriteBytes(fuzzTask.info.GetInputFilePath(), InputBesideOutput(input, View(data, size)));
     const std::string stripped = WithoutComments(View(data, size));
     WriteBytes(path, View(data, size));
     const std::string saved = OpenAndSaveOutput(fuzzTask.info);

@@ -172,6 +172,40 @@ TEST_F(Lookups, TeacherRoomAndAssistantChangesFollowTheLessons)
     EXPECT_TRUE(TablesConsistent(task));
 }
 
+// A room booked beyond its places (实验室 has one), however the lessons without a place came there
+// (given the room by hand, put back from the saved tables): the first of them in the classes'
+// display order takes the place the leaving lesson frees, as the task's reader would give it, and
+// its tables name that place.
+TEST_F(Lookups, AFreedPlaceOfARoomGoesToTheFirstLessonThereWithoutOne)
+{
+    auto holder = [&] { return task.GetRoom("r1")->GetComplexTable().Enum(true, 0)->GetNode(kMon1).GetCourseId(1); };
+    const struct Case {
+        const char* name;
+        bool savedFirst;  // the lessons come back from the saved tables
+    } cases[] = {{"placed and given the room by hand", false}, {"put back from the saved tables", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTaskHelper(&task).ClearTimetables(CTaskHelper::kClearAll, {});
+        task.GetClass("c3")->SetIndex(-1);  // 三班 first
+        Place("p1", kMon1, 0, "r1");
+        Place("q2", kMon1);
+        Place("w2", kMon1);
+        CTaskHelper helper(&task);
+        helper.ChangeRoom(Plan("q2"), kMon1, 0, "r1");
+        helper.ChangeRoom(Plan("w2"), kMon1, 0, "r1");
+        ASSERT_EQ(holder(), "p1");
+        if (c.savedFirst) {
+            CommitTempTables(task);
+            helper.RestoreTempTables();
+        }
+        helper.RemoveCourseWithPartners(ClassTable("c1"), &ClassTable("c1")->GetNode(kMon1), kMon1, 0);
+        EXPECT_EQ(holder(), "w2");
+        helper.RemoveCourseWithPartners(ClassTable("c3"), &ClassTable("c3")->GetNode(kMon1), kMon1, 0);
+        EXPECT_EQ(holder(), "q2");
+        EXPECT_TRUE(TablesConsistent(task));
+    }
+}
+
 // A combined class changes teacher as one when the plan already names the new teacher.
 TEST_F(Lookups, CombinedClassChangesTeacherTogether)
 {
