@@ -343,7 +343,7 @@ int RepairLostLessons(CTaskHelper& helper, const CAutoRange* range, const LostLe
     // reshuffled. Not before the walks, nor after the kept try's own: what a run does next follows
     // from the lessons they leave, and a move there sent it other ways, as often worse as better.
     if (part == LostLessonRepairPart::Whole && bounds.reshuffleTries > 0 && !helper.IsStopping() &&
-        LessonsLost(helper) > unplaceable) {
+        LessonsLost(helper) > unplaceable && LessonsLost(helper) <= bounds.reshuffleMostLost) {
         repair.ReshuffleOnly();
         placed += RunSweep(helper, repair, {LostLessonRound::DayMaximum, 0}, emptied, Progress{rest.hook, &helper, rest.to, rest.to});
     }

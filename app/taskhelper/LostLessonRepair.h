@@ -80,6 +80,9 @@ struct LostLessonRepairBounds {
     int reshuffleTries = 30000;
     int reshuffleTriesPerDays = 5000;  // for one set of days of one lesson
     int reshuffleTotal = 300000;
+    // Only where the walks left no more lessons than this: the largest school's hundreds of lessons
+    // left would each take their share of the budget, its run the longer for a few of them.
+    int reshuffleMostLost = 30;
 };
 
 // How a day's lessons of a plan are counted, one round after the other while lessons are left:
