@@ -12,7 +12,7 @@ namespace repair {
 namespace {
 
 // The lessons one reshuffle moves at most: each is a level of its search.
-constexpr std::size_t kReshuffledMost = 160;
+constexpr std::size_t kReshuffledMost = 400;
 
 }  // namespace
 
@@ -37,8 +37,7 @@ bool Repair::PlaceByReshuffle(const Unit& unit)
     }
     // One day first: its lessons keep their day and so their plans' spreading. Then a day of the lost
     // lesson with another, where a lesson of the first may give it its place by going to the second.
-    // Each with the lost lesson's classes alone first, then with the lessons its teachers give in
-    // other classes on its day, then on both days.
+    // Each with the lost lesson's classes alone first, then reaching further (ReshuffledClasses).
     std::vector<std::array<int, 2>> daySets;
     for (const int day : lostDays)
         daySets.push_back({day, -1});
@@ -52,9 +51,9 @@ bool Repair::PlaceByReshuffle(const Unit& unit)
     // Each set of days has a share of the lesson's budget: a search that goes astray in one leaves the
     // others theirs.
     int spent = 0;
-    for (const Reach reach : {Reach::Classes, Reach::TeachersFirstDay, Reach::TeachersBothDays})
+    for (const Reach reach : {Reach::Classes, Reach::TeachersFirstDay, Reach::TeachersBothDays, Reach::Wide})
         for (const std::array<int, 2>& set : daySets) {
-            if (reach == Reach::TeachersBothDays && set[1] < 0)
+            if (reach >= Reach::TeachersBothDays && set[1] < 0)
                 continue;
             if (placed || spent >= budget || m_helper.IsStopping())
                 continue;
@@ -67,8 +66,10 @@ bool Repair::PlaceByReshuffle(const Unit& unit)
     return placed;
 }
 
-// The classes whose lessons on the days a reshuffle moves: the unit's own, then also those its
-// teachers teach on the lost lesson's day (their lessons of that day alone), then on both days.
+// The classes whose lessons on the days a reshuffle moves: the unit's own; then also those its
+// teachers teach on the lost lesson's day (their lessons of that day alone); then on both days; then
+// those taught on both days by every teacher of the own classes' lessons there, who must be free
+// wherever a lesson of theirs moves.
 void Repair::ReshuffledClasses(const Unit& unit, std::array<int, 2> days, Reach reach)
 {
     std::vector<CCourseTable*>& classes = m_reshuffle.classes;
@@ -78,23 +79,38 @@ void Repair::ReshuffledClasses(const Unit& unit, std::array<int, 2> days, Reach 
             classes.push_back(table);
     };
     ForEachInGroup(*unit.plan, [&](const CPlanRules& member) { add(&member.cls->GetTable(true)); });
-    m_reshuffle.ownClasses = reach == Reach::TeachersBothDays ? SIZE_MAX : classes.size();
+    m_reshuffle.ownClasses = reach >= Reach::TeachersBothDays ? SIZE_MAX : classes.size();
     if (reach == Reach::Classes)
         return;
-    ForEachInGroup(*unit.plan, [&](const CPlanRules& member) {
-        for (const CTeacherRules* teacher : member.teachers)
-            for (const int day : days) {
-                const CCourseTable& busy = teacher->teacher->GetTable(true);
-                if (day < 0 || (reach == Reach::TeachersFirstDay && day != days[0]))
-                    continue;
+    std::vector<const CTeacherRules*> teachers;
+    auto addTeachers = [&](const CPlanRules& plan) {
+        for (const CTeacherRules* teacher : plan.teachers)
+            if (std::find(teachers.begin(), teachers.end(), teacher) == teachers.end())
+                teachers.push_back(teacher);
+    };
+    ForEachInGroup(*unit.plan, addTeachers);
+    const std::size_t own = classes.size();
+    for (std::size_t k = 0; k < own && reach == Reach::Wide; ++k)
+        for (const int day : days)
+            if (day >= 0)
                 ForEachSlot(m_task.GetSchoolStructure(), SlotWalk{.day = day}, [&](const tagTABLE_NODE& node) {
-                    if (!busy.IsUsed(node))
+                    if (!classes[k]->IsUsed(node))
                         return;
-                    const zem::IdHandle id = PlanHandleIn(busy.GetNode(node));
-                    add(id == zem::kNoId ? nullptr : LessonOf(id).classTable);
+                    if (const Lesson& lesson = LessonOf(classes[k]->GetNode(node).GetCourseHandle(1)); lesson.rules)
+                        addTeachers(*lesson.rules);
                 });
-            }
-    });
+    for (const CTeacherRules* teacher : teachers)
+        for (const int day : days) {
+            const CCourseTable& busy = teacher->teacher->GetTable(true);
+            if (day < 0 || (reach == Reach::TeachersFirstDay && day != days[0]))
+                continue;
+            ForEachSlot(m_task.GetSchoolStructure(), SlotWalk{.day = day}, [&](const tagTABLE_NODE& node) {
+                if (!busy.IsUsed(node))
+                    return;
+                const zem::IdHandle id = PlanHandleIn(busy.GetNode(node));
+                add(id == zem::kNoId ? nullptr : LessonOf(id).classTable);
+            });
+        }
 }
 
 bool Repair::ReshuffleDays(const Unit& unit, std::array<int, 2> days, Reach reach)

@@ -302,8 +302,8 @@ private:
     };
     void ClassesOfReshuffled(Reshuffled& entry);
     // How far a reshuffle reaches: the lost lesson's classes; those its teachers teach on its day too;
-    // those they teach on either day.
-    enum class Reach { Classes, TeachersFirstDay, TeachersBothDays };
+    // those they teach on either day; those the teachers of all those classes' lessons teach.
+    enum class Reach { Classes, TeachersFirstDay, TeachersBothDays, Wide };
     void ReshuffledClasses(const Unit& unit, std::array<int, 2> days, Reach reach);
     bool ReshuffleDays(const Unit& unit, std::array<int, 2> days, Reach reach);
     bool AddReshuffled(CCourseTable& table, const tagTABLE_NODE& node, std::vector<Reshuffled>& units);

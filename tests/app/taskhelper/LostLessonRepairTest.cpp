@@ -31,6 +31,7 @@ struct Variant {
     bool teacherElsewhere = false;  // 数学's teacher teaches 三班 in both open Friday periods
     bool classFixed = false;        // 一班's free period is closed to it: no timetable exists
     bool lostBlock = false;         // a double period of 一班, which has one free period, is lost too
+    bool civicsElsewhere = false;   // 政治's teacher teaches 三班 in both open Friday periods
 };
 
 // The plan's lessons in the working tables, at most one a day, but for one day with two in a row.
@@ -96,6 +97,11 @@ public:
             m_b.Course("X1", "c3", "sM", "tM", "1");
             m_b.Course("X2", "c3", "sX", "tM", "1");
         }
+        if (v.civicsElsewhere) {
+            m_b.Subject("sV", "时事");
+            m_b.Course("V1", "c3", "sZ", "tZ", "1");
+            m_b.Course("V2", "c3", "sV", "tZ", "1");
+        }
         if (v.preset)
             m_b.Preset("B", "301,");
         if (v.classFixed)
@@ -153,6 +159,10 @@ private:
         if (m_variant.teacherElsewhere) {
             Put("X1", 4, 0, 2);
             Put("X2", 4, 0, 3);
+        }
+        if (m_variant.civicsElsewhere) {
+            Put("V1", 4, 0, 2);
+            Put("V2", 4, 0, 3);
         }
     }
 
@@ -256,6 +266,10 @@ void ExpectTheFifthLessonPlaced(FullFriday& school, const Variant& v)
     if (v.teacherElsewhere) {
         EXPECT_TRUE(school.At("c3", 4, 0, 2).empty() || school.At("c3", 4, 0, 3).empty());
     }
+    if (v.civicsElsewhere) {
+        EXPECT_EQ(LessonsOf(*task.FindCourse("V1"), true), CWeekCount(1, false));
+        EXPECT_EQ(LessonsOf(*task.FindCourse("V2"), true), CWeekCount(1, false));
+    }
 }
 
 }  // namespace
@@ -318,7 +332,8 @@ TEST(LostLessonRepair, ASingleLessonOfAPlanWithADoublePeriodTakesADayOfItsOwn)
 // With every other search off, the reshuffle of whole days places 数学 on Friday: 英语's double
 // period goes to Thursday, in 二班 too when the two classes share it, and 物理 or 政治 (whichever is
 // no preset) takes the Friday period left. Where 数学's teacher teaches 三班 in both Friday periods,
-// 三班's day is reshuffled too. Where no timetable exists it places nothing and the tables stay.
+// 三班's day is reshuffled too; so it is where 政治's teacher does and 物理 is a preset, 政治 being the
+// one to go to Friday. Where no timetable exists it places nothing and the tables stay.
 TEST(LostLessonRepair, TheReshuffleOfWholeDaysMovesTheLessonsOfTheClassesAndTeachersTogether)
 {
     struct Case {
@@ -332,6 +347,8 @@ TEST(LostLessonRepair, TheReshuffleOfWholeDaysMovesTheLessonsOfTheClassesAndTeac
                           Case{Variant{"a combined double period", false, true}, ReshuffleAlone(), 1},
                           Case{Variant{"a preset stays", true, true}, ReshuffleAlone(), 1},
                           Case{Variant{"the teacher's other class", false, false, true}, ReshuffleAlone(), 1},
+                          Case{Variant{"the other class of a teacher in the way", true, false, false, false, false, true},
+                               ReshuffleAlone(), 1},
                           Case{Variant{"no timetable", true, true, true, true}, ReshuffleAlone(), 0},
                           Case{Variant{"no reshuffle", false, false, true}, off, 0}}) {
         const Variant& v = c.variant;
