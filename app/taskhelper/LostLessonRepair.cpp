@@ -339,5 +339,13 @@ int RepairLostLessons(CTaskHelper& helper, const CAutoRange* range, const LostLe
         placed = bounds.walkTries > 0 ? RunWalks(helper, repair, bounds, unplaceable, emptied, rest) : 0;
     else
         placed = RunRepair(helper, repair, bounds, false, part == LostLessonRepairPart::Whole, unplaceable, emptied, rest);
+    // Last, what the walks of a whole repair left: whole days of each lesson's classes and teachers
+    // reshuffled. Not before the walks, nor after the kept try's own: what a run does next follows
+    // from the lessons they leave, and a move there sent it other ways, as often worse as better.
+    if (part == LostLessonRepairPart::Whole && bounds.reshuffleTries > 0 && !helper.IsStopping() &&
+        LessonsLost(helper) > unplaceable && LessonsLost(helper) <= bounds.reshuffleMostLost) {
+        repair.ReshuffleOnly();
+        placed += RunSweep(helper, repair, {LostLessonRound::DayMaximum, 0}, emptied, Progress{rest.hook, &helper, rest.to, rest.to});
+    }
     return finish(repair);
 }

@@ -4,8 +4,9 @@
 // each moved lesson placed again the same way, to a bounded depth and a bounded number of tries;
 // then by chains of single moves of any length (lessons of full weeks changing places too); then by
 // swaps of the lessons of two periods, for each class and teacher in its way; then by a walk that lets several lessons be out at once and ends at its best step, again from there while
-// only a few lessons are out. A quicker repair of the same kind runs first and is kept only when it
-// places every lesson that can be placed.
+// only a few lessons are out; last, in a whole repair, by taking out every lesson of its classes
+// (and of its teachers' other classes) on one day or two and placing them all again. A quicker
+// repair of the same kind runs first and is kept only when it places every lesson that can be placed.
 #include <functional>
 #include <string>
 #include <vector>
@@ -73,6 +74,15 @@ struct LostLessonRepairBounds {
     int quickMostLost = 30;
     int quickTriesPerLesson = 2000;
     int quickWalkTries = 15000;
+    // The reshuffle of whole days of a lost lesson's classes and teachers, the last search of a whole
+    // repair, after its walks: placements checked for one lesson, for one set of days of it, and for
+    // the whole repair, so that a school with many lessons lost spends no more on it than a small one.
+    int reshuffleTries = 30000;
+    int reshuffleTriesPerDays = 5000;  // for one set of days of one lesson
+    int reshuffleTotal = 300000;
+    // Only where the walks left no more lessons than this: the largest school's hundreds of lessons
+    // left would each take their share of the budget, its run the longer for a few of them.
+    int reshuffleMostLost = 30;
 };
 
 // How a day's lessons of a plan are counted, one round after the other while lessons are left:

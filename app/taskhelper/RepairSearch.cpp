@@ -178,14 +178,10 @@ bool Repair::RoomFullAt(zem::IdHandle roomId, const void* group, const tagTABLE_
     return taken + 1 > room->GetCapacity();
 }
 
-// The class's lesson at the node, with the rest of its block, unless it may not move.
-bool Repair::AddInTheWay(const Unit& unit, CCourseTable& table, const tagTABLE_NODE& node, std::vector<InTheWay>& out)
+// The class's lesson at the node with the rest of its block, as a unit and its start; false when a
+// period of it is a preset's or locked by the search.
+bool Repair::BlockAt(CCourseTable& table, const tagTABLE_NODE& node, const Lesson& lesson, InTheWay& out)
 {
-    const CCourseTableNode& cell = table.GetNode(node);
-    Lesson lesson;
-    if (!MovableLessonIn(cell, lesson) || lesson.group == GroupOf(*unit.plan))
-        return false;
-    const CPlanRules* plan = lesson.rules;
     int low = node.section;
     int high = node.section;
     if (lesson.blocks) {
@@ -194,16 +190,27 @@ bool Repair::AddInTheWay(const Unit& unit, CCourseTable& table, const tagTABLE_N
         while (HoldsAt(table, node, high + 1, lesson.id))
             ++high;
     }
-    const tagTABLE_NODE first{node.day, node.segment, low};
     for (int section = low; section <= high; ++section) {
         const int slot = SlotOf(node.day, node.segment, section);
         if (m_rules.FixedByPreset(table.GetNode(node.day, node.segment, section), slot) || Locked(lesson.group, slot))
             return false;
     }
+    out = {Unit{lesson.rules, high - low + 1, table.GetNode(node).GetRoomHandle(1)}, {node.day, node.segment, low}};
+    return true;
+}
+
+// The class's lesson at the node, with the rest of its block, unless it may not move.
+bool Repair::AddInTheWay(const Unit& unit, CCourseTable& table, const tagTABLE_NODE& node, std::vector<InTheWay>& out)
+{
+    Lesson lesson;
+    InTheWay block;
+    if (!MovableLessonIn(table.GetNode(node), lesson) || lesson.group == GroupOf(*unit.plan) ||
+        !BlockAt(table, node, lesson, block))
+        return false;
     for (const InTheWay& known : out)
-        if (GroupOf(*known.unit.plan) == lesson.group && known.first == first)
+        if (GroupOf(*known.unit.plan) == lesson.group && known.first == block.first)
             return true;
-    out.push_back({Unit{plan, high - low + 1, cell.GetRoomHandle(1)}, first});
+    out.push_back(block);
     return true;
 }
 

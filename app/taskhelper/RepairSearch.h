@@ -2,8 +2,9 @@
 // The repair's search state, shared by its searches: the units it places, the lessons in their way,
 // the changes it makes to the tables (each undone in reverse order) and the day limits of each
 // round. Each search is a unit of its own: the depth-first moves (RepairDepthSearch.cpp), the chains
-// of single moves (RepairChains.cpp), the swaps of two periods (RepairSwaps.cpp) and the walk
-// (RepairWalk.cpp); RepairSearch.cpp holds what they share; LostLessonRepair.cpp runs them over the lost lessons.
+// of single moves (RepairChains.cpp), the swaps of two periods (RepairSwaps.cpp), the walk
+// (RepairWalk.cpp) and the reshuffle of whole days (RepairReshuffle.cpp); RepairSearch.cpp holds
+// what they share; LostLessonRepair.cpp runs them over the lost lessons.
 #include "app/taskhelper/LostLessonRepair.h"
 #include "app/taskhelper/PlacementRules.h"
 #include "app/taskhelper/TaskHelper.h"
@@ -151,6 +152,8 @@ public:
             return false;
         m_round = round;
         const Unit unit{&plan, length, zem::InternId(plan.plan->GetSpecialRoomId()), true};
+        if (m_reshuffleOnly)
+            return PlaceByReshuffle(unit);
         return PlaceUpTo(unit, round == LostLessonRound::EvenSpread ? m_bounds.depth : m_bounds.deeperDepth, tries,
                          m_bounds.swapTries);
     }
@@ -160,6 +163,9 @@ public:
     void StartRound(int tries) { m_left = tries; }
 
     const std::vector<const CPlanRules*>& MovedOnAnyDay() const { return m_moved; }
+    // From now on a lost lesson is placed by the reshuffle of whole days alone: the sweep after the
+    // walks, over what they left.
+    void ReshuffleOnly() { m_reshuffleOnly = true; }
     // A walk that starts again from a few lessons out has fewer tries: it starts from a better step
     // than the first.
     void StartWalk(int walk, bool fewOut)
@@ -283,6 +289,29 @@ private:
             return allowed && visit(first);
         });
     }
+    // The unit placed by taking every lesson of its classes out of one day or two and placing them
+    // all again there (RepairReshuffle.cpp); the last search, over what the walks left.
+    bool PlaceByReshuffle(const Unit& unit);
+    struct Reshuffled {
+        Unit unit;
+        tagTABLE_NODE from{};
+        int fromDay = 0;  // its group's lessons on its day before it came out
+        bool placed = false;
+        std::vector<tagTABLE_NODE> starts;  // those the helper's checks allow once all are out
+        std::vector<std::size_t> classes;  // of the reshuffle's, those it takes a period of
+    };
+    void ClassesOfReshuffled(Reshuffled& entry);
+    // How far a reshuffle reaches: the lost lesson's classes; those its teachers teach on its day too;
+    // those they teach on either day; those the teachers of all those classes' lessons teach.
+    enum class Reach { Classes, TeachersFirstDay, TeachersBothDays, Wide };
+    void ReshuffledClasses(const Unit& unit, std::array<int, 2> days, Reach reach);
+    bool ReshuffleDays(const Unit& unit, std::array<int, 2> days, Reach reach);
+    bool AddReshuffled(CCourseTable& table, const tagTABLE_NODE& node, std::vector<Reshuffled>& units);
+    void ReshuffledStarts(Reshuffled& entry, std::array<int, 2> days);
+    bool StillOpen(const Reshuffled& entry, const tagTABLE_NODE& first);
+    bool EnoughPeriods(std::array<int, 2> days);
+    bool AssignReshuffled(std::size_t level);
+    int LessonsOnDayOf(const Unit& unit, int day);
     // A single lesson placed where the lessons in its way change places with those of other periods
     // (RepairSwaps.cpp).
     bool PlaceBySwaps(const Unit& unit, int tries);
@@ -356,6 +385,7 @@ private:
         out = LessonOf(cell.GetCourseHandle(1));
         return out.rules && out.movable;
     }
+    bool BlockAt(CCourseTable& table, const tagTABLE_NODE& node, const Lesson& lesson, InTheWay& out);
     const std::vector<const CPlanRules*>& PartnersOf(const CPlanRules& plan) { return KnownOf(plan).partners; }
     bool MovableGroup(const CPlanRules& plan, const std::vector<const CPlanRules*>& partners) const;
     template <class Visit>
@@ -375,6 +405,7 @@ private:
     LostLessonRound m_round = LostLessonRound::EvenSpread;
     int m_left;
     int m_leftForLesson = 0;
+    bool m_reshuffleOnly = false;
     std::vector<Step> m_steps;
     std::vector<std::pair<const void*, int>> m_locked;  // lessons placed in this search, by group and slot
     std::vector<Known> m_known;  // by plan handle
@@ -403,6 +434,20 @@ private:
         std::vector<Swapped> lessons;
         int left = 0;
     } m_swaps;
+    // The reshuffle: its classes, its lessons, the starts of each level of its search, the checks
+    // left for the lesson and those spent by the whole repair.
+    struct ReshuffleScratch {
+        std::vector<CCourseTable*> classes;
+        // The first classes, whose lessons of both days come out; of the others, those of the first.
+        std::size_t ownClasses = 0;
+        std::vector<Reshuffled> units;
+        std::vector<std::vector<tagTABLE_NODE>> starts;
+        std::vector<tagTABLE_NODE> scratch;
+        std::vector<SlotSet> periods;  // by class: the periods open to its units left
+        std::vector<int> needed;       // by class: the periods its units left take
+        int left = 0;
+        int spent = 0;
+    } m_reshuffle;
     // The walk: its memory, by group and slot, of until which step a lesson placed there stays and
     // until which step a lesson moved away from there may not come back; its step, its tries, and
     // its lists of starts.

@@ -31,6 +31,7 @@ struct Variant {
     bool teacherElsewhere = false;  // 数学's teacher teaches 三班 in both open Friday periods
     bool classFixed = false;        // 一班's free period is closed to it: no timetable exists
     bool lostBlock = false;         // a double period of 一班, which has one free period, is lost too
+    bool civicsElsewhere = false;   // 政治's teacher teaches 三班 in both open Friday periods
 };
 
 // The plan's lessons in the working tables, at most one a day, but for one day with two in a row.
@@ -96,6 +97,11 @@ public:
             m_b.Course("X1", "c3", "sM", "tM", "1");
             m_b.Course("X2", "c3", "sX", "tM", "1");
         }
+        if (v.civicsElsewhere) {
+            m_b.Subject("sV", "时事");
+            m_b.Course("V1", "c3", "sZ", "tZ", "1");
+            m_b.Course("V2", "c3", "sV", "tZ", "1");
+        }
         if (v.preset)
             m_b.Preset("B", "301,");
         if (v.classFixed)
@@ -154,6 +160,10 @@ private:
             Put("X1", 4, 0, 2);
             Put("X2", 4, 0, 3);
         }
+        if (m_variant.civicsElsewhere) {
+            Put("V1", 4, 0, 2);
+            Put("V2", 4, 0, 3);
+        }
     }
 
     Variant m_variant;
@@ -179,10 +189,11 @@ std::string PlacedLessons(CScheduleTask& task)
 }
 
 // Where nothing can be placed every walk takes all its tries, and walks again while few lessons are
-// out: fewer tries a walk keep such cases quick.
+// out, and so does the reshuffle of whole days: fewer tries keep such cases quick.
 LostLessonRepairBounds ShortWalks(LostLessonRepairBounds bounds)
 {
     bounds.walkTries = bounds.walkAgainTries = bounds.quickWalkTries = 5000;
+    bounds.reshuffleTries = bounds.reshuffleTotal = 5000;
     return bounds;
 }
 
@@ -215,6 +226,16 @@ LostLessonRepairBounds SwapsAlone()
     bounds.chainLinks = 0;
     bounds.walkTries = 0;
     bounds.quickTriesPerLesson = 0;
+    bounds.reshuffleTries = 0;
+    return bounds;
+}
+
+// The reshuffle of whole days with every other search off.
+LostLessonRepairBounds ReshuffleAlone()
+{
+    LostLessonRepairBounds bounds = SwapsAlone();
+    bounds.swapRounds = 0;
+    bounds.reshuffleTries = LostLessonRepairBounds{}.reshuffleTries;
     return bounds;
 }
 
@@ -224,6 +245,31 @@ void MusicTeacherFreeOnlyOnMondayFirst(SchoolBuilder& b)
     b.Subject("sK", "音乐");
     b.Teacher("tK", "音乐老师");
     TeacherFreeOnlyIn(b, "tK", {0});
+}
+
+// 数学's fifth lesson is placed, 英语's block whole, and every rule holds: the preset where it was,
+// the combined block in both classes, 数学's teacher in one place at a time.
+void ExpectTheFifthLessonPlaced(FullFriday& school, const Variant& v)
+{
+    CScheduleTask& task = school.Task();
+    EXPECT_TRUE(ReportMatchesTables(task));
+    EXPECT_TRUE(school.Lost().IsEmpty());
+    EXPECT_EQ(LessonsOf(*task.FindCourse("M"), true), CWeekCount(5, false));
+    EXPECT_TRUE(SpreadWithOneBlock(task, "Y"));
+    EXPECT_TRUE(ValidateSchedule(task, true).IsClean()) << ValidateSchedule(task, true).Text();
+    if (v.preset) {
+        EXPECT_EQ(school.At("c1", 3, 0, 1), "B");
+    }
+    if (v.combined) {
+        EXPECT_EQ(SlotsOf(*task.FindCourse("Y2"), true), SlotsOf(*task.FindCourse("Y"), true));
+    }
+    if (v.teacherElsewhere) {
+        EXPECT_TRUE(school.At("c3", 4, 0, 2).empty() || school.At("c3", 4, 0, 3).empty());
+    }
+    if (v.civicsElsewhere) {
+        EXPECT_EQ(LessonsOf(*task.FindCourse("V1"), true), CWeekCount(1, false));
+        EXPECT_EQ(LessonsOf(*task.FindCourse("V2"), true), CWeekCount(1, false));
+    }
 }
 
 }  // namespace
@@ -248,21 +294,8 @@ TEST(LostLessonRepair, PlacesTheFifthLessonBehindADoublePeriod)
             ASSERT_EQ(school.Lost(), CWeekCount(1, false));
 
             EXPECT_EQ(RepairLostLessons(helper, nullptr, bounds), 1);
-            EXPECT_TRUE(ReportMatchesTables(task));
-            EXPECT_TRUE(school.Lost().IsEmpty());
             EXPECT_TRUE(task.GetLastReportInfo().GetTempCourseLostInfo().empty());
-            EXPECT_EQ(LessonsOf(*task.FindCourse("M"), true), CWeekCount(5, false));
-            EXPECT_TRUE(SpreadWithOneBlock(task, "Y"));
-            EXPECT_TRUE(ValidateSchedule(task, true).IsClean()) << ValidateSchedule(task, true).Text();
-            if (v.preset) {
-                EXPECT_EQ(school.At("c1", 3, 0, 1), "B");
-            }
-            if (v.combined) {
-                EXPECT_EQ(SlotsOf(*task.FindCourse("Y2"), true), SlotsOf(*task.FindCourse("Y"), true));
-            }
-            if (v.teacherElsewhere) {
-                EXPECT_TRUE(school.At("c3", 4, 0, 2).empty() || school.At("c3", 4, 0, 3).empty());
-            }
+            ExpectTheFifthLessonPlaced(school, v);
         }
     }
 }
@@ -296,6 +329,45 @@ TEST(LostLessonRepair, ASingleLessonOfAPlanWithADoublePeriodTakesADayOfItsOwn)
     EXPECT_TRUE(ValidateSchedule(task, true).IsClean()) << ValidateSchedule(task, true).Text();
 }
 
+// With every other search off, the reshuffle of whole days places 数学 on Friday: 英语's double
+// period goes to Thursday, in 二班 too when the two classes share it, and 物理 or 政治 (whichever is
+// no preset) takes the Friday period left. Where 数学's teacher teaches 三班 in both Friday periods,
+// 三班's day is reshuffled too; so it is where 政治's teacher does and 物理 is a preset, 政治 being the
+// one to go to Friday. Where no timetable exists it places nothing and the tables stay.
+TEST(LostLessonRepair, TheReshuffleOfWholeDaysMovesTheLessonsOfTheClassesAndTeachersTogether)
+{
+    struct Case {
+        Variant variant;
+        LostLessonRepairBounds bounds;
+        int placed;
+    };
+    LostLessonRepairBounds off = ReshuffleAlone();
+    off.reshuffleTries = 0;
+    for (const Case& c : {Case{Variant{"two days of one class"}, ReshuffleAlone(), 1},
+                          Case{Variant{"a combined double period", false, true}, ReshuffleAlone(), 1},
+                          Case{Variant{"a preset stays", true, true}, ReshuffleAlone(), 1},
+                          Case{Variant{"the teacher's other class", false, false, true}, ReshuffleAlone(), 1},
+                          Case{Variant{"the other class of a teacher in the way", true, false, false, false, false, true},
+                               ReshuffleAlone(), 1},
+                          Case{Variant{"no timetable", true, true, true, true}, ReshuffleAlone(), 0},
+                          Case{Variant{"no reshuffle", false, false, true}, off, 0}}) {
+        const Variant& v = c.variant;
+        SCOPED_TRACE(v.name);
+        FullFriday school(v);
+        CScheduleTask& task = school.Task();
+        const std::string before = PlacedLessons(task);
+        CTaskHelper helper(&task);
+
+        EXPECT_EQ(RepairLostLessons(helper, nullptr, c.bounds), c.placed);
+        if (c.placed) {
+            ExpectTheFifthLessonPlaced(school, v);
+        } else {
+            EXPECT_TRUE(ReportMatchesTables(task));
+            EXPECT_EQ(PlacedLessons(task), before);
+        }
+    }
+}
+
 // Where no timetable exists, or the way needs more moves than allowed, or the run is stopping, the
 // repair places nothing and every table stays as it was.
 TEST(LostLessonRepair, GivesUpWithinItsBoundsLeavingTheTables)
@@ -309,6 +381,7 @@ TEST(LostLessonRepair, GivesUpWithinItsBoundsLeavingTheTables)
     LostLessonRepairBounds shallow;
     shallow.depth = shallow.deeperDepth = 1;
     shallow.walkTries = 0;
+    shallow.reshuffleTries = 0;
     LostLessonRepairBounds deep;
     deep.depth = 6;
     deep.triesPerLesson = deep.tries = 50000;
