@@ -289,10 +289,13 @@ private:
     // task's reader writes it; nothing when no class has a lesson of the teacher then.
     void RefillTeacherSlot(CTeacherInfo& teacher, const CTeacherPlans& plans, const tagTABLE_NODE& period);
     void UnsetLesson(CCourseTable* table, CCourseTableNode* node, const tagTABLE_NODE& period, int part);
-    void RefillFreedTeachers(const tagTABLE_NODE& period);
-    void ForgetFreedTeachers();
+    void RefillFreed(const tagTABLE_NODE& period);
+    void ForgetFreed();
     // Gives the room's free places at the slot to the classes' lessons there that have none.
     void RefillRoomSlot(CRoomInfo& room, const tagTABLE_NODE& period);
+    struct RoomLesson;
+    void GivePlace(CComplexTable& places, zem::IdHandle roomId, const RoomLesson& lesson, const tagTABLE_NODE& period,
+                   std::vector<zem::IdHandle>* holders);
     // The steps of CheckAtNode.
     bool CheckFixedTimes(const CPlanRules& rules, const tagTABLE_NODE& period, int slot);
     bool CheckExclusiveTeachers(const CPlanRules& rules, const tagTABLE_NODE& period, const CPlanRules* replaced);
@@ -361,6 +364,7 @@ private:
     };
     std::vector<FreedTeacher> m_freedTeachers;  // teachers whose cell a removal emptied, to refill
     std::vector<std::uint8_t> m_freed;  // by a teacher's plans' index: listed in m_freedTeachers
+    std::vector<CRoomInfo*> m_freedRooms;  // full rooms a removal freed a place of, to refill
     std::vector<std::vector<tagTABLE_NODE>> m_candidates;  // one list per depth of displacement
     MovedTables m_moved;
     MovedTables m_reached;

@@ -206,6 +206,44 @@ TEST_F(Lookups, AFreedPlaceOfARoomGoesToTheFirstLessonThereWithoutOne)
     }
 }
 
+// The place a leaving lesson frees is given once everything leaving has left: a combined lesson's
+// partners go with it and leave it to the next class's lesson, and a split cell's two halves go to
+// an odd-week and an even-week lesson, the second asked after the first took its half.
+TEST_F(Lookups, AFreedPlaceIsGivenOnceTheLeavingLessonsAreOut)
+{
+    b.Course("k1", "c1", "s4", "t3", "1");
+    b.Course("k2", "c2", "s4", "t3", "1");
+    b.Combined("kk", {"k1", "k2"});
+    auto place = [&](int half) {
+        return task.GetRoom("r1")->GetComplexTable().Enum(true, 0)->GetNode(kMon1).GetCourseId(half);
+    };
+    {
+        SCOPED_TRACE("a combined lesson");
+        CTaskHelper helper(&task);
+        ASSERT_TRUE(helper.PlaceCourseWithPartners(ClassTable("c1"), Plan("k1"), "r1", kMon1, 0));
+        Place("w2", kMon1);
+        helper.ChangeRoom(Plan("w2"), kMon1, 0, "r1");
+        helper.RemoveCourseWithPartners(ClassTable("c2"), &ClassTable("c2")->GetNode(kMon1), kMon1, 0);
+        EXPECT_EQ(place(1), "w2");
+        EXPECT_EQ(ClassTable("c3")->GetNode(kMon1).data(1).GetRoomIndex(), 0);
+        EXPECT_TRUE(TablesConsistent(task));
+    }
+    {
+        SCOPED_TRACE("odd and even weeks");
+        CTaskHelper helper(&task);
+        helper.ClearTimetables(CTaskHelper::kClearAll, {});
+        Place("p1", kMon1, 0, "r1");
+        Place("q1", kMon1, 1);
+        Place("w2", kMon1, 2);
+        helper.ChangeRoom(Plan("q1"), kMon1, 1, "r1");
+        helper.ChangeRoom(Plan("w2"), kMon1, 2, "r1");
+        helper.RemoveCourseWithPartners(ClassTable("c1"), &ClassTable("c1")->GetNode(kMon1), kMon1, 0);
+        EXPECT_EQ(place(1), "q1");
+        EXPECT_EQ(place(2), "w2");
+        EXPECT_TRUE(TablesConsistent(task));
+    }
+}
+
 // A combined class changes teacher as one when the plan already names the new teacher.
 TEST_F(Lookups, CombinedClassChangesTeacherTogether)
 {
