@@ -38,6 +38,13 @@ struct LostLessonRepairBounds {
     // the chains and the swaps it tries first for each lesson out (fewer swaps than the rounds: the
     // walk asks again at every step).
     int walkTries = 100000;
+    // A walk that starts with more than `walkPatientFrom` lessons out ends once it has tried
+    // `walkPatience` placements without a better step, or as many as it took to find its best step
+    // where that is more: such a walk spends most of its tries asking every lesson out again, and
+    // one that has stopped finding better steps there finds few more. With fewer out a walk keeps
+    // all its tries: the last lessons of a nearly complete timetable are found late in a walk.
+    int walkPatientFrom = 50;
+    int walkPatience = 25000;
     int walkDepth = 3;
     int walkTriesPerLesson = 200;
     int walkSwapTries = 200;

@@ -2,6 +2,7 @@
 // fewest lessons are in its way and queues those instead; the walk ends at its best step.
 #include "app/taskhelper/RepairSearch.h"
 
+#include <climits>
 #include <map>
 
 namespace repair {
@@ -43,6 +44,7 @@ std::vector<std::pair<const CPlanRules*, int>> Repair::Walk(std::vector<Unit> qu
     const std::vector<Unit> start = queue;
     std::vector<Unit> best = queue;
     std::size_t bestMark = m_steps.size();
+    int leftAtBest = m_walk.tries;  // its tries left when its best step was last bettered
     auto keepIfBest = [&] {
         std::map<const void*, int> out;
         for (const Unit& unit : queue)
@@ -51,12 +53,16 @@ std::vector<std::pair<const CPlanRules*, int>> Repair::Walk(std::vector<Unit> qu
         if (LessonsIn(queue) < LessonsIn(best)) {
             best = queue;
             bestMark = m_steps.size();
+            leftAtBest = m_left;
         }
     };
     std::vector<Unit> waiting;  // units no slot took since the last placement
     m_left = m_walk.tries;
     std::size_t fresh = 0;  // units from here on went out in the last step
-    for (m_walk.step = 1; m_left > 0 && !queue.empty() && !m_helper.IsStopping(); ++m_walk.step) {
+    // From many out, until `walkPatience` tries, or as many as its best step took, bring no better step.
+    const int patience = LessonsIn(queue) > m_bounds.walkPatientFrom ? m_bounds.walkPatience : INT_MAX;
+    auto patient = [&] { return leftAtBest - m_left < std::max(patience, m_walk.tries - leftAtBest); };
+    for (m_walk.step = 1; m_left > 0 && patient() && !queue.empty() && !m_helper.IsStopping(); ++m_walk.step) {
         // What the memory no longer holds goes, so that the searches ask a small memory.
         if (m_walk.step % std::max(m_bounds.walkMemory, 1) == 0) {
             m_walk.stays.ForgetUpTo(m_walk.step);
