@@ -58,15 +58,47 @@ void CTaskHelper::SetCourseNode(CCourseTable* classTable, CCourseInfo* plan, con
 {
     if (!classTable || !plan || !m_task)
         return;
-    m_task->SetCourseNode(Rules().Plan(plan)->targets, room.empty() ? nullptr : GetRoom(room), zem::InternId(room), true,
-                          period, part);
+    const CPlanRules& rules = *Rules().Plan(plan);
+    NoteChange(rules);
+    m_task->SetCourseNode(rules.targets, room.empty() ? nullptr : GetRoom(room), zem::InternId(room), true, period, part);
 }
 
 void CTaskHelper::SetCourseNode(const CPlanRules& plan, zem::IdHandle room, const tagTABLE_NODE& period, int part)
 {
     if (!m_task)
         return;
+    NoteChange(plan);
     m_task->SetCourseNode(plan.targets, room == zem::kNoId ? nullptr : Rules().Room(room), room, true, period, part);
+}
+
+void CTaskHelper::NoteChange(const CPlanRules& plan)
+{
+    ++m_changes;
+    auto note = [this](std::vector<std::uint64_t>& changed, std::size_t index) {
+        if (changed.size() <= index)
+            changed.resize(index + 1, 0);
+        changed[index] = m_changes;
+    };
+    if (plan.classOrder >= 0)
+        note(m_classChanged, static_cast<std::size_t>(plan.classOrder));
+    for (const CTeacherPlans* teacher : plan.teacherPlans)
+        note(m_teacherChanged, teacher->index);
+}
+
+bool CTaskHelper::ChangedSince(const CPlanRules& plan, std::uint64_t changes)
+{
+    auto after = [changes](const std::vector<std::uint64_t>& changed, std::size_t index) {
+        return index < changed.size() && changed[index] > changes;
+    };
+    auto changedOne = [&](const CPlanRules& one) {
+        return (one.classOrder >= 0 && after(m_classChanged, static_cast<std::size_t>(one.classOrder))) ||
+               std::any_of(one.teacherPlans.begin(), one.teacherPlans.end(),
+                           [&](const CTeacherPlans* teacher) { return after(m_teacherChanged, teacher->index); });
+    };
+    return changedOne(plan) || std::any_of(plan.partners.begin(), plan.partners.end(), [&](CCourseInfo* partner) {
+               const CPlanRules* rules = Rules().Plan(partner);
+               return rules && changedOne(*rules);
+           });
 }
 
 bool CTaskHelper::PlaceCourseWithPartners(CCourseTable* classTable, CCourseInfo* plan, const std::string& room,
@@ -127,6 +159,7 @@ void CTaskHelper::UnsetLesson(CCourseTable* table, CCourseTableNode* node, const
     std::vector<FreedTeacher>& freed = m_freedTeachers;
     if (found) {
         const CPlanRules& rules = *found;
+        NoteChange(rules);
         CCourseInfo* plan = rules.plan;
         m_task->UnsetTableNode(&plan->GetTable(true), period, part);
         // Its own teacher, then its assistants.
