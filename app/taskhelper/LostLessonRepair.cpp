@@ -234,7 +234,9 @@ int RunWalks(CTaskHelper& helper, Repair& repair, const LostLessonRepairBounds& 
         progress.At(static_cast<std::size_t>(walk), static_cast<std::size_t>(walks));
         const std::vector<Unit> units = LostUnits(helper);
         const bool fewOut = LessonsIn(units) <= bounds.fewLeft;
-        if (units.empty() || (walk > 0 && !fewOut && placedByLast == 0))
+        // From many out a walk that placed only a few is the last: those after it place as few.
+        const int least = LessonsIn(units) > bounds.walkPatientFrom ? bounds.walkAgainLeast : 1;
+        if (units.empty() || (walk > 0 && !fewOut && placedByLast < least))
             break;
         repair.StartWalk(walk, fewOut);
         placedByLast = RunWalk(helper, repair, units, emptied);

@@ -39,15 +39,25 @@ struct LostLessonRepairBounds {
     // the chains and the swaps it tries first for each lesson out (fewer swaps than the rounds: the
     // walk asks again at every step).
     int walkTries = 100000;
+    // A walk that starts with more than `walkPatientFrom` lessons out ends once it has tried
+    // `walkPatience` placements without a better step, or as many as it took to find its best step
+    // where that is more: such a walk spends most of its tries asking every lesson out again, and
+    // one that has stopped finding better steps there finds few more. With fewer out a walk keeps
+    // all its tries: the last lessons of a nearly complete timetable are found late in a walk.
+    int walkPatientFrom = 50;
+    int walkPatience = 25000;
     int walkDepth = 3;
     int walkTriesPerLesson = 200;
     int walkSwapTries = 200;
-    // While no more than `fewLeft` lessons are out after a walk, or the walk placed some, another
-    // starts from its best step with other random numbers, up to `walks` walks in all. From a few
+    // While no more than `fewLeft` lessons are out after a walk, or the walk placed some (from more
+    // than `walkPatientFrom` out, `walkAgainLeast`: after one that placed fewer, the next ones place
+    // as few, at a second or more each on a large school), another starts from its best step with
+    // other random numbers, up to `walks` walks in all. From a few
     // lessons out it has `walkAgainTries` of its own: the last lessons are found by walks that go
     // other ways more often than by longer walks. From more it has `walkTries`, as the first: a
     // large school's walk that still places lessons places more when it goes on longer.
     int walks = 10;
+    int walkAgainLeast = 3;
     int fewLeft = 5;
     int walkAgainTries = 20000;
     // The walk's memory: a lesson just placed stays, and a lesson just moved keeps away from where it

@@ -2,6 +2,8 @@
 // fewest lessons are in its way and queues those instead; the walk ends at its best step.
 #include "app/taskhelper/RepairSearch.h"
 
+#include <climits>
+#include <cstdint>
 #include <map>
 
 namespace repair {
@@ -29,6 +31,49 @@ std::vector<std::pair<const CPlanRules*, int>> PlacedByPlan(const std::vector<Un
     return placed;
 }
 
+// What a walk from many lessons out knows of them: that it ends once `walkPatience` tries, or as
+// many as its best step took, bring no better step; and the lessons out no short chain of moves
+// placed, each with the helper's count of changes then. Such a lesson is not asked again until its
+// classes or teachers change: a pass over every lesson out is most of such a walk's work, and most
+// of them stand as they stood at the pass before.
+template <class Chain>
+class ManyOut {
+public:
+    ManyOut(CTaskHelper& helper, bool many, int patience, Chain chain)
+        : patience(many ? patience : INT_MAX), m_helper(helper), m_chain(chain)
+    {
+    }
+    // Whether a chain placed the unit; false at once for one blocked as the tables still stand.
+    bool Place(const Unit& unit)
+    {
+        if (patience == INT_MAX)
+            return m_chain(unit);
+        auto known = std::find_if(m_blocked.begin(), m_blocked.end(), [&](const Blocked& blocked) {
+            return blocked.plan == unit.plan && blocked.length == unit.length;
+        });
+        if (known != m_blocked.end() && !m_helper.ChangedSince(*unit.plan, known->changes))
+            return false;
+        if (m_chain(unit))
+            return true;
+        if (known == m_blocked.end())
+            known = m_blocked.insert(m_blocked.end(), {unit.plan, unit.length, 0});
+        known->changes = m_helper.Changes();
+        return false;
+    }
+
+    const int patience;
+
+private:
+    struct Blocked {
+        const CPlanRules* plan;
+        int length;
+        std::uint64_t changes;
+    };
+    CTaskHelper& m_helper;
+    Chain m_chain;
+    std::vector<Blocked> m_blocked;
+};
+
 }  // namespace
 
 std::vector<std::pair<const CPlanRules*, int>> Repair::Walk(std::vector<Unit> queue, bool anyDay)
@@ -43,6 +88,7 @@ std::vector<std::pair<const CPlanRules*, int>> Repair::Walk(std::vector<Unit> qu
     const std::vector<Unit> start = queue;
     std::vector<Unit> best = queue;
     std::size_t bestMark = m_steps.size();
+    int leftAtBest = m_walk.tries;  // its tries left when its best step was last bettered
     auto keepIfBest = [&] {
         std::map<const void*, int> out;
         for (const Unit& unit : queue)
@@ -51,12 +97,16 @@ std::vector<std::pair<const CPlanRules*, int>> Repair::Walk(std::vector<Unit> qu
         if (LessonsIn(queue) < LessonsIn(best)) {
             best = queue;
             bestMark = m_steps.size();
+            leftAtBest = m_left;
         }
     };
     std::vector<Unit> waiting;  // units no slot took since the last placement
     m_left = m_walk.tries;
     std::size_t fresh = 0;  // units from here on went out in the last step
-    for (m_walk.step = 1; m_left > 0 && !queue.empty() && !m_helper.IsStopping(); ++m_walk.step) {
+    ManyOut manyOut(m_helper, LessonsIn(queue) > m_bounds.walkPatientFrom, m_bounds.walkPatience,
+                    [this](const Unit& unit) { return PlaceByChain(unit); });
+    auto patient = [&] { return leftAtBest - m_left < std::max(manyOut.patience, m_walk.tries - leftAtBest); };
+    for (m_walk.step = 1; m_left > 0 && patient() && !queue.empty() && !m_helper.IsStopping(); ++m_walk.step) {
         // What the memory no longer holds goes, so that the searches ask a small memory.
         if (m_walk.step % std::max(m_bounds.walkMemory, 1) == 0) {
             m_walk.stays.ForgetUpTo(m_walk.step);
@@ -66,7 +116,7 @@ std::vector<std::pair<const CPlanRules*, int>> Repair::Walk(std::vector<Unit> qu
         // at each step, all of them now and then.
         const std::size_t from = m_walk.step % std::max(m_bounds.walkAllOutEvery, 1) == 1 ? 0 : std::min(fresh, queue.size());
         for (std::size_t k = queue.size(); k-- > from && k < queue.size() && !m_helper.IsStopping();)
-            if (PlaceByChain(queue[k])) {
+            if (manyOut.Place(queue[k])) {
                 queue.erase(queue.begin() + static_cast<std::ptrdiff_t>(k));
                 keepIfBest();
             }

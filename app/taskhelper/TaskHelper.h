@@ -258,6 +258,12 @@ public:
     // Whether the run's stop flag is up.
     bool IsStopping() const { return m_stop && m_stop->load(std::memory_order_relaxed); }
 
+    // Every lesson written to or taken out of the working tables through the helper counts as a
+    // change of its class's and teachers' timetables. Whether the plan's, or a combined partner's,
+    // class or teachers changed after the count was `changes`; and the count now.
+    bool ChangedSince(const CPlanRules& plan, std::uint64_t changes);
+    std::uint64_t Changes() const { return m_changes; }
+
     // False when an exchange of the two slots of the class table would move one lesson of a block
     // its plan keeps whole (its partner classes' lessons too) away from the rest of that block.
     bool MoveKeepsBlocks(CCourseTable* table, const tagTABLE_NODE& a, const tagTABLE_NODE& b);
@@ -289,10 +295,14 @@ private:
     // task's reader writes it; nothing when no class has a lesson of the teacher then.
     void RefillTeacherSlot(CTeacherInfo& teacher, const CTeacherPlans& plans, const tagTABLE_NODE& period);
     void UnsetLesson(CCourseTable* table, CCourseTableNode* node, const tagTABLE_NODE& period, int part);
-    void RefillFreedTeachers(const tagTABLE_NODE& period);
-    void ForgetFreedTeachers();
+    void NoteChange(const CPlanRules& plan);
+    void RefillFreed(const tagTABLE_NODE& period);
+    void ForgetFreed();
     // Gives the room's free places at the slot to the classes' lessons there that have none.
     void RefillRoomSlot(CRoomInfo& room, const tagTABLE_NODE& period);
+    struct RoomLesson;
+    void GivePlace(CComplexTable& places, zem::IdHandle roomId, const RoomLesson& lesson, const tagTABLE_NODE& period,
+                   std::vector<zem::IdHandle>* holders);
     // The steps of CheckAtNode.
     bool CheckFixedTimes(const CPlanRules& rules, const tagTABLE_NODE& period, int slot);
     bool CheckExclusiveTeachers(const CPlanRules& rules, const tagTABLE_NODE& period, const CPlanRules* replaced);
@@ -361,6 +371,10 @@ private:
     };
     std::vector<FreedTeacher> m_freedTeachers;  // teachers whose cell a removal emptied, to refill
     std::vector<std::uint8_t> m_freed;  // by a teacher's plans' index: listed in m_freedTeachers
+    std::vector<CRoomInfo*> m_freedRooms;  // full rooms a removal freed a place of, to refill
+    std::uint64_t m_changes = 0;
+    std::vector<std::uint64_t> m_classChanged;    // by a class's display place: the count at its last change
+    std::vector<std::uint64_t> m_teacherChanged;  // by a teacher's plans' index
     std::vector<std::vector<tagTABLE_NODE>> m_candidates;  // one list per depth of displacement
     MovedTables m_moved;
     MovedTables m_reached;

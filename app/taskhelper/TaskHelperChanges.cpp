@@ -58,15 +58,47 @@ void CTaskHelper::SetCourseNode(CCourseTable* classTable, CCourseInfo* plan, con
 {
     if (!classTable || !plan || !m_task)
         return;
-    m_task->SetCourseNode(Rules().Plan(plan)->targets, room.empty() ? nullptr : GetRoom(room), zem::InternId(room), true,
-                          period, part);
+    const CPlanRules& rules = *Rules().Plan(plan);
+    NoteChange(rules);
+    m_task->SetCourseNode(rules.targets, room.empty() ? nullptr : GetRoom(room), zem::InternId(room), true, period, part);
 }
 
 void CTaskHelper::SetCourseNode(const CPlanRules& plan, zem::IdHandle room, const tagTABLE_NODE& period, int part)
 {
     if (!m_task)
         return;
+    NoteChange(plan);
     m_task->SetCourseNode(plan.targets, room == zem::kNoId ? nullptr : Rules().Room(room), room, true, period, part);
+}
+
+void CTaskHelper::NoteChange(const CPlanRules& plan)
+{
+    ++m_changes;
+    auto note = [this](std::vector<std::uint64_t>& changed, std::size_t index) {
+        if (changed.size() <= index)
+            changed.resize(index + 1, 0);
+        changed[index] = m_changes;
+    };
+    if (plan.classOrder >= 0)
+        note(m_classChanged, static_cast<std::size_t>(plan.classOrder));
+    for (const CTeacherPlans* teacher : plan.teacherPlans)
+        note(m_teacherChanged, teacher->index);
+}
+
+bool CTaskHelper::ChangedSince(const CPlanRules& plan, std::uint64_t changes)
+{
+    auto after = [changes](const std::vector<std::uint64_t>& changed, std::size_t index) {
+        return index < changed.size() && changed[index] > changes;
+    };
+    auto changedOne = [&](const CPlanRules& one) {
+        return (one.classOrder >= 0 && after(m_classChanged, static_cast<std::size_t>(one.classOrder))) ||
+               std::any_of(one.teacherPlans.begin(), one.teacherPlans.end(),
+                           [&](const CTeacherPlans* teacher) { return after(m_teacherChanged, teacher->index); });
+    };
+    return changedOne(plan) || std::any_of(plan.partners.begin(), plan.partners.end(), [&](CCourseInfo* partner) {
+               const CPlanRules* rules = Rules().Plan(partner);
+               return rules && changedOne(*rules);
+           });
 }
 
 bool CTaskHelper::PlaceCourseWithPartners(CCourseTable* classTable, CCourseInfo* plan, const std::string& room,
@@ -92,26 +124,30 @@ bool CTaskHelper::PlaceCourseWithPartners(CCourseTable* classTable, CCourseInfo*
 
 void CTaskHelper::UnsetCourseNode(CCourseTable* table, CCourseTableNode* node, const tagTABLE_NODE& period, int part)
 {
-    ForgetFreedTeachers();
+    ForgetFreed();
     UnsetLesson(table, node, period, part);
-    RefillFreedTeachers(period);
+    RefillFreed(period);
 }
 
-void CTaskHelper::RefillFreedTeachers(const tagTABLE_NODE& period)
+void CTaskHelper::RefillFreed(const tagTABLE_NODE& period)
 {
+    // Rooms first: a place given names itself in the class's cell, which a teacher's refill copies.
+    for (CRoomInfo* room : m_freedRooms)
+        RefillRoomSlot(*room, period);
     for (const FreedTeacher& freed : m_freedTeachers)
         RefillTeacherSlot(*freed.teacher, *freed.plans, period);
-    ForgetFreedTeachers();
+    ForgetFreed();
 }
 
-void CTaskHelper::ForgetFreedTeachers()
+void CTaskHelper::ForgetFreed()
 {
     for (const FreedTeacher& freed : m_freedTeachers)
         m_freed[freed.plans->index] = 0;
     m_freedTeachers.clear();
+    m_freedRooms.clear();
 }
 
-// Takes the lesson out of every table; the teachers it freed are kept for a refill.
+// Takes the lesson out of every table; the teachers and the full room it freed are kept for a refill.
 void CTaskHelper::UnsetLesson(CCourseTable* table, CCourseTableNode* node, const tagTABLE_NODE& period, int part)
 {
     if (!table || !node || !m_task)
@@ -121,9 +157,9 @@ void CTaskHelper::UnsetLesson(CCourseTable* table, CCourseTableNode* node, const
     const zem::IdHandle roomId = node->data(half).GetRoomHandle();
     const CPlanRules* found = planId == zem::kNoId ? nullptr : Rules().Plan(planId);
     std::vector<FreedTeacher>& freed = m_freedTeachers;
-    CRoomInfo* freedRoom = nullptr;
     if (found) {
         const CPlanRules& rules = *found;
+        NoteChange(rules);
         CCourseInfo* plan = rules.plan;
         m_task->UnsetTableNode(&plan->GetTable(true), period, part);
         // Its own teacher, then its assistants.
@@ -144,15 +180,14 @@ void CTaskHelper::UnsetLesson(CCourseTable* table, CCourseTableNode* node, const
             if (CCourseTable* used = places.Enum(true, places.PickUsedTableIndex(true, period, half, rules.id))) {
                 // Only a room with every place taken can have lessons there without one.
                 int free = -1;
-                if (!places.PickFree(true, period, part, free))
-                    freedRoom = room;
+                if (!places.PickFree(true, period, part, free) &&
+                    std::find(m_freedRooms.begin(), m_freedRooms.end(), room) == m_freedRooms.end())
+                    m_freedRooms.push_back(room);
                 m_task->UnsetTableNode(used, period, part);
             }
         }
     }
     m_task->UnsetTableNode(table, period, part);
-    if (freedRoom)
-        RefillRoomSlot(*freedRoom, period);
 }
 
 namespace {
@@ -214,8 +249,9 @@ void CTaskHelper::RefillTeacherSlot(CTeacherInfo& teacher, const CTeacherPlans& 
 
 // Likewise a room the classes' lessons book beyond its places: the reader gives a freed place to
 // the first lesson there without one, in the order it reads them (the classes in display order).
-// Only a lesson entered there without a place of its own can be without one now: the cells of
-// those lessons alone are read, and a lesson that left is forgotten.
+// Only a lesson entered there without a place of its own can be without one now, so only those are
+// asked, first in the reader's order, and only until no place is left: a crowded room asks one or
+// two lessons, not all it holds. A lesson that left is forgotten when it is asked.
 void CTaskHelper::RefillRoomSlot(CRoomInfo& room, const tagTABLE_NODE& period)
 {
     const int slot = SlotOf(period);
@@ -223,30 +259,17 @@ void CTaskHelper::RefillRoomSlot(CRoomInfo& room, const tagTABLE_NODE& period)
     std::vector<zem::IdHandle>* placeless = places.Placeless(true, slot);
     if (!placeless)
         return;
-    const zem::IdHandle roomId = zem::InternId(room.GetId());
-    const std::vector<const CCourseTable*>& classTables = Rules().ClassTables();
-    m_roomLessons.clear();
+    // The reader reads the classes it lists; a plan of no listed class has no lesson there.
     std::erase_if(*placeless, [&](zem::IdHandle lessonPlan) {
         const CPlanRules* plan = Rules().Plan(lessonPlan);
-        // The reader reads the classes it lists; a plan of no listed class has no lesson there.
-        if (!plan || plan->classOrder < 0)
-            return true;
-        const CCourseTableNode& cell = classTables[static_cast<std::size_t>(plan->classOrder)]->GetNodeOfSlot(slot);
-        bool there = false;
-        for (int half = 1; half <= (cell.IsInterleave() ? 2 : 1); ++half) {
-            const CCourseTableNode::NodeData& lesson = cell.data(half);
-            if (lesson.GetCourseHandle() != lessonPlan || lesson.GetRoomHandle() != roomId)
-                continue;
-            m_roomLessons.push_back({plan->classOrder, half, cell.IsInterleave() ? half : 0, plan});
-            there = true;
-        }
-        return !there;
+        return !plan || plan->classOrder < 0;
     });
-    std::sort(m_roomLessons.begin(), m_roomLessons.end(), [](const RoomLesson& a, const RoomLesson& b) {
-        return a.classOrder != b.classOrder ? a.classOrder < b.classOrder : a.half < b.half;
-    });
-    if (m_roomLessons.empty())
+    if (placeless->empty())
         return;
+    // In the reader's order: a class's lessons of one slot are read together, by half.
+    std::sort(placeless->begin(), placeless->end(), [this](zem::IdHandle a, zem::IdHandle b) {
+        return Rules().Plan(a)->classOrder < Rules().Plan(b)->classOrder;
+    });
     // The lessons holding a place, by half: read once, not for each lesson and partner asked.
     std::vector<zem::IdHandle>* holders = m_roomHolders;
     for (int half = 1; half <= 2; ++half) {
@@ -255,34 +278,75 @@ void CTaskHelper::RefillRoomSlot(CRoomInfo& room, const tagTABLE_NODE& period)
             if (const zem::IdHandle id = place->GetNodeOfSlot(slot).data(half).GetCourseHandle(); id != zem::kNoId)
                 holders[half - 1].push_back(id);
     }
-    for (const RoomLesson& lesson : m_roomLessons) {
-        // A lesson of a combined class shares its partners' place.
-        const CPlanRules& plan = *lesson.plan;
-        std::vector<zem::IdHandle>& held = holders[lesson.half - 1];
-        auto holds = [&held](zem::IdHandle id) { return std::find(held.begin(), held.end(), id) != held.end(); };
-        if (holds(plan.id) || std::any_of(plan.targets.combinedIds.begin(), plan.targets.combinedIds.end(), holds))
-            continue;
+    // No place takes either half: no lesson further on can have one.
+    auto anyPlaceLeft = [&] {
         int index = -1;
-        CCourseTable* place = places.PickFree(true, period, lesson.oddEven, index);
-        if (!place)
-            continue;
-        const CCourseTableNode::NodeData placed(plan.id, roomId, index);
-        m_task->SetTableNode(place, placed, period, lesson.oddEven);
-        for (int half = 1; half <= 2; ++half)
-            if (place->GetNodeOfSlot(slot).data(half).GetCourseHandle() == plan.id)
-                holders[half - 1].push_back(plan.id);
-        // Its other tables name the place, as the reader writes them; a teacher's cell that holds
-        // another lesson keeps it.
-        auto name = [&](CCourseTable& table) {
-            if (table.GetNodeOfSlot(slot).data(lesson.half).GetCourseHandle() == plan.id)
-                m_task->SetTableNode(&table, placed, period, lesson.oddEven);
-        };
-        name(plan.plan->GetTable(true));
-        if (plan.targets.cls)
-            name(plan.targets.cls->GetTable(true));
-        for (CTeacherInfo* teacher : plan.targets.teachers)
-            name(teacher->GetTable(true));
+        return places.PickFree(true, period, 1, index) || places.PickFree(true, period, 2, index);
+    };
+    const zem::IdHandle roomId = zem::InternId(room.GetId());
+    const std::vector<const CCourseTable*>& classTables = Rules().ClassTables();
+    std::size_t asked = 0;
+    std::size_t kept = 0;
+    for (std::size_t next = 0; asked < placeless->size() && anyPlaceLeft(); asked = next) {
+        const int classOrder = Rules().Plan((*placeless)[asked])->classOrder;
+        const CCourseTableNode& cell = classTables[static_cast<std::size_t>(classOrder)]->GetNodeOfSlot(slot);
+        m_roomLessons.clear();
+        for (next = asked; next < placeless->size() && Rules().Plan((*placeless)[next])->classOrder == classOrder;
+             ++next) {
+            const zem::IdHandle lessonPlan = (*placeless)[next];
+            bool there = false;
+            for (int half = 1; half <= (cell.IsInterleave() ? 2 : 1); ++half) {
+                const CCourseTableNode::NodeData& lesson = cell.data(half);
+                if (lesson.GetCourseHandle() != lessonPlan || lesson.GetRoomHandle() != roomId)
+                    continue;
+                m_roomLessons.push_back({classOrder, half, cell.IsInterleave() ? half : 0, Rules().Plan(lessonPlan)});
+                there = true;
+            }
+            if (there)
+                (*placeless)[kept++] = lessonPlan;
+        }
+        std::sort(m_roomLessons.begin(), m_roomLessons.end(),
+                  [](const RoomLesson& a, const RoomLesson& b) { return a.half < b.half; });
+        for (const RoomLesson& lesson : m_roomLessons)
+            GivePlace(places, roomId, lesson, period, holders);
     }
+    // Those not asked stay listed as they were.
+    placeless->erase(std::move(placeless->begin() + static_cast<std::ptrdiff_t>(asked), placeless->end(),
+                               placeless->begin() + static_cast<std::ptrdiff_t>(kept)),
+                     placeless->end());
+}
+
+// Gives the lesson a free place of the room, unless it or a combined partner holds one already.
+void CTaskHelper::GivePlace(CComplexTable& places, zem::IdHandle roomId, const RoomLesson& lesson,
+                            const tagTABLE_NODE& period, std::vector<zem::IdHandle>* holders)
+{
+    const int slot = SlotOf(period);
+    // A lesson of a combined class shares its partners' place.
+    const CPlanRules& plan = *lesson.plan;
+    std::vector<zem::IdHandle>& held = holders[lesson.half - 1];
+    auto holds = [&held](zem::IdHandle id) { return std::find(held.begin(), held.end(), id) != held.end(); };
+    if (holds(plan.id) || std::any_of(plan.targets.combinedIds.begin(), plan.targets.combinedIds.end(), holds))
+        return;
+    int index = -1;
+    CCourseTable* place = places.PickFree(true, period, lesson.oddEven, index);
+    if (!place)
+        return;
+    const CCourseTableNode::NodeData placed(plan.id, roomId, index);
+    m_task->SetTableNode(place, placed, period, lesson.oddEven);
+    for (int half = 1; half <= 2; ++half)
+        if (place->GetNodeOfSlot(slot).data(half).GetCourseHandle() == plan.id)
+            holders[half - 1].push_back(plan.id);
+    // Its other tables name the place, as the reader writes them; a teacher's cell that holds
+    // another lesson keeps it.
+    auto name = [&](CCourseTable& table) {
+        if (table.GetNodeOfSlot(slot).data(lesson.half).GetCourseHandle() == plan.id)
+            m_task->SetTableNode(&table, placed, period, lesson.oddEven);
+    };
+    name(plan.plan->GetTable(true));
+    if (plan.targets.cls)
+        name(plan.targets.cls->GetTable(true));
+    for (CTeacherInfo* teacher : plan.targets.teachers)
+        name(teacher->GetTable(true));
 }
 
 void CTaskHelper::RemoveCourseWithPartners(CCourseTable* table, CCourseTableNode* node, const tagTABLE_NODE& period,
@@ -290,16 +354,17 @@ void CTaskHelper::RemoveCourseWithPartners(CCourseTable* table, CCourseTableNode
 {
     if (!table || !node || !m_task)
         return;
-    // The teachers the lessons free are refilled once all of them are gone: the partners' lessons
-    // share the teachers' cells, and what the cells hold in between is of no matter.
-    ForgetFreedTeachers();
+    // The teachers and the room the lessons free are refilled once all of them are gone: the
+    // partners' lessons share the teachers' cells and the room's place, and what those hold in
+    // between is of no matter.
+    ForgetFreed();
     // The rules know each partner's class: no lookup by its id on every move.
     if (const CPlanRules* plan = Rules().PlanOfSlot(*node, part))
         for (CCourseTable* partnerTable : plan->partnerTables)
             if (partnerTable && partnerTable != table)
                 UnsetLesson(partnerTable, &partnerTable->GetNode(period), period, part);
     UnsetLesson(table, node, period, part);
-    RefillFreedTeachers(period);
+    RefillFreed(period);
 }
 
 void CTaskHelper::ClearTimetables(int scope, std::vector<std::string> ids)

@@ -1,12 +1,16 @@
 // Lookups, texts, counts, the changes of teacher, room and assistants, and clearing timetables.
 #include "support/HelperSchool.h"
 #include "app/taskhelper/ExportTableItem.h"
+#include "app/taskhelper/PlacementRules.h"
 #include "app/taskhelper/TaskHelperSlots.h"
 
 #include "testing/generator/SchoolGenerator.h"
 #include "platform/Files.h"
 #include "support/MessageRecorder.h"
 #include "support/TempFolder.h"
+
+#include <cstdint>
+#include <functional>
 
 namespace {
 
@@ -203,6 +207,75 @@ TEST_F(Lookups, AFreedPlaceOfARoomGoesToTheFirstLessonThereWithoutOne)
         helper.RemoveCourseWithPartners(ClassTable("c3"), &ClassTable("c3")->GetNode(kMon1), kMon1, 0);
         EXPECT_EQ(holder(), "q2");
         EXPECT_TRUE(TablesConsistent(task));
+    }
+}
+
+// The place a leaving lesson frees is given once everything leaving has left: a combined lesson's
+// partners go with it and leave it to the next class's lesson, and a split cell's two halves go to
+// an odd-week and an even-week lesson, the second asked after the first took its half.
+TEST_F(Lookups, AFreedPlaceIsGivenOnceTheLeavingLessonsAreOut)
+{
+    b.Course("k1", "c1", "s4", "t3", "1");
+    b.Course("k2", "c2", "s4", "t3", "1");
+    b.Combined("kk", {"k1", "k2"});
+    auto place = [&](int half) {
+        return task.GetRoom("r1")->GetComplexTable().Enum(true, 0)->GetNode(kMon1).GetCourseId(half);
+    };
+    {
+        SCOPED_TRACE("a combined lesson");
+        CTaskHelper helper(&task);
+        ASSERT_TRUE(helper.PlaceCourseWithPartners(ClassTable("c1"), Plan("k1"), "r1", kMon1, 0));
+        Place("w2", kMon1);
+        helper.ChangeRoom(Plan("w2"), kMon1, 0, "r1");
+        helper.RemoveCourseWithPartners(ClassTable("c2"), &ClassTable("c2")->GetNode(kMon1), kMon1, 0);
+        EXPECT_EQ(place(1), "w2");
+        EXPECT_EQ(ClassTable("c3")->GetNode(kMon1).data(1).GetRoomIndex(), 0);
+        EXPECT_TRUE(TablesConsistent(task));
+    }
+    {
+        SCOPED_TRACE("odd and even weeks");
+        CTaskHelper helper(&task);
+        helper.ClearTimetables(CTaskHelper::kClearAll, {});
+        Place("p1", kMon1, 0, "r1");
+        Place("q1", kMon1, 1);
+        Place("w2", kMon1, 2);
+        helper.ChangeRoom(Plan("q1"), kMon1, 1, "r1");
+        helper.ChangeRoom(Plan("w2"), kMon1, 2, "r1");
+        helper.RemoveCourseWithPartners(ClassTable("c1"), &ClassTable("c1")->GetNode(kMon1), kMon1, 0);
+        EXPECT_EQ(place(1), "q1");
+        EXPECT_EQ(place(2), "w2");
+        EXPECT_TRUE(TablesConsistent(task));
+    }
+}
+
+// A lesson written or taken out changes its class's and teachers' timetables for every plan that
+// shares one of them, a combined class's partners too, and for no other.
+TEST_F(Lookups, ALessonInOrOutChangesThePlansOfItsClassAndTeachers)
+{
+    b.Course("k1", "c3", "s4", "t3", "1");
+    b.Course("k2", "c1", "s4", "t3", "1");
+    b.Combined("kk", {"k1", "k2"});
+    CTaskHelper helper(&task);
+    auto changed = [&](const char* planId, std::uint64_t since) {
+        return helper.ChangedSince(*helper.GetRules()->Plan(Plan(planId)), since);
+    };
+    const struct Step {
+        const char* name;
+        std::function<void()> change;
+    } steps[] = {
+        {"in", [&] { helper.SetCourseNode(ClassTable("c1"), Plan("p1"), "", kMon1, 0); }},
+        {"out", [&] { helper.UnsetCourseNode(ClassTable("c1"), &ClassTable("c1")->GetNode(kMon1), kMon1, 0); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        const std::uint64_t before = helper.Changes();
+        step.change();
+        EXPECT_GT(helper.Changes(), before);
+        EXPECT_TRUE(changed("p2", before));   // its class
+        EXPECT_TRUE(changed("q1", before));   // its teacher, in another class
+        EXPECT_FALSE(changed("w2", before));  // neither
+        EXPECT_TRUE(changed("k1", before));   // a partner's class is its
+        EXPECT_FALSE(changed("p1", helper.Changes()));
     }
 }
 
