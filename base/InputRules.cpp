@@ -57,16 +57,16 @@ constexpr std::size_t kMaxRules = 20000;
 constexpr const char* kRules = "规则";
 
 template <class T, class Fill>
-void ReadRuleList(const pugi::xml_document& doc, const char* sectionName, CZemObjectList& list, Fill&& fill)
+void ReadRuleList(const SectionIndex& sections, const char* sectionName, CZemObjectList& list, Fill&& fill)
 {
-    if (pugi::xml_node section = SelectSection(doc, "Input", sectionName))
+    if (pugi::xml_node section = sections.Find(sectionName))
         ReadObjects<T>(section, list, kRules, kMaxRules, fill);
 }
 
 template <class T>
-void ReadFixedTimes(const pugi::xml_document& doc, const char* sectionName, CZemObjectList& list, bool withActivities)
+void ReadFixedTimes(const SectionIndex& sections, const char* sectionName, CZemObjectList& list, bool withActivities)
 {
-    ReadRuleList<T>(doc, sectionName, list, [&](T& fixed, pugi::xml_node element) {
+    ReadRuleList<T>(sections, sectionName, list, [&](T& fixed, pugi::xml_node element) {
         fixed.SetId(Required(element, "id"));
         fixed.ReadFixedTimeFromString(Required(element, "time"));
         fixed.SetIndex(RequiredIndex(element));
@@ -88,9 +88,9 @@ std::vector<std::string> MemberTexts(pugi::xml_node element)
 // A list whose objects hold an array of ids: the texts of every element child, whatever its
 // name, in order. False when the file has no such section.
 template <class T, class Ids>
-bool ReadIdArrays(const pugi::xml_document& doc, const char* sectionName, CZemObjectList& list, Ids&& ids)
+bool ReadIdArrays(const SectionIndex& sections, const char* sectionName, CZemObjectList& list, Ids&& ids)
 {
-    pugi::xml_node section = SelectSection(doc, "Input", sectionName);
+    pugi::xml_node section = sections.Find(sectionName);
     if (!section)
         return false;
     ReadObjects<T>(section, list, kRules, kMaxRules, [&](T& object, pugi::xml_node element) {
@@ -152,40 +152,42 @@ void WriteRuleSections(CScheduleTask& task, pugi::xml_node input)
 
 void ReadRuleSections(CScheduleTask& task, const pugi::xml_document& doc)
 {
-    ReadFixedTimes<CFixedTimeOfTeacher>(doc, "FixedTimeOfTeacher", task.GetFixedTimeOfTeacherList(), true);
-    ReadFixedTimes<CFixedTimeOfTeacherGroup>(doc, "FixedTimeOfTeacherGroup", task.GetFixedTimeOfTeacherGroupList(), true);
-    ReadFixedTimes<CFixedTimeOfClass>(doc, "FixedTimeOfClass", task.GetFixedTimeOfClassList(), true);
-    ReadFixedTimes<CFixedTimeOfSubject>(doc, "FixedTimeOfSubject", task.GetFixedTimeOfSubjectList(), false);
-    ReadFixedTimes<CFixedTimeOfCourse>(doc, "FixedTimeOfCourse", task.GetFixedTimeOfCourseList(), false);
+    // A file of an older version lacks some of these sections: one walk finds them all.
+    const SectionIndex sections(doc, "Input");
+    ReadFixedTimes<CFixedTimeOfTeacher>(sections, "FixedTimeOfTeacher", task.GetFixedTimeOfTeacherList(), true);
+    ReadFixedTimes<CFixedTimeOfTeacherGroup>(sections, "FixedTimeOfTeacherGroup", task.GetFixedTimeOfTeacherGroupList(), true);
+    ReadFixedTimes<CFixedTimeOfClass>(sections, "FixedTimeOfClass", task.GetFixedTimeOfClassList(), true);
+    ReadFixedTimes<CFixedTimeOfSubject>(sections, "FixedTimeOfSubject", task.GetFixedTimeOfSubjectList(), false);
+    ReadFixedTimes<CFixedTimeOfCourse>(sections, "FixedTimeOfCourse", task.GetFixedTimeOfCourseList(), false);
 
-    if (pugi::xml_node section = SelectSection(doc, "Input", "BaseSetting"))
+    if (pugi::xml_node section = sections.Find("BaseSetting"))
         ReadBaseSetting(task.GetTaskSetting(), section);
 
-    if (ReadIdArrays<CCombineClass>(doc, "CombineCourseInfo", task.GetCombineCourseList(),
+    if (ReadIdArrays<CCombineClass>(sections, "CombineCourseInfo", task.GetCombineCourseList(),
                                     [](CCombineClass& cc) -> auto& { return cc.GetCombineCourse(); }))
         task.GetCombineCourseList().ReBuildCourseMap();
 
-    ReadRuleList<CCoursePreset>(doc, "CoursePreset", task.GetCoursePresetList(),
+    ReadRuleList<CCoursePreset>(sections, "CoursePreset", task.GetCoursePresetList(),
                                 [](CCoursePreset& preset, pugi::xml_node element) {
                                     preset.SetId(Required(element, "id"));
                                     preset.ReadFixedTimeFromString(Required(element, "time"));
                                     preset.SetIndex(RequiredIndex(element));
                                 });
 
-    if (ReadIdArrays<CMutexOfTeacher>(doc, "MutexTeacherInfo", task.GetMutexOfTeacherList(),
+    if (ReadIdArrays<CMutexOfTeacher>(sections, "MutexTeacherInfo", task.GetMutexOfTeacherList(),
                                       [](CMutexOfTeacher& rule) -> auto& { return rule.GetMutexTeachers(); }))
         task.GetMutexOfTeacherList().RebuildEachTeacherMap();
-    ReadIdArrays<CCourseAssistant>(doc, "AssistantInfo", task.GetAssistantList(),
+    ReadIdArrays<CCourseAssistant>(sections, "AssistantInfo", task.GetAssistantList(),
                                    [](CCourseAssistant& entry) -> auto& { return entry.GetAssistants(); });
 
-    ReadRuleList<COETeam>(doc, "OETeamInfo", task.GetOETeamList(), [](COETeam& team, pugi::xml_node element) {
+    ReadRuleList<COETeam>(sections, "OETeamInfo", task.GetOETeamList(), [](COETeam& team, pugi::xml_node element) {
         team.SetId(Required(element, "id"));
         const std::string even = Required(element, "even");
         team.Set(Required(element, "odd"), even);
         team.SetIndex(RequiredIndex(element));
     });
 
-    ReadRuleList<CMutexSubject>(doc, "MutexSubjectInfo", task.GetMutexSubjectList(),
+    ReadRuleList<CMutexSubject>(sections, "MutexSubjectInfo", task.GetMutexSubjectList(),
                                 [](CMutexSubject& rule, pugi::xml_node element) {
                                     rule.SetId(Required(element, "id"));
                                     rule.SetIndex(RequiredIndex(element));

@@ -243,26 +243,37 @@ void ReadSchoolStructure(CScheduleTask& task, pugi::xml_node section)
 
 void ReadCourse(CCourseInfo& course, pugi::xml_node element, bool selfStudy)
 {
-    course.SetId(Required(element, "id"));
-    course.SetClass(Required(element, "class"));
-    course.SetSubject(Required(element, "subject"));
-    course.SetTeacher(Required(element, "teacher"));
+    enum { kId, kClass, kSubject, kTeacher, kType, kMainCourse, kWeekCount, kHalfNode, kContNodes, kOlderContNodes,
+           kContTimes, kRoomStrategy, kRoomParam, kIndex, kNameCount };
+    static constexpr std::array<const char*, kNameCount> kNames = {
+        "id",        "class",     "subject",      "teacher",   "type",  "maincourse", "weekcount", "halfnode",
+        "contnodes", "sequencenumber", "conttimes", "roomstrategy", "roomparam", "index"};
+    const std::array<const char*, kNameCount> values = AttributeValues(element, kNames);
+    // The required ones are asked in this order, so that a message names the first one missing.
+    auto required = [&](int which) -> std::string_view {
+        if (!values[which])
+            throw MissingAttribute{kNames[which]};
+        return values[which];
+    };
+    auto optional = [&](int which) { return std::string_view(values[which] ? values[which] : ""); };
+    course.SetId(std::string(required(kId)));
+    course.SetClass(std::string(required(kClass)));
+    course.SetSubject(std::string(required(kSubject)));
+    course.SetTeacher(std::string(required(kTeacher)));
     if (selfStudy)
-        course.SetType(static_cast<_CourseType>(ClampedInt(Required(element, "type"), 0, 2)));
+        course.SetType(static_cast<_CourseType>(ClampedInt(required(kType), 0, 2)));
     else
-        course.SetMainCourse(ClampedInt(Required(element, "maincourse"), INT_MIN, INT_MAX));
-    const int whole = ClampedInt(Required(element, "weekcount"), 0, kMaxLessons);
-    // The optional values are read in place: a course list is the largest part of the file.
-    auto optional = [&](const char* name) { return std::string_view(element.attribute(name).value()); };
-    course.SetWeekCount(CWeekCount(whole, Flag(optional("halfnode"))));
-    std::string_view nodes = optional("contnodes");
+        course.SetMainCourse(ClampedInt(required(kMainCourse), INT_MIN, INT_MAX));
+    const int whole = ClampedInt(required(kWeekCount), 0, kMaxLessons);
+    course.SetWeekCount(CWeekCount(whole, Flag(optional(kHalfNode))));
+    std::string_view nodes = optional(kContNodes);
     if (nodes.empty())
-        nodes = optional("sequencenumber");  // the older name
+        nodes = optional(kOlderContNodes);
     course.SetContinuousNodes(ClampedInt(nodes, 1, kMaxLessons));
-    course.SetContinuousTimes(ClampedInt(optional("conttimes"), 0, kMaxLessons));
-    course.SetRoomStrategy(static_cast<ROOM_STRATEGY>(ClampedInt(optional("roomstrategy"), INT_MIN, INT_MAX)));
-    course.SetRoomParam(std::string(optional("roomparam")));
-    course.SetIndex(RequiredIndex(element));
+    course.SetContinuousTimes(ClampedInt(optional(kContTimes), 0, kMaxLessons));
+    course.SetRoomStrategy(static_cast<ROOM_STRATEGY>(ClampedInt(optional(kRoomStrategy), INT_MIN, INT_MAX)));
+    course.SetRoomParam(std::string(optional(kRoomParam)));
+    course.SetIndex(ClampedInt(required(kIndex), INT_MIN, INT_MAX));
 }
 
 void ReadBasicData(CScheduleTask& task, const pugi::xml_document& doc)

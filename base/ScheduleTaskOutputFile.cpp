@@ -158,19 +158,21 @@ bool CScheduleTask::ReadOutputData()
     };
     unread(ForEachElementInFull(output, [&](pugi::xml_node cls) {
         unread(ForEachElementInFull(cls, [&](pugi::xml_node item) {
-            const pugi::xml_attribute day = item.attribute("day");
-            const pugi::xml_attribute segment = item.attribute("segment");
-            const pugi::xml_attribute section = item.attribute("section");
-            const tagTABLE_NODE node{zem::ParseIntPrefix(day.value()), zem::ParseIntPrefix(segment.value()),
-                                     zem::ParseIntPrefix(section.value())};
-            if (!day || !segment || !section || !IsNodeInRange(node)) {
+            enum { kDay, kSegment, kSection, kOddEven, kCourse, kRoom, kNameCount };
+            static constexpr std::array<const char*, kNameCount> kNames = {"day",     "segment", "section",
+                                                                           "oddEven", "course",  "room"};
+            const std::array<const char*, kNameCount> values = AttributeValues(item, kNames);
+            auto value = [&](int which) { return values[which] ? values[which] : ""; };
+            const tagTABLE_NODE node{zem::ParseIntPrefix(value(kDay)), zem::ParseIntPrefix(value(kSegment)),
+                                     zem::ParseIntPrefix(value(kSection))};
+            if (!values[kDay] || !values[kSegment] || !values[kSection] || !IsNodeInRange(node)) {
                 fault(zem::Format("文件中有一节课的时间缺少或超出范围：\n%s", path.c_str()));
                 return;
             }
-            const int oddEven = ClampedInt(item.attribute("oddEven").value(), INT_MIN, INT_MAX);
+            const int oddEven = ClampedInt(value(kOddEven), INT_MIN, INT_MAX);
             // Any other value stands for the whole week, as the placing itself reads it.
             const int half = oddEven == 1 || oddEven == 2 ? oddEven : 0;
-            CCourseInfo* course = FindCourse(item.attribute("course").value());
+            CCourseInfo* course = FindCourse(value(kCourse));
             if (!course)
                 return;
             const CClassInfo* owner = GetClass(course->GetClassId());
@@ -179,7 +181,7 @@ bool CScheduleTask::ReadOutputData()
                                   GetTimeNodeDesc(&node).c_str(), path.c_str()));
                 return;
             }
-            SetCourseNode(course, item.attribute("room").value(), false, node, half);
+            SetCourseNode(course, value(kRoom), false, node, half);
         }));
     }));
     if (faults == 0)

@@ -106,6 +106,37 @@ pugi::xml_node SelectSection(const pugi::xml_document& doc, const char* parent, 
     });
 }
 
+SectionIndex::SectionIndex(const pugi::xml_document& doc, const char* parent)
+{
+    struct Collector : pugi::xml_tree_walker {
+        const char* parent;
+        std::vector<pugi::xml_node>& first;
+        Collector(const char* p, std::vector<pugi::xml_node>& f) : parent(p), first(f) {}
+        bool for_each(pugi::xml_node& node) override
+        {
+            if (node.type() != pugi::node_element)
+                return true;
+            const pugi::xml_node up = node.parent();
+            if (up.type() != pugi::node_element || std::strcmp(up.name(), parent) != 0)
+                return true;
+            if (std::none_of(first.begin(), first.end(),
+                             [&](pugi::xml_node seen) { return std::strcmp(seen.name(), node.name()) == 0; }))
+                first.push_back(node);
+            return true;
+        }
+    } collector(parent, m_first);
+    pugi::xml_node root = doc;  // a handle: the walk changes nothing
+    root.traverse(collector);
+}
+
+pugi::xml_node SectionIndex::Find(const char* name) const
+{
+    for (const pugi::xml_node node : m_first)
+        if (std::strcmp(node.name(), name) == 0)
+            return node;
+    return {};
+}
+
 pugi::xml_node SelectElement(const pugi::xml_document& doc, const char* name)
 {
     return FirstElementWhere(doc, name, [](pugi::xml_node) { return true; });

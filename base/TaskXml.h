@@ -10,7 +10,9 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -90,6 +92,26 @@ void CheckCount(pugi::xml_node parent, const char* kind, std::size_t limit);
 std::string Required(pugi::xml_node element, const char* name);
 bool HasAttribute(pugi::xml_node element, const char* name);
 
+// The values of the named attributes, found in one pass over the element's attributes: the first
+// of each name, as element.attribute(name) finds it, and null for a name the element lacks. The
+// plan and lesson lists are most of a file, and each of their elements carries up to a dozen
+// attributes that asking one by one would pass over a dozen times.
+template <std::size_t N>
+std::array<const char*, N> AttributeValues(pugi::xml_node element, const std::array<const char*, N>& names)
+{
+    std::array<const char*, N> values{};
+    for (pugi::xml_attribute attribute = element.first_attribute(); attribute; attribute = attribute.next_attribute()) {
+        const char* name = attribute.name();
+        for (std::size_t i = 0; i < N; ++i) {
+            if (!values[i] && name[0] == names[i][0] && std::strcmp(name, names[i]) == 0) {
+                values[i] = attribute.value();
+                break;
+            }
+        }
+    }
+    return values;
+}
+
 // A number read as a decimal prefix (no digits reads as 0), clamped to [low, high].
 int ClampedInt(std::string_view text, int low, int high);
 inline bool Flag(std::string_view text) { return ClampedInt(text, -1, 1) != 0; }
@@ -118,6 +140,17 @@ std::string ElementText(pugi::xml_node element);
 // The element that the path "//<parent>/<name>" selects: the first element of that name, in
 // document order, whose parent is an element named `parent`.
 pugi::xml_node SelectSection(const pugi::xml_document& doc, const char* parent, const char* name);
+// SelectSection for many names of one parent, from one walk over the document: a file lacking
+// some sections is then walked once rather than once for each.
+class SectionIndex {
+public:
+    SectionIndex(const pugi::xml_document& doc, const char* parent);
+    // The element SelectSection(doc, parent, name) selects.
+    pugi::xml_node Find(const char* name) const;
+
+private:
+    std::vector<pugi::xml_node> m_first;  // of each name, the first in document order
+};
 // The element that the path "//<name>" selects: the first element of that name in document order.
 pugi::xml_node SelectElement(const pugi::xml_document& doc, const char* name);
 

@@ -3,9 +3,26 @@
 
 #include "base/Utility.h"
 
+#include "platform/ByteWords.h"
 #include "platform/Text.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace validation {
+
+namespace {
+
+// Whether every status of a row is free or closed, the row's bytes tested as one word.
+bool OnlyFreeOrClosed(const CTimeTable::Status* row)
+{
+    static_assert(zem::kSectionCount <= 8 && CTimeTable::kFree == 0);
+    std::uint64_t word = 0;  // the bytes past the row read as free
+    std::memcpy(&word, row, zem::kSectionCount);
+    return (zem::ZeroBytes(word) | zem::BytesEqual(word, static_cast<std::uint8_t>(CTimeTable::kInvalid))) == zem::kHighBits;
+}
+
+}  // namespace
 
 tagTABLE_NODE NodeOf(int slot)
 {
@@ -325,12 +342,14 @@ void ValidationFacts::CollectLessons()
         }
         // A plan's table holds few rows of a day's segment: a row never written gives every slot
         // of it the one shared empty cell, that of a slot outside the grid, asked for once a row.
+        // Such a row whose slots are all free or closed holds nothing to collect.
         const CCourseTableNode& unwritten = table.GetNodeOfSlot(-1);
-        bool rowUnwritten = false;
-        for (int slot = 0; slot < kSlots; ++slot) {
-            if (slot % zem::kSectionCount == 0)
-                rowUnwritten = &table.GetNodeOfSlot(slot) == &unwritten;
-            CollectCell(p, slot, statuses[slot], rowUnwritten ? unwritten : table.GetNodeOfSlot(slot));
+        for (int row = 0; row < kSlots; row += zem::kSectionCount) {
+            const bool rowUnwritten = &table.GetNodeOfSlot(row) == &unwritten;
+            if (rowUnwritten && OnlyFreeOrClosed(statuses + row))
+                continue;
+            for (int slot = row; slot < row + zem::kSectionCount; ++slot)
+                CollectCell(p, slot, statuses[slot], rowUnwritten ? unwritten : table.GetNodeOfSlot(slot));
         }
         plan.endLesson = static_cast<int>(lessons.size());
     }

@@ -4,9 +4,11 @@
 // periods wins.
 #include "base/Segment.h"
 #include "core/Engine.h"
+#include "platform/ByteWords.h"
 
 #include <bit>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -20,6 +22,25 @@ int Slot(int day, int segment, int section) { return (day * zem::kSegmentCount +
 bool UsedAt(const Status* values, int day, int segment, int section)
 {
     return CTimeTable::IsUsedStatus(values[Slot(day, segment, section)]);
+}
+
+struct RowBits {
+    unsigned free = 0;
+    unsigned used = 0;
+};
+
+// The free and the used slots of a segment's row (of a day's grid, so a whole row is there).
+inline RowBits BitsOfRow(const Status* row)
+{
+    static_assert(zem::kSectionCount <= 8 && CTimeTable::kFree == 0 && std::endian::native == std::endian::little);
+    std::uint64_t x = 0;
+    std::memcpy(&x, row, zem::kSectionCount);
+    RowBits bits;
+    // The padding past the row reads as free.
+    bits.free = zem::GatherHighBits(zem::ZeroBytes(x)) & ((1u << zem::kSectionCount) - 1);
+    bits.used = zem::GatherHighBits(zem::BytesEqual(x, static_cast<std::uint8_t>(CTimeTable::kHalfUsed)) |
+                                    zem::BytesEqual(x, static_cast<std::uint8_t>(CTimeTable::kFullUsed)));
+    return bits;
 }
 
 // Byte-wide counts over fixed stretches, which the compiler turns into a few vector steps.
@@ -86,13 +107,10 @@ struct Rating {
         const int sections = sectionCounts[segment];
         if (n > sections)
             return 0;
-        const Status* row = rated + Slot(day, segment, 0);
-        unsigned free = 0;
-        unsigned used = 0;
-        for (int k = 0; k < sections; ++k) {
-            free |= static_cast<unsigned>(row[k] == CTimeTable::kFree) << k;
-            used |= static_cast<unsigned>(CTimeTable::IsUsedStatus(row[k])) << k;
-        }
+        const RowBits bits = BitsOfRow(rated + Slot(day, segment, 0));
+        const unsigned inRow = (1u << sections) - 1;
+        const unsigned free = bits.free & inRow;
+        const unsigned used = bits.used & inRow;
         // Bits beyond the row are clear, so a block never runs past it and its ends need no test.
         unsigned blockFree = free;
         for (int j = 1; j < n; ++j)
@@ -259,13 +277,11 @@ void CloseTeacherNeighbours(Status* margin, const Status* table, const Status* t
             std::copy(table + row, table + row + zem::kSectionCount, margin + row);
             if (!teacher)
                 continue;
-            for (int section = 0; section < zem::kSectionCount; ++section)
-                if (CTimeTable::IsUsedStatus(teacher[row + section])) {
-                    if (section > 0)
-                        margin[row + section - 1] = CTimeTable::kInvalid;
-                    if (section < zem::kSectionCount - 1)
-                        margin[row + section + 1] = CTimeTable::kInvalid;
-                }
+            // The periods before and after each of the teacher's lessons, within the row.
+            const unsigned used = BitsOfRow(teacher + row).used;
+            for (unsigned beside = ((used >> 1) | (used << 1)) & ((1u << zem::kSectionCount) - 1); beside != 0;
+                 beside &= beside - 1)
+                margin[row + std::countr_zero(beside)] = CTimeTable::kInvalid;
         }
 }
 

@@ -6,6 +6,7 @@
 
 #include "base/PlanBlocks.h"
 #include "base/ScheduleTask.h"
+#include "platform/ByteWords.h"
 
 class CChangeCheck;
 struct ChangeFindings;
@@ -140,22 +141,32 @@ inline tagTABLE_NODE NodeOfSlot(int slot)
 }
 
 // Calls visit(slot) for every slot of the grid that is not free, in slot order. Most of a plan's
-// grid is free, so free stretches are passed over eight slots at a time.
+// grid is free, so free stretches are passed over thirty-two slots at a time, then eight.
 template <class Visit>
 void ForEachTakenSlot(const CTimeTable::Status* values, Visit visit)
 {
     static_assert(CTimeTable::kFree == 0 && std::endian::native == std::endian::little);
+    // A bit for each byte that is not free: the walk then branches once per slot visited, not on
+    // each slot's value.
+    auto visitEight = [&](int first, std::uint64_t eight) {
+        for (std::uint64_t taken = zem::NonZeroBytes(eight); taken != 0; taken &= taken - 1)
+            visit(first + std::countr_zero(taken) / 8);
+    };
     int slot = 0;
+    for (; slot + 32 <= zem::kSlotCount; slot += 32) {
+        std::uint64_t words[4];
+        std::memcpy(words, values + slot, sizeof words);
+        if ((words[0] | words[1] | words[2] | words[3]) == 0)
+            continue;
+        for (int k = 0; k < 4; ++k)
+            if (words[k] != 0)
+                visitEight(slot + 8 * k, words[k]);
+    }
     for (; slot + 8 <= zem::kSlotCount; slot += 8) {
         std::uint64_t eight = 0;
         std::memcpy(&eight, values + slot, sizeof eight);
-        if (eight == 0)
-            continue;
-        // A bit for each byte that is not free: the walk then branches once per slot visited,
-        // not on each slot's value.
-        constexpr std::uint64_t kLow7 = 0x7f7f7f7f7f7f7f7fULL;
-        for (std::uint64_t taken = (((eight & kLow7) + kLow7) | eight) & ~kLow7; taken != 0; taken &= taken - 1)
-            visit(slot + std::countr_zero(taken) / 8);
+        if (eight != 0)
+            visitEight(slot, eight);
     }
     for (; slot < zem::kSlotCount; ++slot)
         if (values[slot] != CTimeTable::kFree)

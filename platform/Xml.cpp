@@ -1,11 +1,14 @@
 #include "platform/Xml.h"
 
+#include "platform/ByteWords.h"
 #include "platform/Files.h"
 #include "platform/NameText.h"
 #include "platform/Text.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -84,9 +87,15 @@ int DigitValue(char c, bool hex)
 }
 
 // Offset of the next '<' or '&' from pos, or npos. find_first_of would search its set of two once
-// for every byte of a whole file.
+// for every byte of a whole file; eight bytes without either are passed at a time.
 std::size_t NextMarkup(std::string_view text, std::size_t pos)
 {
+    static_assert(std::endian::native == std::endian::little);
+    for (std::uint64_t word; pos + 8 <= text.size(); pos += 8) {
+        std::memcpy(&word, text.data() + pos, 8);
+        if (const std::uint64_t hits = BytesEqual(word, '<') | BytesEqual(word, '&'))
+            return pos + static_cast<std::size_t>(std::countr_zero(hits)) / 8;
+    }
     for (; pos < text.size(); ++pos)
         if (text[pos] == '<' || text[pos] == '&')
             return pos;

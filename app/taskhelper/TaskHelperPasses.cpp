@@ -336,7 +336,9 @@ bool CTaskHelper::PlaceLessonWithDisplacement(int depth, CCourseInfo* plan, cons
             if (candidate.day != period.day && movedOwn.IsDayUsed(period.day, 1))
                 return;
         }
-        if (MoveKeepsDayMaximumAndBlocks(table, period, candidate) && CanSwap(table, period, candidate, false))
+        // Both are asked of every candidate left; the swap's rules turn most of them away and the
+        // daily maximum and blocks few, so the dearer walk of the moved tables comes second.
+        if (CanSwap(table, period, candidate, false) && MoveKeepsDayMaximumAndBlocks(table, period, candidate))
             candidates.push_back(candidate);
     });
     OrderCandidatesBySegment(plan->IsMainCourse(), candidates);

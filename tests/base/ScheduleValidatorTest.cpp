@@ -181,6 +181,10 @@ TEST(ScheduleValidator, EachBreakIsCaughtByItsOwnCheck)
         {"status 100 on an empty cell",
          [](HandPlacedSchool& s) { s.Task().GetClass("c2")->GetTable(false).SetValue(4, 0, 0, CTimeTable::kFullUsed); },
          kCheckHalves, 1, "status 100 for a cell worth 0", "第1周周五上午第1节的单双周记录有误"},
+        // In a row of the plan's own table no cell was ever written to: the status alone tells.
+        {"status 100 on an empty cell of a plan's table",
+         [](HandPlacedSchool& s) { s.Task().FindCourse("k3")->GetTable(false).SetValue(4, 1, 2, CTimeTable::kFullUsed); },
+         kCheckHalves, 1, "plan k3", "语文(老师t1)的课表在第1周周五下午第3节的单双周记录有误"},
         {"one lesson too many",
          [](HandPlacedSchool& s) { s.Place("k3", {3, 0, 0}); },
          kCheckWeekCount, 1, "3 lessons placed", "排了 3 节课，多于周课时 2"},

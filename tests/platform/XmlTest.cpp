@@ -197,6 +197,21 @@ TEST(Xml, DamagedFilesFailWithWhatAndWhere)
     EXPECT_TRUE(ParseXmlBytes(doc, "<a><!-- &#0; --><![CDATA[&#0;]]>&#x20BB7;&#1114111;</a>", &error)) << error;
 }
 
+// References are looked for eight bytes at a time: a forbidden one is found, and placed, wherever
+// it falls in a word, and in the bytes after the last whole word.
+TEST(Xml, ForbiddenReferenceFoundAtEveryOffset)
+{
+    for (int pad = 0; pad < 17; ++pad) {
+        const std::string bytes = "<a b=\"" + std::string(static_cast<std::size_t>(pad), 'x') + "&#1;\"/>";
+        pugi::xml_document doc;
+        std::string error;
+        EXPECT_FALSE(ParseXmlBytes(doc, bytes, &error)) << pad;
+        EXPECT_NE(error.find(Format("（第 1 行，第 %d 列）：字符引用无效", 7 + pad)), std::string::npos) << pad << ": " << error;
+        EXPECT_TRUE(ParseXmlBytes(doc, "<a b=\"" + std::string(static_cast<std::size_t>(pad), 'x') + "&#9;\"/>", &error))
+            << pad << ": " << error;
+    }
+}
+
 // What earlier versions wrote for a character XML forbids (the XML writer's "&#1;", the GBK
 // writer's "&#xFFFE;") is dropped by a reader that repairs, which lists each value it changed; the
 // document then writes and reads back clean. Without repairs the file is refused as before.
