@@ -58,3 +58,10 @@ ScheduleValidation CMoveCheck::Violations(const Scope& scope)
     m_facts->Rescope(std::move(within));
     return validation::CheckEveryFamily(*m_facts);
 }
+
+ScheduleValidation CMoveCheck::Whole(CRulePrint& rules)
+{
+    m_facts->Rescope(validation::ValidationScope{});
+    rules = CRulePrint(*m_facts);
+    return validation::CheckEveryFamily(*m_facts);
+}

@@ -4,6 +4,7 @@
 // weeks of the plans whose lessons there the move changed. What it finds differs from what the
 // whole check finds only by what the move leaves as it was, so what a move brings
 // (FirstBroughtByMove, ChangeCheck.h) is the same whichever of the two is asked.
+#include "base/RulePrint.h"
 #include "base/ScheduleValidator.h"
 
 #include <cstdint>
@@ -42,6 +43,9 @@ public:
     void Widen(Scope& scope) const;
     // What the check finds within the scope in the tables as they are now.
     ScheduleValidation Violations(const Scope& scope);
+    // What the whole check finds in the tables as they are now, and the print of its rules: the
+    // task's check without reading the objects, plans and rules again.
+    ScheduleValidation Whole(CRulePrint& rules);
 
 private:
     std::unique_ptr<validation::ValidationFacts> m_facts;

@@ -2,7 +2,8 @@
 // exchanges of two slots of a class as the windows make them (partners along), without asking
 // whether they may be made, so that every kind of rule a move can break is broken. What the move
 // changed, line by line, and what it brought are the same whichever check is asked; what it brings
-// is judged as the windows judge the slots they offer.
+// is judged as the windows judge the slots they offer, and the whole check's lines after it follow
+// from those before it and the part's.
 #include "app/taskhelper/SwapJudgement.h"
 #include "app/taskhelper/TaskHelper.h"
 #include "base/ChangeCheck.h"
@@ -110,6 +111,10 @@ TEST(MoveCheck, FindsWhatTheWholeCheckFindsAMoveChanged)
             const std::vector<std::string> taken = LinesBeyond(now, after);
             ASSERT_EQ(LinesBeyond(partAfter, partBefore), brought);
             ASSERT_EQ(LinesBeyond(partBefore, partAfter), taken);
+            // The whole check's lines after the move, made from those before and the part's.
+            const ScheduleValidation spliced = WholeAfterMove(now, partBefore, partAfter);
+            ASSERT_EQ(LinesBeyond(spliced, after), std::vector<std::string>());
+            ASSERT_EQ(LinesBeyond(after, spliced), std::vector<std::string>());
             for (const ScheduleValidation* lines : {&after, static_cast<const ScheduleValidation*>(&now)})
                 for (const ScheduleViolation& violation : lines->Violations())
                     if (std::binary_search(brought.begin(), brought.end(), Line(violation)) ||
