@@ -19,7 +19,7 @@ std::optional<ScheduleViolation> RuleASwapBreaks(CTaskHelper& helper, CCourseTab
 }
 
 ScheduleValidation WholeAfterSwap(CTaskHelper& helper, CCourseTable& table, const tagTABLE_NODE& a,
-                                  const tagTABLE_NODE& b, CMoveCheck& check, CMoveCheck::Scope scope,
+                                  const tagTABLE_NODE& b, CMoveCheck& check, CMoveCheck::Scope& scope,
                                   const ScheduleValidation& whole)
 {
     check.Widen(scope);

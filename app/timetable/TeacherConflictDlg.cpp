@@ -248,8 +248,9 @@ bool CTeacherConflictDlg::OffersSwap(const tagTABLE_NODE& target, const tagTABLE
         return true;
     if (!m_judged)
         m_brokenRules = BrokenRules();
-    CTaskHelper helper(task, AppHelperContext());
-    helper.ShareRules(m_placementRules);
+    // Every slot of a pick is judged from the same tables: which plans hold something where is read once.
+    m_moveCheck->ReadHolders();
+    CTaskHelper helper(task, AppHelperContext(), m_placementRules);
     // A block the move splits is the user's to keep, as in the list of broken rules.
     const std::optional<ScheduleViolation> brought =
         RuleASwapBreaks(helper, *table, target, source, *m_moveCheck, m_open, m_now, kChecksAChangeMayKeep);
@@ -327,9 +328,12 @@ void CTeacherConflictDlg::OnTableChanged(int code, void*)
         // The tables outside what the swap changed are as the whole check found them.
         CTaskHelper helper(AppServices().GetTask(), AppHelperContext(), m_placementRules);
         ScheduleValidation now = WholeAfterSwap(helper, *swap->table, swap->target, swap->source, *m_moveCheck,
-                                                std::move(swap->scope), m_now.Violations());
+                                                swap->scope, m_now.Violations());
         ChangeFindings findings = m_rules->FindingsOfMoves(now);
         m_brokenRules = BrokenRules(std::move(now), std::move(findings));
+        m_moveCheck->Moved(swap->scope);
+    } else if (m_moveCheck) {
+        m_moveCheck->ForgetHolders();
     }
     FillSideGrids();
     CountConflicts(false);

@@ -99,6 +99,9 @@ TEST(MoveCheck, FindsWhatTheWholeCheckFindsAMoveChanged)
             if (a == b || (!table.IsUsed(a) && !table.IsUsed(b)))
                 continue;
             SCOPED_TRACE(NodeToText(a) + " with " + NodeToText(b));
+            // Mostly as a pick asks, with the plans holding something at each slot read once.
+            if (move % 3 != 0)
+                part.ReadHolders();
             CMoveCheck::Scope scope = part.ScopeOf({a, b});
             helper.MoveNode(&table, a, b, nullptr, nullptr);
             part.Widen(scope);
@@ -128,6 +131,7 @@ TEST(MoveCheck, FindsWhatTheWholeCheckFindsAMoveChanged)
             // Every other move is kept: the school wanders away from where it began.
             if (move % 2 == 0) {
                 helper.MoveNode(&table, a, b, nullptr, nullptr);
+                part.Moved(scope);
                 now = after;
             }
         }
