@@ -244,16 +244,50 @@ std::optional<ScheduleViolation> FirstBroughtByMove(const ViolationCounts& open,
     return std::nullopt;
 }
 
+ScheduleValidation WholeAfterMove(const ScheduleValidation& whole, const ScheduleValidation& partBefore,
+                                  const ScheduleValidation& partAfter)
+{
+    std::unordered_map<std::string, int> lost;
+    for (const ScheduleViolation& violation : partBefore.Violations())
+        ++lost[LineOf(violation)];
+    std::vector<const ScheduleViolation*> gained;
+    for (const ScheduleViolation& violation : partAfter.Violations())
+        if (int& count = lost[LineOf(violation)]; count > 0)
+            --count;
+        else
+            gained.push_back(&violation);
+    ScheduleValidation after;
+    for (const ScheduleViolation& violation : whole.Violations())
+        if (int& count = lost[LineOf(violation)]; count > 0)
+            --count;
+        else
+            after.Add(violation);
+    for (const ScheduleViolation* violation : gained)
+        after.Add(*violation);
+    after.SortByCheck();
+    return after;
+}
+
 ChangeFindings CChangeCheck::FindingsOver(bool temp, const PlanStandIns& standIns, ScheduleValidation* found) const
 {
-    ChangeFindings findings = CountsAndLimits();
     CRulePrint rules;
     const ScheduleValidation after = ValidateAndPrintRules(m_task, temp, standIns, rules);
-    const ScheduleValidation brought = NewViolations(m_before, after, rules.ChangedRulesSince(m_rules));
-    for (const ScheduleViolation& violation : brought.Violations())
-        ((violation.check & kRecordChecks) != 0 ? findings.records : findings.broken).Add(violation);
     if (found)
         *found = after;
+    return FindingsOf(after, rules);
+}
+
+ChangeFindings CChangeCheck::FindingsOf(const ScheduleValidation& after, const CRulePrint& rules) const
+{
+    return FindingsOf(after, rules.ChangedRulesSince(m_rules));
+}
+
+ChangeFindings CChangeCheck::FindingsOf(const ScheduleValidation& after, unsigned changedRules) const
+{
+    ChangeFindings findings = CountsAndLimits();
+    const ScheduleValidation brought = NewViolations(m_before, after, changedRules);
+    for (const ScheduleViolation& violation : brought.Violations())
+        ((violation.check & kRecordChecks) != 0 ? findings.records : findings.broken).Add(violation);
     return findings;
 }
 

@@ -66,6 +66,7 @@ public:
     int Lines(const ScheduleViolation& violation) const;
     // Keyed on first use: a key costs a pattern match, and many states are never asked.
     int Count(const std::string& key) const;
+    const ScheduleValidation& Violations() const { return m_violations; }
 
 private:
     ScheduleValidation m_violations;
@@ -85,6 +86,13 @@ std::optional<ScheduleViolation> FirstBroughtByMove(const ViolationCounts& open,
                                                     const ScheduleValidation& after,
                                                     const std::function<ScheduleValidation()>& before,
                                                     unsigned kept);
+
+// What the whole check finds after a move, from what it found before (`whole`) and what the check
+// over the move's part found before and after it (`partBefore`, `partAfter`, over one scope): the
+// lines the part lost go, those it gained come, at the end of their check's lines; the lines
+// outside the part are the move's to keep as they were.
+ScheduleValidation WholeAfterMove(const ScheduleValidation& whole, const ScheduleValidation& partBefore,
+                                  const ScheduleValidation& partAfter);
 
 class CChangeCheck {
 public:
@@ -109,6 +117,11 @@ public:
     {
         return FindingsOver(true, standIns, found);
     }
+    // The same from what the whole check found over the working copies and the print of the rules
+    // it read (CMoveCheck::Whole).
+    ChangeFindings FindingsOf(const ScheduleValidation& after, const CRulePrint& rules) const;
+    // The same for a change that only moved lessons, which changes no rule.
+    ChangeFindings FindingsOfMoves(const ScheduleValidation& after) const { return FindingsOf(after, 0u); }
     // What the rules found in the state before the change.
     const ScheduleValidation& Before() const { return m_before; }
     // Only what the change did to the plans' weekly counts and to the task's limits, without asking
@@ -116,6 +129,8 @@ public:
     ChangeFindings CountsAndLimits() const;
 
 private:
+    // `changedRules`: the checks whose rules the change changed, whose violations count at their slot.
+    ChangeFindings FindingsOf(const ScheduleValidation& after, unsigned changedRules) const;
     ChangeFindings FindingsOver(bool temp, const PlanStandIns& standIns, ScheduleValidation* found = nullptr) const;
 
     CScheduleTask& m_task;

@@ -13,6 +13,55 @@ CMoveCheck::CMoveCheck(CScheduleTask& task, bool temp)
 
 CMoveCheck::~CMoveCheck() = default;
 
+void CMoveCheck::ReadHolders()
+{
+    if (m_holdersRead)
+        return;
+    m_holders.assign(zem::kSlotCount, {});
+    for (std::size_t p = 0; p < m_facts->plans.size(); ++p) {
+        const CCourseTable& table = m_facts->TableOf(*m_facts->plans[p].course);
+        const CTimeTable::Status* statuses = table.GetValues();
+        // A row never written holds nothing but its statuses.
+        const CCourseTableNode& unwritten = table.GetNodeOfSlot(-1);
+        for (int first = 0; first < zem::kSlotCount; first += zem::kSectionCount) {
+            const bool written = &table.GetNodeOfSlot(first) != &unwritten;
+            for (int slot = first; slot < first + zem::kSectionCount; ++slot)
+                if (validation::ValidationFacts::Holds(statuses[slot], written ? table.GetNodeOfSlot(slot) : unwritten))
+                    m_holders[static_cast<std::size_t>(slot)].push_back(static_cast<int>(p));
+        }
+    }
+    m_holdersRead = true;
+}
+
+void CMoveCheck::Moved(const Scope& scope)
+{
+    if (!m_holdersRead || !scope.narrowed) {
+        ForgetHolders();
+        return;
+    }
+    for (const int slot : scope.periods) {
+        std::vector<int>& holders = m_holders[static_cast<std::size_t>(slot)];
+        holders.clear();
+        for (const int p : scope.holders) {
+            const CCourseTable& table = m_facts->TableOf(*m_facts->plans[static_cast<std::size_t>(p)].course);
+            if (validation::ValidationFacts::Holds(table.GetValues()[slot], table.GetNodeOfSlot(slot)))
+                holders.push_back(p);
+        }
+    }
+}
+
+template <class Visit>
+void CMoveCheck::ForEachPlan(const Scope& scope, Visit visit) const
+{
+    if (scope.narrowed) {
+        for (const int p : scope.holders)
+            visit(static_cast<std::size_t>(p));
+        return;
+    }
+    for (std::size_t p = 0; p < m_facts->plans.size(); ++p)
+        visit(p);
+}
+
 CMoveCheck::Scope CMoveCheck::ScopeOf(const std::vector<tagTABLE_NODE>& cells) const
 {
     Scope scope;
@@ -21,19 +70,27 @@ CMoveCheck::Scope CMoveCheck::ScopeOf(const std::vector<tagTABLE_NODE>& cells) c
             slot >= 0 && std::find(scope.periods.begin(), scope.periods.end(), slot) == scope.periods.end())
             scope.periods.push_back(slot);
     scope.plans.assign(m_facts->plans.size(), 0);
-    for (std::size_t p = 0; p < m_facts->plans.size(); ++p) {
+    if (m_holdersRead) {
+        for (const int slot : scope.periods)
+            scope.holders.insert(scope.holders.end(), m_holders[static_cast<std::size_t>(slot)].begin(),
+                                 m_holders[static_cast<std::size_t>(slot)].end());
+        std::sort(scope.holders.begin(), scope.holders.end());
+        scope.holders.erase(std::unique(scope.holders.begin(), scope.holders.end()), scope.holders.end());
+        scope.narrowed = true;
+    }
+    ForEachPlan(scope, [&](std::size_t p) {
         const CCourseTable& table = m_facts->TableOf(*m_facts->plans[p].course);
         for (std::size_t i = 0; i < scope.periods.size(); ++i)
             if (const CCourseTableNode& cell = table.GetNodeOfSlot(scope.periods[i]); !cell.IsEmpty())
                 scope.held.push_back({static_cast<int>(p), static_cast<int>(i), cell});
-    }
+    });
     return scope;
 }
 
 void CMoveCheck::Widen(Scope& scope) const
 {
     std::size_t next = 0;  // the held cells, in the order they were taken
-    for (std::size_t p = 0; p < m_facts->plans.size(); ++p) {
+    ForEachPlan(scope, [&](std::size_t p) {
         const CCourseTable& table = m_facts->TableOf(*m_facts->plans[p].course);
         for (std::size_t i = 0; i < scope.periods.size(); ++i) {
             const CCourseTableNode& cell = table.GetNodeOfSlot(scope.periods[i]);
@@ -44,7 +101,7 @@ void CMoveCheck::Widen(Scope& scope) const
             if (changed)
                 scope.plans[p] = 1;
         }
-    }
+    });
 }
 
 ScheduleValidation CMoveCheck::Violations(const Scope& scope)
@@ -55,6 +112,18 @@ ScheduleValidation CMoveCheck::Violations(const Scope& scope)
         within.periods.set(static_cast<std::size_t>(slot));
     // Empty only when the task has no plan, where every plan is none.
     within.plans = scope.plans;
+    if (scope.narrowed) {
+        within.holders.assign(m_facts->plans.size(), 0);
+        for (const int p : scope.holders)
+            within.holders[static_cast<std::size_t>(p)] = 1;
+    }
     m_facts->Rescope(std::move(within));
+    return validation::CheckEveryFamily(*m_facts);
+}
+
+ScheduleValidation CMoveCheck::Whole(CRulePrint& rules)
+{
+    m_facts->Rescope(validation::ValidationScope{});
+    rules = CRulePrint(*m_facts);
     return validation::CheckEveryFamily(*m_facts);
 }

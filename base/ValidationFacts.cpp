@@ -331,9 +331,14 @@ void ValidationFacts::CollectLessons()
 {
     for (int p = 0; p < static_cast<int>(plans.size()); ++p) {
         Plan& plan = plans[p];
+        plan.firstLesson = static_cast<int>(lessons.size());
+        // A table that holds nothing at the slots is not read there.
+        if (!WholeWeekOf(p) && !scope.holders.empty() && !scope.holders[p]) {
+            plan.endLesson = plan.firstLesson;
+            continue;
+        }
         const CCourseTable& table = TableOf(*plan.course);
         const CTimeTable::Status* statuses = table.GetValues();
-        plan.firstLesson = static_cast<int>(lessons.size());
         if (!WholeWeekOf(p)) {
             for (const int slot : scopeSlots)
                 CollectCell(p, slot, statuses[slot], table.GetNodeOfSlot(slot));
@@ -357,7 +362,7 @@ void ValidationFacts::CollectLessons()
 
 void ValidationFacts::CollectCell(int p, int slot, CTimeTable::Status status, const CCourseTableNode& cell)
 {
-    if (cell.IsEmpty() && (status == CTimeTable::kFree || status == CTimeTable::kInvalid))
+    if (!Holds(status, cell))
         return;
     Plan& plan = plans[p];
     if (AtSlot(slot))

@@ -57,6 +57,8 @@ std::vector<T*> SortedById(const CZemObjectList& list)
 struct ValidationScope {
     SlotSet periods = SlotSet().set();
     std::vector<std::uint8_t> plans;  // by plan; empty: every plan
+    // By plan: whether its table may hold something at the slots; empty: every plan's may.
+    std::vector<std::uint8_t> holders;
 };
 
 class ValidationFacts {
@@ -222,6 +224,14 @@ private:
     void IndexFixedTimes();
     void CollectLessons();
     void CollectCell(int plan, int slot, CTimeTable::Status status, const CCourseTableNode& cell);
+public:
+    // Whether the cell holds something the check reads: a lesson, or a status other than free.
+    static bool Holds(CTimeTable::Status status, const CCourseTableNode& cell)
+    {
+        return !cell.IsEmpty() || (status != CTimeTable::kFree && status != CTimeTable::kInvalid);
+    }
+
+private:
     void WidenScope();
     void Claim(int object, int lesson);
     void ClaimObjects();

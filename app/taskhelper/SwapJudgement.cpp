@@ -17,3 +17,15 @@ std::optional<ScheduleViolation> RuleASwapBreaks(CTaskHelper& helper, CCourseTab
     helper.MoveNode(&table, a, b, nullptr, nullptr);
     return FirstBroughtByMove(open, now, after, [&] { return check.Violations(scope); }, kept);
 }
+
+ScheduleValidation WholeAfterSwap(CTaskHelper& helper, CCourseTable& table, const tagTABLE_NODE& a,
+                                  const tagTABLE_NODE& b, CMoveCheck& check, CMoveCheck::Scope& scope,
+                                  const ScheduleValidation& whole)
+{
+    check.Widen(scope);
+    const ScheduleValidation after = check.Violations(scope);
+    helper.MoveNode(&table, a, b, nullptr, nullptr);
+    const ScheduleValidation before = check.Violations(scope);
+    helper.MoveNode(&table, a, b, nullptr, nullptr);
+    return WholeAfterMove(whole, before, after);
+}

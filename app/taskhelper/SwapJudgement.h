@@ -17,3 +17,11 @@ std::optional<ScheduleViolation> RuleASwapBreaks(CTaskHelper& helper, CCourseTab
                                                  const tagTABLE_NODE& b, CMoveCheck& check,
                                                  const ViolationCounts& open, const ViolationCounts& now,
                                                  unsigned kept);
+
+// What the whole check finds after the exchange of slots a and b of the class table, made since
+// `scope` was taken (check.ScopeOf({a, b}) before it), from what it found before (`whole`): the
+// check is asked over what the exchange changed only, after it and with it tried back. The scope
+// is widened to what the exchange changed.
+ScheduleValidation WholeAfterSwap(CTaskHelper& helper, CCourseTable& table, const tagTABLE_NODE& a,
+                                  const tagTABLE_NODE& b, CMoveCheck& check, CMoveCheck::Scope& scope,
+                                  const ScheduleValidation& whole);

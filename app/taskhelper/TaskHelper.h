@@ -50,6 +50,12 @@ class CTaskHelper {
 public:
     // With no task, the context's open task; the task may be null, and lookups then find nothing.
     explicit CTaskHelper(CScheduleTask* task = nullptr, const CHelperContext& context = {});
+    // The same over an owner's reading of the rules (ShareRules), where the owner changes timetables only.
+    CTaskHelper(CScheduleTask* task, const CHelperContext& context, std::shared_ptr<CPlacementRules> rules)
+        : CTaskHelper(task, context)
+    {
+        m_rules = std::move(rules);
+    }
     CTaskHelper(const CTaskHelper&) = delete;
     CTaskHelper& operator=(const CTaskHelper&) = delete;
     virtual ~CTaskHelper();

@@ -23,7 +23,7 @@ CTableContainer::~CTableContainer()
     m_historyWnd.reset();
 }
 
-CTaskHelper CTableContainer::Helper() const { return CTaskHelper(m_task, AppHelperContext()); }
+CTaskHelper CTableContainer::Helper() const { return CTaskHelper(m_task, AppHelperContext(), m_rules); }
 
 bool CTableContainer::Create(QWidget* owner, CScheduleTask* task, ITableChangeListener* listener, bool shortTitles)
 {
@@ -430,6 +430,8 @@ bool CTableContainer::OnMoved(const tagTABLE_NODE& gridTarget, const tagTABLE_NO
     // While the lesson slid the user may have shown another timetable, or changed this one (a
     // substitution carried out, a command of the context menu): the marks of the pick are old.
     const bool samePick = m_kind == TABLE_CLASS && m_objectId == m_pickedClassId;
+    if (samePick && m_listener)
+        m_listener->OnSwapping(target, source);
     const bool moved = samePick && helper.SwapByHand(m_table, target, source, &movedClasses, nullptr);
     // The grid traded the pictures only when it animated; the cells are written from the data.
     RewriteCell(source);

@@ -18,6 +18,7 @@
 #include <vector>
 
 class CHistoryDlg;
+class CPlacementRules;
 class CTaskHelper;
 
 // What the window embedding a container hears of it, in slot order.
@@ -39,6 +40,9 @@ public:
     // Another object's timetable is shown now.
     virtual void SetCentreTitle(const std::string& name) = 0;
     virtual void OnTableChanged(int code, void* object) = 0;
+    // The class's cells at the two slots are about to be swapped; OnTableChanged(kSwapped) follows
+    // at once when they were.
+    virtual void OnSwapping(const tagTABLE_NODE& /*target*/, const tagTABLE_NODE& /*source*/) {}
     // Whether a pick marks the target as a place its lesson may go, where the task helper allows
     // the swap: the owner may hold it to more than a move by hand is; when not, `why` says why.
     virtual bool OffersSwap(const tagTABLE_NODE& /*target*/, const tagTABLE_NODE& /*source*/, std::string* /*why*/)
@@ -86,6 +90,9 @@ public:
     int GetKind() const { return m_kind; }
     CCourseTable* GetTable() const { return m_table; }
     void SetMenuMode(int mode) { m_menuMode = mode; }
+    // The task helper's reading of the rules, for an owner that changes timetables only: every
+    // pick and move reads it instead of the task again.
+    void ShareRules(std::shared_ptr<CPlacementRules> rules) { m_rules = std::move(rules); }
     int GetMenuMode() const { return m_menuMode; }
 
     void RefreshMarks();
@@ -201,6 +208,7 @@ private:
     void TakeSnapshot();
 
     CScheduleTask* m_task = nullptr;
+    std::shared_ptr<CPlacementRules> m_rules;  // null: each helper reads the task's
     QWidget* m_ownerWnd = nullptr;
     zem::MessageTarget* m_owner = nullptr;
     ITableChangeListener* m_listener = nullptr;

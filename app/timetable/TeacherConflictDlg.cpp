@@ -21,6 +21,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <utility>
 
 using zem::Rect;
 
@@ -129,6 +130,7 @@ bool CTeacherConflictDlg::OnInitDialog()
         m_moveCheck.emplace(*task, true);
         // The rules a move reads are the task's, which the dialog never changes: read once.
         m_placementRules = helper.GetRules();
+        m_centre.ShareRules(m_placementRules);
     }
 
     if (m_pairMode) {
@@ -209,11 +211,20 @@ void CTeacherConflictDlg::CountConflicts(bool takeClassIds)
 
 std::vector<std::string> CTeacherConflictDlg::BrokenRules()
 {
-    if (!m_rules)
+    if (!m_rules || !m_moveCheck)
         return {};
-    ScheduleValidation now;
+    // The move check read the objects, plans and rules when the dialog opened, and the dialog
+    // changes tables only: its whole check is the task's, without reading the school again.
+    CRulePrint rules;
+    ScheduleValidation now = m_moveCheck->Whole(rules);
+    ChangeFindings findings = m_rules->FindingsOf(now, rules);
+    return BrokenRules(std::move(now), std::move(findings));
+}
+
+std::vector<std::string> CTeacherConflictDlg::BrokenRules(ScheduleValidation now, ChangeFindings findings)
+{
     // A block the move splits is the user's to keep: the wizard names it after the save.
-    const ChangeFindings findings = WithoutWhatAChangeMayKeep(m_rules->FindingsInWorkingTables({}, &now));
+    findings = WithoutWhatAChangeMayKeep(std::move(findings));
     m_now = ViolationCounts(std::move(now));
     m_judged = true;
     std::vector<std::string> lines;
@@ -237,8 +248,9 @@ bool CTeacherConflictDlg::OffersSwap(const tagTABLE_NODE& target, const tagTABLE
         return true;
     if (!m_judged)
         m_brokenRules = BrokenRules();
-    CTaskHelper helper(task, AppHelperContext());
-    helper.ShareRules(m_placementRules);
+    // Every slot of a pick is judged from the same tables: which plans hold something where is read once.
+    m_moveCheck->ReadHolders();
+    CTaskHelper helper(task, AppHelperContext(), m_placementRules);
     // A block the move splits is the user's to keep, as in the list of broken rules.
     const std::optional<ScheduleViolation> brought =
         RuleASwapBreaks(helper, *table, target, source, *m_moveCheck, m_open, m_now, kChecksAChangeMayKeep);
@@ -300,9 +312,29 @@ void CTeacherConflictDlg::SetCentreTitle(const std::string& name)
     update(QRect(m_centreTitleRect.left, m_centreTitleRect.top, m_centreTitleRect.Width(), m_centreTitleRect.Height()));
 }
 
-void CTeacherConflictDlg::OnTableChanged(int, void*)
+void CTeacherConflictDlg::OnSwapping(const tagTABLE_NODE& target, const tagTABLE_NODE& source)
 {
+    m_swap.reset();
+    // What the check found in the tables now is the state the swap starts from.
+    if (m_moveCheck && m_rules && m_judged && m_centre.GetTable())
+        m_swap = Swap{target, source, m_centre.GetTable(), m_moveCheck->ScopeOf({target, source})};
+}
+
+void CTeacherConflictDlg::OnTableChanged(int code, void*)
+{
+    std::optional<Swap> swap = std::exchange(m_swap, std::nullopt);
     m_judged = false;
+    if (code == kSwapped && swap) {
+        // The tables outside what the swap changed are as the whole check found them.
+        CTaskHelper helper(AppServices().GetTask(), AppHelperContext(), m_placementRules);
+        ScheduleValidation now = WholeAfterSwap(helper, *swap->table, swap->target, swap->source, *m_moveCheck,
+                                                swap->scope, m_now.Violations());
+        ChangeFindings findings = m_rules->FindingsOfMoves(now);
+        m_brokenRules = BrokenRules(std::move(now), std::move(findings));
+        m_moveCheck->Moved(swap->scope);
+    } else if (m_moveCheck) {
+        m_moveCheck->ForgetHolders();
+    }
     FillSideGrids();
     CountConflicts(false);
 }

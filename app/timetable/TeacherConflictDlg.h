@@ -5,8 +5,9 @@
 // Every change goes to the task's working timetables at once; Save keeps them, anything else
 // restores them. A change that breaks a rule of the task is not resolved, clashes or none: the
 // dialog judges every move by the task's own check, as the save does, and lists what the moves
-// broke at once. A pick judges each slot over what the move there changes only, with the verdict
-// the whole check would give: the window answers at once whatever the size of the school.
+// broke at once. A pick judges each slot, and a swap made judges itself, over what the move there
+// changes only, with the verdict the whole check would give: the window answers at once whatever
+// the size of the school.
 #include "app/timetable/TableContainer.h"
 #include "base/ChangeCheck.h"
 #include "base/MoveCheck.h"
@@ -85,6 +86,9 @@ public:
     // the working tables and the task's check is asked over what it changes, before and after.
     // Made anyway, the rule is listed and Save stays off.
     bool OffersSwap(const tagTABLE_NODE& target, const tagTABLE_NODE& source, std::string* why) override;
+    // A swap is judged over what it changes, as a pick judges it: the part of the tables it may
+    // change is taken before it.
+    void OnSwapping(const tagTABLE_NODE& target, const tagTABLE_NODE& source) override;
 
 protected:
     bool OnInitDialog() override;
@@ -101,6 +105,8 @@ private:
     // The rules the working tables break that the task kept when the dialog opened, a line each;
     // what the whole check found there becomes the state the picks judge their moves against.
     std::vector<std::string> BrokenRules();
+    // The same from what the whole check finds in the tables now and what the tables brought.
+    std::vector<std::string> BrokenRules(ScheduleValidation now, ChangeFindings findings);
     bool IsResolved() const { return m_conflictCount == 0 && m_brokenRules.empty(); }
     void PaintBrokenRules(zem::gui::DC& dc);
     // Marks the plans of the shown class, or the focus object when none of them is in it.
@@ -143,6 +149,14 @@ private:
     bool m_judged = false;
     // The check over what one move changes, read once: the dialog changes tables only.
     std::optional<CMoveCheck> m_moveCheck;
+    // The swap being made, with the part of the tables it may change as it was before it.
+    struct Swap {
+        tagTABLE_NODE target;
+        tagTABLE_NODE source;
+        CCourseTable* table;
+        CMoveCheck::Scope scope;
+    };
+    std::optional<Swap> m_swap;
     // The task helper's reading of the rules, shared by the judgements of a pick.
     std::shared_ptr<CPlacementRules> m_placementRules;
     std::vector<std::string> m_resultIds;

@@ -2,7 +2,8 @@
 // exchanges of two slots of a class as the windows make them (partners along), without asking
 // whether they may be made, so that every kind of rule a move can break is broken. What the move
 // changed, line by line, and what it brought are the same whichever check is asked; what it brings
-// is judged as the windows judge the slots they offer.
+// is judged as the windows judge the slots they offer, and the whole check's lines after it follow
+// from those before it and the part's.
 #include "app/taskhelper/SwapJudgement.h"
 #include "app/taskhelper/TaskHelper.h"
 #include "base/ChangeCheck.h"
@@ -98,6 +99,9 @@ TEST(MoveCheck, FindsWhatTheWholeCheckFindsAMoveChanged)
             if (a == b || (!table.IsUsed(a) && !table.IsUsed(b)))
                 continue;
             SCOPED_TRACE(NodeToText(a) + " with " + NodeToText(b));
+            // Mostly as a pick asks, with the plans holding something at each slot read once.
+            if (move % 3 != 0)
+                part.ReadHolders();
             CMoveCheck::Scope scope = part.ScopeOf({a, b});
             helper.MoveNode(&table, a, b, nullptr, nullptr);
             part.Widen(scope);
@@ -110,6 +114,10 @@ TEST(MoveCheck, FindsWhatTheWholeCheckFindsAMoveChanged)
             const std::vector<std::string> taken = LinesBeyond(now, after);
             ASSERT_EQ(LinesBeyond(partAfter, partBefore), brought);
             ASSERT_EQ(LinesBeyond(partBefore, partAfter), taken);
+            // The whole check's lines after the move, made from those before and the part's.
+            const ScheduleValidation spliced = WholeAfterMove(now, partBefore, partAfter);
+            ASSERT_EQ(LinesBeyond(spliced, after), std::vector<std::string>());
+            ASSERT_EQ(LinesBeyond(after, spliced), std::vector<std::string>());
             for (const ScheduleValidation* lines : {&after, static_cast<const ScheduleValidation*>(&now)})
                 for (const ScheduleViolation& violation : lines->Violations())
                     if (std::binary_search(brought.begin(), brought.end(), Line(violation)) ||
@@ -123,6 +131,7 @@ TEST(MoveCheck, FindsWhatTheWholeCheckFindsAMoveChanged)
             // Every other move is kept: the school wanders away from where it began.
             if (move % 2 == 0) {
                 helper.MoveNode(&table, a, b, nullptr, nullptr);
+                part.Moved(scope);
                 now = after;
             }
         }

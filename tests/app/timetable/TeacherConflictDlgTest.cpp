@@ -25,7 +25,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -535,8 +537,9 @@ TEST(TeacherConflictRules, AMoveThatWouldBreakARuleIsNotOfferedAndIsListedAtOnce
 // On a generated school, with strict spreading, a plan is to go to the busiest teacher. Each slot a
 // pick in the centre judges gets the verdict of the whole check, asked of the whole tables with the
 // move tried: green when the move brings no broken rule, else not, its tip naming the rule the
-// whole check names first. After each move, the list of broken rules and 保存 follow the whole
-// check of the save.
+// whole check names first. Moves go to an offered slot and, every other round, to a refused one,
+// made as the program's other paths could; after each, the list of broken rules and 保存 follow
+// the whole check of the save, line by line.
 TEST(TeacherConflictJudgement, EqualsTheWholeChecksAtEveryPickAndMove)
 {
     std::unique_ptr<CScheduleTask> task = zemgen::GenerateSchool({"S12", "tight", 1});
@@ -552,6 +555,7 @@ TEST(TeacherConflictJudgement, EqualsTheWholeChecksAtEveryPickAndMove)
 
     int offered = 0;
     int refused = 0;
+    unsigned broken = 0;  // the kinds of rule the moves made anyway broke
     CTeacherConflictDlg dlg;
     dlg.AddConflict(clash.plan, clash.teacher, 1);
     RunModal<CTeacherConflictDlg>(dlg, [&](CTeacherConflictDlg& d) {
@@ -560,7 +564,7 @@ TEST(TeacherConflictJudgement, EqualsTheWholeChecksAtEveryPickAndMove)
         grid.SetAnimateMoves(false);
         CCourseTable& table = *centre.GetTable();
         const CSchoolStructure& week = task->GetSchoolStructure();
-        for (int round = 0; round < 3; ++round) {
+        for (int round = 0; round < 6; ++round) {
             SCOPED_TRACE(round);
             const ScheduleValidation now = ValidateSchedule(*task, true);
             const ViolationCounts counts(now);
@@ -572,6 +576,10 @@ TEST(TeacherConflictJudgement, EqualsTheWholeChecksAtEveryPickAndMove)
             tagTABLE_NODE moveFrom{};
             tagTABLE_NODE moveTo{};
             bool canMove = false;
+            tagTABLE_NODE breakFrom{};
+            tagTABLE_NODE breakTo{};
+            bool canBreak = false;
+            unsigned breaking = 0;
             for (const tagTABLE_NODE& from : picks) {
                 PressAt(&grid, CellCentreOf(grid, centre.ToGridNode(from)), Qt::LeftButton, true);
                 const SlotWalk walk{.firstSegment = from.segment < zem::kMorningReading ? zem::kForenoon : from.segment,
@@ -590,9 +598,16 @@ TEST(TeacherConflictJudgement, EqualsTheWholeChecksAtEveryPickAndMove)
                     ASSERT_NE(cell, nullptr);
                     EXPECT_EQ(cell->GetState() == CCell::STATE_FRIEND, !brought);
                     (brought ? refused : offered) += 1;
-                    if (brought)
+                    if (brought) {
                         EXPECT_EQ(cell->GetTip(), brought->said);
-                    else if (!canMove) {
+                        // A kind of rule no move broke yet, where one is offered.
+                        if (!canBreak || ((broken & breaking) != 0 && (broken & brought->check) == 0)) {
+                            canBreak = true;
+                            breaking = brought->check;
+                            breakFrom = from;
+                            breakTo = to;
+                        }
+                    } else if (!canMove) {
                         canMove = true;
                         moveFrom = from;
                         moveTo = to;
@@ -603,11 +618,28 @@ TEST(TeacherConflictJudgement, EqualsTheWholeChecksAtEveryPickAndMove)
                 PressAt(&grid, CellCentreOf(grid, centre.ToGridNode(from)), Qt::LeftButton, true);
             }
             ASSERT_TRUE(canMove);
-            const std::string moved = table.GetNode(moveFrom).GetCourseId(0);
-            Move(d, centre.ToGridNode(moveFrom), centre.ToGridNode(moveTo));
-            ASSERT_EQ(table.GetNode(moveTo).GetCourseId(0), moved);
+            if (round % 2 == 1 && canBreak) {
+                broken |= breaking;
+                const std::string moved = table.GetNode(breakFrom).GetCourseId(0);
+                PressAt(&grid, CellCentreOf(grid, centre.ToGridNode(breakFrom)), Qt::LeftButton, true);
+                ASSERT_TRUE(centre.OnMoved(centre.ToGridNode(breakTo), centre.ToGridNode(breakFrom)));
+                PressAt(&grid, CellCentreOf(grid, centre.ToGridNode(breakFrom)), Qt::LeftButton, true);
+                ASSERT_EQ(table.GetNode(breakTo).GetCourseId(0), moved);
+            } else {
+                const std::string moved = table.GetNode(moveFrom).GetCourseId(0);
+                Move(d, centre.ToGridNode(moveFrom), centre.ToGridNode(moveTo));
+                ASSERT_EQ(table.GetNode(moveTo).GetCourseId(0), moved);
+            }
             const ChangeFindings findings = WithoutWhatAChangeMayKeep(save.FindingsInWorkingTables());
-            EXPECT_EQ(d.GetBrokenRules().empty(), findings.IsClean());
+            std::vector<std::string> lines;
+            std::istringstream said(findings.SaidEvery());
+            for (std::string line; std::getline(said, line);)
+                if (!line.empty())
+                    lines.push_back(line);
+            std::vector<std::string> listed = d.GetBrokenRules();
+            std::sort(lines.begin(), lines.end());
+            std::sort(listed.begin(), listed.end());
+            EXPECT_EQ(listed, lines);
             EXPECT_EQ(d.IsItemEnabled(CTeacherConflictDlg::IDC_SAVE), d.GetConflictCount() == 0 && findings.IsClean());
         }
         d.SendCommand(zem::IDCANCEL);
