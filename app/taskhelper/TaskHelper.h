@@ -363,6 +363,7 @@ private:
     // Scratch space of the passes, kept between calls so that their loops allocate nothing.
     std::vector<tagTABLE_NODE> m_free;
     std::vector<int> m_refillClasses;  // display places of the classes whose lessons may hold a freed teacher slot
+    std::vector<std::pair<CCourseTableNode::NodeData, int>> m_refillLessons;  // the teacher's lessons there, week part
     struct RoomLesson {
         int classOrder;  // the class's display place
         int half;        // 1 or 2, of a split cell

@@ -230,21 +230,29 @@ void CTaskHelper::RefillTeacherSlot(CTeacherInfo& teacher, const CTeacherPlans& 
             m_refillClasses.push_back(plans.classOrder[static_cast<std::size_t>(it - plans.status.begin())]);
     std::sort(m_refillClasses.begin(), m_refillClasses.end());
     m_refillClasses.erase(std::unique(m_refillClasses.begin(), m_refillClasses.end()), m_refillClasses.end());
-    CCourseTable& own = teacher.GetTable(true);
-    bool emptied = false;
+    m_refillLessons.clear();
     const std::vector<const CCourseTable*>& tables = Rules().ClassTables();
     for (const int order : m_refillClasses)
         ForEachLessonOf(
                 Rules(), *tables[order], slot, [](const CCourseTableNode::NodeData&) { return true; },
                 [&](const CCourseTableNode::NodeData& lesson, const CPlanRules& plan, int oddEven) {
                     const auto& teachers = plan.targets.teachers;
-                    if (std::find(teachers.begin(), teachers.end(), &teacher) == teachers.end())
-                        return;
-                    if (!emptied)
-                        m_task->UnsetTableNode(&own, period, 0);
-                    emptied = true;
-                    m_task->SetTableNode(&own, lesson, period, oddEven);
+                    if (std::find(teachers.begin(), teachers.end(), &teacher) != teachers.end())
+                        m_refillLessons.push_back({lesson, oddEven});
                 });
+    if (m_refillLessons.empty())
+        return;
+    // A whole-week lesson written sets the cell all over again: the writes before the last one
+    // leave nothing, so the cell is written from there on (a combined lesson's classes are many).
+    auto from = m_refillLessons.end();
+    while (from != m_refillLessons.begin() && (from - 1)->second != 0)
+        --from;
+    if (from != m_refillLessons.begin())
+        --from;
+    CCourseTable& own = teacher.GetTable(true);
+    m_task->UnsetTableNode(&own, period, 0);
+    for (auto it = from; it != m_refillLessons.end(); ++it)
+        m_task->SetTableNode(&own, it->first, period, it->second);
 }
 
 // Likewise a room the classes' lessons book beyond its places: the reader gives a freed place to

@@ -372,7 +372,8 @@ TEST_F(CombinedSwaps, PlacingWithPartnersChecksThePartners)
 // and 二班, 实验室 for 一班 and 三班): the teacher's cell holds the lesson read last, the room's one
 // place the lesson read first. Either lesson moved by hand away from there, the timetables kept
 // are those the saved file gives back. 王老师 booked thrice, with 三班 shown first: of the two
-// lessons left, the cell holds the one read last in the classes' display order, not the plans'.
+// lessons left, the cell holds the one read last in the classes' display order, not the plans'; an
+// odd-week lesson read after a whole-week one keeps its half of the cell.
 TEST_F(Checks, ADoubleBookingTheTaskCameWithIsSavedAsItIsKept)
 {
     TempFolder folder;
@@ -386,19 +387,21 @@ TEST_F(Checks, ADoubleBookingTheTaskCameWithIsSavedAsItIsKept)
         const std::vector<std::pair<std::string, std::string>>& lessons;  // plan, room
         const char* movedClass;
         int firstClassIndex;  // 三班's place in the display order
+        const char* oddWeeks = nullptr;  // a plan placed on odd weeks only
     } cases[] = {
         {"the lesson the teacher's cell holds", teacher, "c2", 2},
         {"the teacher's other lesson", teacher, "c1", 2},
         {"the lesson with the room's place", room, "c1", 2},
         {"the room's other lesson", room, "c3", 2},
         {"a teacher's lesson with two left, the classes shown in another order", thrice, "c2", -1},
+        {"a teacher's lesson with a whole-week lesson left, then an odd-week one", thrice, "c3", 2, "q2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         task.GetClass("c3")->SetIndex(c.firstClassIndex);
         CTaskHelper(&task).ClearTimetables(CTaskHelper::kClearAll, {});
         for (const auto& [plan, where] : c.lessons)
-            Place(plan, kMon1, 0, where);
+            Place(plan, kMon1, c.oddWeeks && plan == c.oddWeeks ? 1 : 0, where);
         ASSERT_TRUE(CTaskHelper(&task).SaveTempTables());
         CScheduleTask opened;
         ASSERT_TRUE(opened.Open(task.GetTaskInfo().GetTaskFile()));
