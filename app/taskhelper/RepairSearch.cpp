@@ -48,14 +48,6 @@ bool Repair::MovableGroup(const CPlanRules& plan, const std::vector<const CPlanR
                                         [&](const CPlanRules* partner) { return movable(*partner); });
 }
 
-bool Repair::Locked(const void* group, int slot) const
-{
-    if (!m_walk.stays.Empty() && !m_walk.forget && m_walk.stays.At(group, slot) > m_walk.step)
-        return true;
-    return std::any_of(m_locked.begin(), m_locked.end(),
-                       [&](const auto& entry) { return entry.first == group && entry.second == slot; });
-}
-
 // For each day: how many more lessons of the unit's plan (its partners' too) it takes, and whether
 // they would go beyond the plan's spreading.
 void Repair::DaysOf(const Unit& unit, int* dayFree, bool* crowds)
@@ -77,9 +69,14 @@ void Repair::DaysOf(const Unit& unit, int* dayFree, bool* crowds)
     }
 }
 
-int Repair::LessonsOnDay(const CPlanRules& plan, int day) const
+int Repair::CountDay(const CPlanRules& plan, int day)
 {
-    return plan.plan->GetTable(true).GetUsedNodeCount(day);
+    if (plan.id >= m_dayCounts.size())
+        m_dayCounts.resize(plan.id + 1);
+    DayCounts& counts = m_dayCounts[plan.id];
+    counts.used[static_cast<std::size_t>(day)] = static_cast<std::uint8_t>(plan.plan->GetTable(true).GetUsedNodeCount(day));
+    counts.counted |= 1u << day;
+    return counts.used[static_cast<std::size_t>(day)];
 }
 
 // A block goes to a day its plan does not use; a single lesson first to a day with fewer of its
@@ -229,8 +226,14 @@ bool Repair::CanPut(const Unit& unit, const tagTABLE_NODE& first)
 
 void Repair::Put(const CPlanRules& plan, const tagTABLE_NODE& node, zem::IdHandle roomId, bool record)
 {
-    for (const CPlanRules* partner : PartnersOf(plan))
+    // Writing over a lesson of its own leaves the plan's count of the day as it was.
+    for (const CPlanRules* partner : PartnersOf(plan)) {
+        if (!UsesNode(*partner, node))
+            Recount(partner->id, node.day);
         m_helper.SetCourseNode(*partner, roomId, node, 0);
+    }
+    if (!UsesNode(plan, node))
+        Recount(plan.id, node.day);
     m_helper.SetCourseNode(plan, roomId, node, 0);
     if (record)
         m_steps.push_back({true, &plan, node, roomId});
@@ -251,6 +254,12 @@ void Repair::Remove(const CPlanRules& plan, const tagTABLE_NODE& node, bool reco
     CCourseTableNode& cell = table.GetNode(node);
     if (record)
         m_steps.push_back({false, &plan, node, cell.GetRoomHandle(1)});
+    // The helper takes out the lesson the cell holds and those its partners' tables hold there.
+    if (const CPlanRules* held = m_rules.PlanOfSlot(cell, 0))
+        for (const CCourseTable* partnerTable : held->partnerTables)
+            if (partnerTable && partnerTable != &table)
+                Recount(partnerTable->GetNode(node).GetCourseHandle(1), node.day);
+    Recount(cell.GetCourseHandle(1), node.day);
     m_helper.RemoveCourseWithPartners(&table, &cell, node, 0);
 }
 

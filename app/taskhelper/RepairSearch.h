@@ -142,6 +142,8 @@ public:
         m_depth.candidates.resize(levels);
         m_depth.inTheWay.resize(levels);
         m_walk.tries = bounds.walkTries;
+        for (int segment = 0; segment < zem::kSegmentCount; ++segment)
+            m_sections[static_cast<std::size_t>(segment)] = m_task.GetSchoolStructure().GetSectionNodeMaxCount(segment);
     }
 
     // Lessons of the plan as one unit of the given length, in the round's way of counting a day's
@@ -208,10 +210,27 @@ private:
     // A plan put in a round that may crowd a day is noted once.
     void NoteMoved(const CPlanRules& plan);
     void Remove(const CPlanRules& plan, const tagTABLE_NODE& node, bool record);
+    // The day of the plan (by its id, the handle its cells hold) to be counted again: a lesson of
+    // it is written or taken out there.
+    void Recount(zem::IdHandle id, int day)
+    {
+        if (id < m_dayCounts.size() && day >= 0 && day < zem::kDayCount)
+            m_dayCounts[id].counted &= ~(1u << day);
+    }
+    static bool UsesNode(const CPlanRules& plan, const tagTABLE_NODE& node) { return plan.plan->GetTable(true).IsUsed(node); }
     void Undo(std::size_t mark, std::size_t lockMark);
     bool Movable(const CPlanRules& plan);
     bool Locked(const CPlanRules& plan, int slot) const { return Locked(GroupOf(plan), slot); }
-    bool Locked(const void* group, int slot) const;
+    // Asked for every period of every lesson in the way.
+    bool Locked(const void* group, int slot) const
+    {
+        if (!m_walk.stays.Empty() && !m_walk.forget && m_walk.stays.At(group, slot) > m_walk.step)
+            return true;
+        for (const auto& [lockedGroup, lockedSlot] : m_locked)
+            if (lockedGroup == group && lockedSlot == slot)
+                return true;
+        return false;
+    }
     // Places the unit with up to `tries` placements tried, deeper searches only when shallower ones
     // fail.
     bool PlaceUpTo(const Unit& unit, int deepest, int tries, int swapTries)
@@ -257,7 +276,22 @@ private:
     // A walk's choice of where the unit goes; false when no slot takes it.
     bool WalkStep(const Unit& unit, std::vector<Unit>& queue);
     bool TryWalkStep(const Unit& unit, std::vector<Unit>& queue);
-    int LessonsOnDay(const CPlanRules& plan, int day) const;
+    // A plan's table changes only where the repair puts or takes out a lesson of it (Put, Remove),
+    // which has that day counted again.
+    int LessonsOnDay(const CPlanRules& plan, int day)
+    {
+        if (day < 0 || day >= zem::kDayCount)
+            return 0;
+        if (plan.id < m_dayCounts.size() && (m_dayCounts[plan.id].counted & (1u << day)))
+            return m_dayCounts[plan.id].used[static_cast<std::size_t>(day)];
+        return CountDay(plan, day);
+    }
+    int CountDay(const CPlanRules& plan, int day);
+    // The sections of a segment of the week, asked at every start of every search.
+    int SectionsOf(int segment) const
+    {
+        return segment >= 0 && segment < zem::kSegmentCount ? m_sections[static_cast<std::size_t>(segment)] : 0;
+    }
     void DaysOf(const Unit& unit, int* dayFree, bool* crowds);
     // Every start the unit's day limit and its plans' own rules allow, and whether it crowds the day.
     template <class Visit>
@@ -278,8 +312,7 @@ private:
     {
         const CSchoolStructure& week = m_task.GetSchoolStructure();
         return ForEachSlot(week, [&](const tagTABLE_NODE& first) {
-            if (dayFree[first.day] < unit.length ||
-                first.section + unit.length > week.GetSectionNodeMaxCount(first.segment))
+            if (dayFree[first.day] < unit.length || first.section + unit.length > SectionsOf(first.segment))
                 return false;
             bool allowed = true;
             for (int i = 0; i < unit.length && allowed; ++i) {
@@ -413,6 +446,14 @@ private:
     Lesson m_unlisted;
     std::vector<zem::IdHandle> m_roomHolders;  // the lessons filling a room at a slot
     std::vector<const CPlanRules*> m_moved;  // plans placed in the round that may crowd a day
+    // A plan's lessons by day, as counted since its table last changed: the searches ask them for
+    // every start and every lesson in the way, and most of those plans do not move in between.
+    struct DayCounts {
+        std::uint32_t counted = 0;  // a bit by day
+        std::array<std::uint8_t, zem::kDayCount> used{};
+    };
+    std::vector<DayCounts> m_dayCounts;  // by plan id
+    std::array<int, zem::kSegmentCount> m_sections{};
     std::mt19937 m_random{m_bounds.walkSeed};
 
     // Each search's own scratch state. The depth-first moves: one list per depth, so that a nested

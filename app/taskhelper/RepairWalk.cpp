@@ -165,7 +165,7 @@ bool Repair::HasOtherStart(const InTheWay& lesson)
     const int limit = DayLimit(unit);
     bool found = false;
     ForEachSlot(week, [&](const tagTABLE_NODE& first) {
-        if (found || first == lesson.first || first.section + unit.length > week.GetSectionNodeMaxCount(first.segment))
+        if (found || first == lesson.first || first.section + unit.length > SectionsOf(first.segment))
             return;
         if (first.day != lesson.first.day) {
             int used = 0;
