@@ -264,6 +264,8 @@ public:
 protected:
     // One try; false when a stop ended it.
     bool Try(int index, CWeekCount& bestFinal, CWeekCount& bestAuto);
+    // The last ten tries keep no vertical margin and never replace a best try of equal loss.
+    bool HasVerticalMargin(int index) const { return index < m_tries - 10; }
     void BuildPlans();
     void WeighAll(int mode);
     void OrderWork();

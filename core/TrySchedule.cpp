@@ -65,6 +65,10 @@ void CAutoScheduler::Run()
     CWeekCount bestAuto;
     bool stopped = false;
     for (int i = 0; i < m_tries; ++i) {
+        // Once a try's repair has placed every lesson, a try without the vertical margin could only
+        // become the best by losing fewer than none: the tries left cannot change the result.
+        if (i > 0 && bestFinal.IsEmpty() && !HasVerticalMargin(i))
+            break;
         if (!Try(i, bestFinal, bestAuto)) {
             stopped = true;
             break;
@@ -234,7 +238,7 @@ bool CAutoScheduler::Try(int index, CWeekCount& bestFinal, CWeekCount& bestAuto)
     CLog* log = CLog::inst();
 
     m_strict = true;
-    m_verticalMargin = index < m_tries - 10;
+    m_verticalMargin = HasVerticalMargin(index);
     const int mode = static_cast<int>(m_random() % 5);
     log->Log("schedule", "try %d strict: %d priority: %d vert-margin: %d", index, m_strict ? 1 : 0, mode,
              m_verticalMargin ? 1 : 0);
@@ -267,7 +271,11 @@ bool CAutoScheduler::Try(int index, CWeekCount& bestFinal, CWeekCount& bestAuto)
         return false;
 
     CWeekCount final = automatic;
-    if (!automatic.IsEmpty() && m_callback) {
+    // Where the best try so far lost nothing after its repair, this try can become the best only by
+    // placing more itself: its repair is not asked when it cannot, and its final loss stays its own.
+    const bool mayBeBest =
+        index == 0 || !bestFinal.IsEmpty() || (m_strict && m_verticalMargin && automatic < bestAuto);
+    if (!automatic.IsEmpty() && m_callback && mayBeBest) {
         CallBack(TRY_SWAP_LOST);
         final = report.GetTempCourseLostCount();
         if (Stopped())

@@ -107,8 +107,10 @@ TEST(CoreRunFault, ResultCodeFollowsTheTablesNotTheLostList)
         UnplaceableLesson(b);
         CScheduleTask& task = b.Task();
         CoreCallback callback;
+        int lostCalls = 0;
         if (clearingKind >= 0)
-            callback = [&task, clearingKind](TRY_SWAP_TYPE kind, CAutoRange*) {
+            callback = [&task, &lostCalls, clearingKind](TRY_SWAP_TYPE kind, CAutoRange*) {
+                lostCalls += kind == TRY_SWAP_LOST;
                 if (kind == clearingKind)
                     task.GetLastReportInfo().GetTempCourseLostInfo().erase("never");
             };
@@ -119,8 +121,14 @@ TEST(CoreRunFault, ResultCodeFollowsTheTablesNotTheLostList)
         EXPECT_EQ(target.Results(), std::vector<long>{3});
         EXPECT_EQ(stats.lost, CWeekCount(1, false));
         EXPECT_TRUE(ReportMatchesTables(task, false));
-        // Never an early end: the placing itself always leaves the lesson.
-        EXPECT_EQ(stats.tries, 50);
+        // Never an early end while a try could still become the best: the placing itself always
+        // leaves the lesson. Where the repair placed it, the last ten tries could not (they replace
+        // no best try of an equal loss), and they are not made.
+        EXPECT_EQ(stats.tries, clearingKind == TRY_SWAP_LOST ? 40 : 50);
+        // Nor is the repair of a try that places no more than the best one asked then.
+        if (clearingKind == TRY_SWAP_LOST) {
+            EXPECT_EQ(lostCalls, 1);
+        }
         EXPECT_EQ(task.GetLastReportInfo().GetReportInfo().find("全部排完"), std::string::npos);
     }
 }
