@@ -100,10 +100,16 @@ void Repair::RewriteInTheWay(const std::vector<InTheWay>& inTheWay)
 // writes last: its plan's lesson alone, whole, without a room.
 bool Repair::HeldAsPut(const CPlanRules& plan, const tagTABLE_NODE& node)
 {
+    const int slot = SlotOf(node);
+    if (slot < 0)
+        return false;
+    // Asked for every table of every lesson in the way: the slot is read once, the cell only where
+    // the status says a whole lesson is there.
     auto holds = [&](const CCourseTable& table, zem::IdHandle id) {
-        const CCourseTableNode& cell = table.GetNode(node);
-        return table.GetValue(node) == CTimeTable::kFullUsed && !cell.IsInterleave() &&
-               cell.data(1) == CCourseTableNode::NodeData(id, zem::kNoId, -1) &&
+        if (table.GetValues()[slot] != CTimeTable::kFullUsed)
+            return false;
+        const CCourseTableNode& cell = table.GetNodeOfSlot(slot);
+        return !cell.IsInterleave() && cell.data(1) == CCourseTableNode::NodeData(id, zem::kNoId, -1) &&
                cell.data(2) == CCourseTableNode::NodeData();
     };
     // The plan is written last, its partners before it: a shared teacher's cell holds the last.
@@ -292,32 +298,36 @@ bool Repair::NoFreeStartAfterMoves(const Unit& unit, const tagTABLE_NODE& first,
         taken.set(SlotOf(Shifted(first, i)));
     const Unit& mover = inTheWay.front().unit;
     const void* group = GroupOf(*mover.plan);
-    auto holdsUnit = [&](int slot, const CCourseTable& table) {
-        return taken[slot] && std::find(m_depth.written.begin(), m_depth.written.end(), &table) != m_depth.written.end();
+    // The mover's classes and teachers, each with whether the unit is written to it: read once, not
+    // at every period of every start.
+    std::vector<MoverTable>& tables = m_depth.moverTables;
+    tables.clear();
+    auto add = [&](const CCourseTable& table, bool teacher) {
+        const bool written = std::find(m_depth.written.begin(), m_depth.written.end(), &table) != m_depth.written.end();
+        tables.push_back({&table, teacher, written});
     };
+    ForEachInGroup(*mover.plan, [&](const CPlanRules& member) {
+        add(member.cls->GetTable(true), false);
+        for (const CTeacherRules* teacher : member.teachers)
+            add(teacher->teacher->GetTable(true), true);
+    });
     // As the search one level down sees the slot: the mover's classes free, its teachers free or
     // teaching its own group.
     auto freeAt = [&](const tagTABLE_NODE& node) {
         const int slot = SlotOf(node);
-        bool free = true;
-        ForEachInGroup(*mover.plan, [&](const CPlanRules& member) {
-            if (!free)
-                return;
-            const CCourseTable& table = member.cls->GetTable(true);
-            free = !holdsUnit(slot, table) && (freed[slot] || !table.IsUsed(node));
-            for (std::size_t i = 0; i < member.teachers.size() && free; ++i) {
-                const CCourseTable& busy = member.teachers[i]->teacher->GetTable(true);
-                if (holdsUnit(slot, busy)) {
-                    free = false;
-                } else if (!freed[slot] && busy.IsUsed(node)) {
-                    const CCourseTableNode& cell = busy.GetNode(node);
-                    const zem::IdHandle lesson = PlanHandleIn(cell);
-                    const CPlanRules* other = lesson == zem::kNoId ? nullptr : m_rules.Plan(lesson);
-                    free = other && GroupOf(*other) == group;
-                }
-            }
-        });
-        return free;
+        for (const MoverTable& entry : tables) {
+            if (taken[slot] && entry.written)
+                return false;
+            if (freed[slot] || !entry.table->IsUsed(node))
+                continue;
+            if (!entry.teacher)
+                return false;
+            const zem::IdHandle lesson = PlanHandleIn(entry.table->GetNode(node));
+            const CPlanRules* other = lesson == zem::kNoId ? nullptr : m_rules.Plan(lesson);
+            if (!other || GroupOf(*other) != group)
+                return false;
+        }
+        return true;
     };
     int dayFree[zem::kDayCount];
     bool crowds[zem::kDayCount];

@@ -54,19 +54,44 @@ void Repair::DaysOf(const Unit& unit, int* dayFree, bool* crowds)
 {
     const int limit = DayLimit(unit);
     const int spread = SpreadLimit(unit);
-    const CSchoolStructure& week = m_task.GetSchoolStructure();
-    for (int day = 0; day < zem::kDayCount; ++day) {
-        // Only the days in use have slots to start on.
-        if (!week.IsDayInUse(day)) {
-            dayFree[day] = 0;
-            crowds[day] = false;
-            continue;
-        }
+    // Only the days in use have slots to start on.
+    std::fill_n(dayFree, zem::kDayCount, 0);
+    std::fill_n(crowds, zem::kDayCount, false);
+    for (const int day : m_daysInUse) {
         int used = 0;
         ForEachInGroup(*unit.plan, [&](const CPlanRules& member) { used = std::max(used, LessonsOnDay(member, day)); });
         dayFree[day] = limit - used;
         crowds[day] = used + unit.length > spread;
     }
+}
+
+const std::vector<tagTABLE_NODE>& Repair::AllowedStarts(const CPlanRules& plan, int length)
+{
+    static const std::vector<tagTABLE_NODE> none;
+    // No segment has more sections than a block this long.
+    if (length < 0 || length > zem::kSectionCount)
+        return none;
+    if (plan.id >= m_starts.size())
+        m_starts.resize(plan.id + 1);
+    std::unique_ptr<Starts>& entry = m_starts[plan.id];
+    if (!entry)
+        entry = std::make_unique<Starts>();
+    std::vector<tagTABLE_NODE>& starts = entry->byLength[static_cast<std::size_t>(length)];
+    if (entry->read & (1u << length))
+        return starts;
+    entry->read |= 1u << length;
+    ForEachSlot(m_task.GetSchoolStructure(), [&](const tagTABLE_NODE& first) {
+        if (first.section + length > SectionsOf(first.segment))
+            return;
+        bool allowed = true;
+        for (int i = 0; i < length && allowed; ++i) {
+            const int slot = SlotOf(Shifted(first, i));
+            ForEachInGroup(plan, [&](const CPlanRules& member) { allowed = allowed && member.allowed[slot]; });
+        }
+        if (allowed)
+            starts.push_back(first);
+    });
+    return starts;
 }
 
 int Repair::CountDay(const CPlanRules& plan, int day)

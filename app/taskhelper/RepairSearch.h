@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <utility>
 #include <vector>
@@ -144,6 +145,9 @@ public:
         m_walk.tries = bounds.walkTries;
         for (int segment = 0; segment < zem::kSegmentCount; ++segment)
             m_sections[static_cast<std::size_t>(segment)] = m_task.GetSchoolStructure().GetSectionNodeMaxCount(segment);
+        for (int day = 0; day < zem::kDayCount; ++day)
+            if (m_task.GetSchoolStructure().IsDayInUse(day))
+                m_daysInUse.push_back(day);
     }
 
     // Lessons of the plan as one unit of the given length, in the round's way of counting a day's
@@ -305,23 +309,20 @@ private:
             return false;
         });
     }
-    // The starts its plans' own rules allow on days with room for the unit, until a visit returns
-    // true; whether one did.
+    // The starts its plans' own rules allow on days with room for the unit, in the week's order,
+    // until a visit returns true; whether one did.
     template <class Visit>
     bool StartsWithin(const Unit& unit, const int* dayFree, Visit visit)
     {
-        const CSchoolStructure& week = m_task.GetSchoolStructure();
-        return ForEachSlot(week, [&](const tagTABLE_NODE& first) {
-            if (dayFree[first.day] < unit.length || first.section + unit.length > SectionsOf(first.segment))
-                return false;
-            bool allowed = true;
-            for (int i = 0; i < unit.length && allowed; ++i) {
-                const int slot = SlotOf(Shifted(first, i));
-                ForEachInGroup(*unit.plan, [&](const CPlanRules& member) { allowed = allowed && member.allowed[slot]; });
-            }
-            return allowed && visit(first);
-        });
+        for (const tagTABLE_NODE& first : AllowedStarts(*unit.plan, unit.length))
+            if (dayFree[first.day] >= unit.length && visit(first))
+                return true;
+        return false;
     }
+    // The starts of a unit of the plan's group of the given length that fit their segment and that
+    // the rules of every plan of the group allow, whatever the tables hold: read once for the
+    // repair, since the searches ask them at every level for every lesson in the way.
+    const std::vector<tagTABLE_NODE>& AllowedStarts(const CPlanRules& plan, int length);
     // The unit placed by taking every lesson of its classes out of one day or two and placing them
     // all again there (RepairReshuffle.cpp); the last search, over what the walks left.
     bool PlaceByReshuffle(const Unit& unit);
@@ -371,6 +372,13 @@ private:
     bool HeldAsPut(const CPlanRules& plan, const tagTABLE_NODE& node);
     bool NoFurtherLessons();
     bool LeftEmptyAt(const CPlanRules& plan, const tagTABLE_NODE& node, const std::vector<InTheWay>& inTheWay);
+    // A table of the first lesson in the way's classes or teachers, and whether the unit is written
+    // to it.
+    struct MoverTable {
+        const CCourseTable* table = nullptr;
+        bool teacher = false;
+        bool written = false;
+    };
     // Whether the first lesson in the way finds no start free of other lessons once all of them are
     // out and the unit is in.
     bool NoFreeStartAfterMoves(const Unit& unit, const tagTABLE_NODE& first, const std::vector<InTheWay>& inTheWay);
@@ -442,6 +450,13 @@ private:
     std::vector<Step> m_steps;
     std::vector<std::pair<const void*, int>> m_locked;  // lessons placed in this search, by group and slot
     std::vector<Known> m_known;  // by plan handle
+    // A group's allowed starts by length, by plan handle; each list stays where it is while the
+    // searches go through it and read the starts of other plans.
+    struct Starts {
+        std::uint32_t read = 0;  // a bit by length
+        std::array<std::vector<tagTABLE_NODE>, zem::kSectionCount + 1> byLength;
+    };
+    std::vector<std::unique_ptr<Starts>> m_starts;
     std::vector<Lesson> m_lessons;  // by plan handle
     Lesson m_unlisted;
     std::vector<zem::IdHandle> m_roomHolders;  // the lessons filling a room at a slot
@@ -454,6 +469,7 @@ private:
     };
     std::vector<DayCounts> m_dayCounts;  // by plan id
     std::array<int, zem::kSegmentCount> m_sections{};
+    std::vector<int> m_daysInUse;
     std::mt19937 m_random{m_bounds.walkSeed};
 
     // Each search's own scratch state. The depth-first moves: one list per depth, so that a nested
@@ -463,6 +479,7 @@ private:
         std::vector<std::vector<Candidate>> candidates;
         std::vector<std::vector<InTheWay>> inTheWay;
         std::vector<const CCourseTable*> written;  // the class and teacher tables a unit placed writes
+        std::vector<MoverTable> moverTables;
         // At a slot: the groups of the lessons in the way, and the teachers they are put back to.
         std::vector<const void*> groupsBack;
         std::vector<const CTeacherInfo*> teachersBack;
