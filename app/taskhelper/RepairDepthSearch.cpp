@@ -14,7 +14,7 @@ bool Repair::Place(const Unit& unit, int depth)
             return false;
         --m_left;
         --m_leftForLesson;
-        if (TryAt(unit, candidate.first, depth))
+        if (TryAt(unit, candidate, depth))
             return true;
     }
     return false;
@@ -28,20 +28,33 @@ void Repair::ListCandidates(const Unit& unit, int depth, std::vector<Candidate>&
     const int classes = 1 + static_cast<int>(PartnersOf(*unit.plan).size());
     const int most = depth > 0 ? m_bounds.inTheWayPerLesson * unit.length * classes : 0;
     std::vector<InTheWay>& inTheWay = m_depth.inTheWay[static_cast<std::size_t>(depth)];
+    std::vector<InTheWay>& listed = m_depth.listed[static_cast<std::size_t>(depth)];
+    listed.clear();
     ForEachStart(unit, [&](const tagTABLE_NODE& first, bool crowds) {
-        if (CollectInTheWay(unit, first, inTheWay, static_cast<std::size_t>(most)))
-            out.push_back({first, static_cast<int>(inTheWay.size()), crowds});
+        if (!CollectInTheWay(unit, first, inTheWay, static_cast<std::size_t>(most)))
+            return;
+        out.push_back({first, static_cast<int>(inTheWay.size()), crowds, listed.size()});
+        listed.insert(listed.end(), inTheWay.begin(), inTheWay.end());
     });
+    m_depth.listedAt[static_cast<std::size_t>(depth)] = m_writes;
     std::stable_sort(out.begin(), out.end(), Better);
 }
 
 // Moves the lessons in the way, puts the unit there and places each moved lesson again one level
 // down; undoes it all when one of them finds no place.
-bool Repair::TryAt(const Unit& unit, const tagTABLE_NODE& first, int depth)
+bool Repair::TryAt(const Unit& unit, const Candidate& candidate, int depth)
 {
+    const tagTABLE_NODE& first = candidate.first;
     std::vector<InTheWay>& inTheWay = m_depth.inTheWay[static_cast<std::size_t>(depth)];
-    if (!CollectInTheWay(unit, first, inTheWay))
+    // The tables as listed: the lessons in the way as listed. Where a try before this one moved
+    // lessons, even when it put them back, they are collected again.
+    if (m_writes == m_depth.listedAt[static_cast<std::size_t>(depth)]) {
+        const auto listed = m_depth.listed[static_cast<std::size_t>(depth)].begin() +
+                            static_cast<std::ptrdiff_t>(candidate.listed);
+        inTheWay.assign(listed, listed + candidate.inTheWay);
+    } else if (!CollectInTheWay(unit, first, inTheWay)) {
         return false;
+    }
     if (depth == 1 && FailsFirstInTheWay(unit, first, inTheWay)) {
         RewriteInTheWay(inTheWay);
         return false;

@@ -260,6 +260,7 @@ void Repair::Put(const CPlanRules& plan, const tagTABLE_NODE& node, zem::IdHandl
     if (!UsesNode(plan, node))
         Recount(plan.id, node.day);
     m_helper.SetCourseNode(plan, roomId, node, 0);
+    ++m_writes;
     if (record)
         m_steps.push_back({true, &plan, node, roomId});
     NoteMoved(plan);
@@ -286,6 +287,7 @@ void Repair::Remove(const CPlanRules& plan, const tagTABLE_NODE& node, bool reco
                 Recount(partnerTable->GetNode(node).GetCourseHandle(1), node.day);
     Recount(cell.GetCourseHandle(1), node.day);
     m_helper.RemoveCourseWithPartners(&table, &cell, node, 0);
+    ++m_writes;
 }
 
 void Repair::Undo(std::size_t mark, std::size_t lockMark)

@@ -66,6 +66,7 @@ struct Candidate {
     tagTABLE_NODE first{};
     int inTheWay = 0;
     bool crowds = false;  // beyond the plan's spreading, where only the last round allows it
+    std::size_t listed = 0;  // where the depth search's list keeps its lessons in the way
 };
 
 // Fewest lessons in the way first, then those that keep their plan's spreading.
@@ -142,6 +143,8 @@ public:
                 static_cast<std::size_t>(std::max({bounds.depth, bounds.deeperDepth, bounds.walkDepth, 0})) + 1;
         m_depth.candidates.resize(levels);
         m_depth.inTheWay.resize(levels);
+        m_depth.listed.resize(levels);
+        m_depth.listedAt.resize(levels);
         m_walk.tries = bounds.walkTries;
         for (int segment = 0; segment < zem::kSegmentCount; ++segment)
             m_sections[static_cast<std::size_t>(segment)] = m_task.GetSchoolStructure().GetSectionNodeMaxCount(segment);
@@ -201,7 +204,7 @@ public:
 
 private:
     bool Place(const Unit& unit, int depth);
-    bool TryAt(const Unit& unit, const tagTABLE_NODE& first, int depth);
+    bool TryAt(const Unit& unit, const Candidate& candidate, int depth);
     void ListCandidates(const Unit& unit, int depth, std::vector<Candidate>& out);
     // The lessons in the unit's way at the start; false when one may not move, or as soon as there
     // are more than `most`.
@@ -210,6 +213,7 @@ private:
     bool AddInTheWay(const Unit& unit, CCourseTable& table, const tagTABLE_NODE& node, std::vector<InTheWay>& out);
     bool RoomFullAt(zem::IdHandle room, const void* group, const tagTABLE_NODE& node, std::vector<zem::IdHandle>& holders);
     bool CanPut(const Unit& unit, const tagTABLE_NODE& first);
+    // Every change of the tables goes through these two, each counted in `m_writes`.
     void Put(const CPlanRules& plan, const tagTABLE_NODE& node, zem::IdHandle room, bool record);
     // A plan put in a round that may crowd a day is noted once.
     void NoteMoved(const CPlanRules& plan);
@@ -448,6 +452,7 @@ private:
     int m_leftForLesson = 0;
     bool m_reshuffleOnly = false;
     std::vector<Step> m_steps;
+    std::uint64_t m_writes = 0;  // lessons put or taken out so far
     std::vector<std::pair<const void*, int>> m_locked;  // lessons placed in this search, by group and slot
     std::vector<Known> m_known;  // by plan handle
     // A group's allowed starts by length, by plan handle; each list stays where it is while the
@@ -478,6 +483,10 @@ private:
     struct DepthScratch {
         std::vector<std::vector<Candidate>> candidates;
         std::vector<std::vector<InTheWay>> inTheWay;
+        // The lessons in the way of each candidate as listed, and the count of writes then: while
+        // no lesson was put or taken out since, a try at a candidate finds them as listed.
+        std::vector<std::vector<InTheWay>> listed;
+        std::vector<std::uint64_t> listedAt;
         std::vector<const CCourseTable*> written;  // the class and teacher tables a unit placed writes
         std::vector<MoverTable> moverTables;
         // At a slot: the groups of the lessons in the way, and the teachers they are put back to.
