@@ -224,13 +224,12 @@ bool Repair::BlockAt(CCourseTable& table, const tagTABLE_NODE& node, const Lesso
 // The class's lesson at the node, with the rest of its block, unless it may not move.
 bool Repair::AddInTheWay(const Unit& unit, CCourseTable& table, const tagTABLE_NODE& node, std::vector<InTheWay>& out)
 {
-    Lesson lesson;
+    const Lesson* lesson = MovableLessonIn(table.GetNode(node));
     InTheWay block;
-    if (!MovableLessonIn(table.GetNode(node), lesson) || lesson.group == GroupOf(*unit.plan) ||
-        !BlockAt(table, node, lesson, block))
+    if (!lesson || lesson->group == GroupOf(*unit.plan) || !BlockAt(table, node, *lesson, block))
         return false;
     for (const InTheWay& known : out)
-        if (GroupOf(*known.unit.plan) == lesson.group && known.first == block.first)
+        if (GroupOf(*known.unit.plan) == lesson->group && known.first == block.first)
             return true;
     out.push_back(block);
     return true;

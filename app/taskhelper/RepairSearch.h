@@ -421,14 +421,14 @@ private:
         return ReadLesson(id);
     }
     const Lesson& ReadLesson(zem::IdHandle id);
-    // The lesson of a class's cell, when one that may move: the cell not split by weeks, its plan
-    // known and its group movable.
-    bool MovableLessonIn(const CCourseTableNode& cell, Lesson& out)
+    // The lesson of a class's cell, when one that may move (the cell not split by weeks, its plan
+    // known and its group movable), else null; it stays until the next plan is read.
+    const Lesson* MovableLessonIn(const CCourseTableNode& cell)
     {
         if (cell.IsInterleave() || cell.GetCourseHandle(1) == zem::kNoId)
-            return false;
-        out = LessonOf(cell.GetCourseHandle(1));
-        return out.rules && out.movable;
+            return nullptr;
+        const Lesson& lesson = LessonOf(cell.GetCourseHandle(1));
+        return lesson.rules && lesson.movable ? &lesson : nullptr;
     }
     bool BlockAt(CCourseTable& table, const tagTABLE_NODE& node, const Lesson& lesson, InTheWay& out);
     const std::vector<const CPlanRules*>& PartnersOf(const CPlanRules& plan) { return KnownOf(plan).partners; }
