@@ -311,13 +311,14 @@ bool Repair::NoFreeStartAfterMoves(const Unit& unit, const tagTABLE_NODE& first,
         taken.set(SlotOf(Shifted(first, i)));
     const Unit& mover = inTheWay.front().unit;
     const void* group = GroupOf(*mover.plan);
-    // The mover's classes and teachers, each with whether the unit is written to it: read once, not
-    // at every period of every start.
+    // The mover's classes and teachers, read once, not at every period of every start; and whether
+    // the unit is written to any of them.
     std::vector<MoverTable>& tables = m_depth.moverTables;
     tables.clear();
+    bool written = false;
     auto add = [&](const CCourseTable& table, bool teacher) {
-        const bool written = std::find(m_depth.written.begin(), m_depth.written.end(), &table) != m_depth.written.end();
-        tables.push_back({&table, teacher, written});
+        written = written || std::find(m_depth.written.begin(), m_depth.written.end(), &table) != m_depth.written.end();
+        tables.push_back({&table, teacher});
     };
     ForEachInGroup(*mover.plan, [&](const CPlanRules& member) {
         add(member.cls->GetTable(true), false);
@@ -326,33 +327,43 @@ bool Repair::NoFreeStartAfterMoves(const Unit& unit, const tagTABLE_NODE& first,
     });
     // As the search one level down sees the slot: the mover's classes free, its teachers free or
     // teaching its own group.
-    auto freeAt = [&](const tagTABLE_NODE& node) {
-        const int slot = SlotOf(node);
+    auto freeAt = [&](int slot) {
+        if (taken[slot] && written)
+            return false;
+        if (freed[slot])
+            return true;
         for (const MoverTable& entry : tables) {
-            if (taken[slot] && entry.written)
-                return false;
-            if (freed[slot] || !entry.table->IsUsed(node))
+            if (!CTimeTable::IsUsedStatus(entry.table->GetValues()[slot]))
                 continue;
             if (!entry.teacher)
                 return false;
-            const zem::IdHandle lesson = PlanHandleIn(entry.table->GetNode(node));
+            const zem::IdHandle lesson = PlanHandleIn(entry.table->GetNodeOfSlot(slot));
             const CPlanRules* other = lesson == zem::kNoId ? nullptr : m_rules.Plan(lesson);
             if (!other || GroupOf(*other) != group)
                 return false;
         }
         return true;
     };
+    // A day's room for the mover is counted only where a start of it is free: most starts are not,
+    // and most days then need no count.
+    const int limit = DayLimit(mover);
     int dayFree[zem::kDayCount];
-    bool crowds[zem::kDayCount];
-    DaysOf(mover, dayFree, crowds);
-    for (int day = 0; day < zem::kDayCount; ++day)
-        dayFree[day] += freedOnDay[day];
-    return !StartsWithin(mover, dayFree, [&](const tagTABLE_NODE& start) {
-        for (int i = 0; i < mover.length; ++i)
-            if (!freeAt(Shifted(start, i)))
-                return false;
-        return true;
-    });
+    bool counted[zem::kDayCount] = {};
+    for (const Start& start : AllowedStarts(*mover.plan, mover.length)) {
+        bool free = true;
+        for (int i = 0; i < mover.length && free; ++i)
+            free = freeAt(start.slot + i);
+        if (!free)
+            continue;
+        const int day = start.node.day;
+        if (!counted[day]) {
+            dayFree[day] = limit - LessonsOnDayOf(mover, day) + freedOnDay[day];
+            counted[day] = true;
+        }
+        if (dayFree[day] >= mover.length)
+            return false;
+    }
+    return true;
 }
 
 }  // namespace repair

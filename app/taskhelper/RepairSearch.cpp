@@ -65,9 +65,9 @@ void Repair::DaysOf(const Unit& unit, int* dayFree, bool* crowds)
     }
 }
 
-const std::vector<tagTABLE_NODE>& Repair::AllowedStarts(const CPlanRules& plan, int length)
+const std::vector<Repair::Start>& Repair::AllowedStarts(const CPlanRules& plan, int length)
 {
-    static const std::vector<tagTABLE_NODE> none;
+    static const std::vector<Start> none;
     // No segment has more sections than a block this long.
     if (length < 0 || length > zem::kSectionCount)
         return none;
@@ -76,7 +76,7 @@ const std::vector<tagTABLE_NODE>& Repair::AllowedStarts(const CPlanRules& plan, 
     std::unique_ptr<Starts>& entry = m_starts[plan.id];
     if (!entry)
         entry = std::make_unique<Starts>();
-    std::vector<tagTABLE_NODE>& starts = entry->byLength[static_cast<std::size_t>(length)];
+    std::vector<Start>& starts = entry->byLength[static_cast<std::size_t>(length)];
     if (entry->read & (1u << length))
         return starts;
     entry->read |= 1u << length;
@@ -89,7 +89,7 @@ const std::vector<tagTABLE_NODE>& Repair::AllowedStarts(const CPlanRules& plan, 
             ForEachInGroup(plan, [&](const CPlanRules& member) { allowed = allowed && member.allowed[slot]; });
         }
         if (allowed)
-            starts.push_back(first);
+            starts.push_back({first, SlotOf(first)});
     });
     return starts;
 }

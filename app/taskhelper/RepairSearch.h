@@ -313,20 +313,25 @@ private:
             return false;
         });
     }
+    // A start and its slot: the sections of a segment are consecutive slots.
+    struct Start {
+        tagTABLE_NODE node;
+        int slot = 0;
+    };
     // The starts its plans' own rules allow on days with room for the unit, in the week's order,
     // until a visit returns true; whether one did.
     template <class Visit>
     bool StartsWithin(const Unit& unit, const int* dayFree, Visit visit)
     {
-        for (const tagTABLE_NODE& first : AllowedStarts(*unit.plan, unit.length))
-            if (dayFree[first.day] >= unit.length && visit(first))
+        for (const Start& start : AllowedStarts(*unit.plan, unit.length))
+            if (dayFree[start.node.day] >= unit.length && visit(start.node))
                 return true;
         return false;
     }
     // The starts of a unit of the plan's group of the given length that fit their segment and that
     // the rules of every plan of the group allow, whatever the tables hold: read once for the
     // repair, since the searches ask them at every level for every lesson in the way.
-    const std::vector<tagTABLE_NODE>& AllowedStarts(const CPlanRules& plan, int length);
+    const std::vector<Start>& AllowedStarts(const CPlanRules& plan, int length);
     // The unit placed by taking every lesson of its classes out of one day or two and placing them
     // all again there (RepairReshuffle.cpp); the last search, over what the walks left.
     bool PlaceByReshuffle(const Unit& unit);
@@ -376,12 +381,10 @@ private:
     bool HeldAsPut(const CPlanRules& plan, const tagTABLE_NODE& node);
     bool NoFurtherLessons();
     bool LeftEmptyAt(const CPlanRules& plan, const tagTABLE_NODE& node, const std::vector<InTheWay>& inTheWay);
-    // A table of the first lesson in the way's classes or teachers, and whether the unit is written
-    // to it.
+    // A table of the first lesson in the way's classes or teachers.
     struct MoverTable {
         const CCourseTable* table = nullptr;
         bool teacher = false;
-        bool written = false;
     };
     // Whether the first lesson in the way finds no start free of other lessons once all of them are
     // out and the unit is in.
@@ -459,7 +462,7 @@ private:
     // searches go through it and read the starts of other plans.
     struct Starts {
         std::uint32_t read = 0;  // a bit by length
-        std::array<std::vector<tagTABLE_NODE>, zem::kSectionCount + 1> byLength;
+        std::array<std::vector<Start>, zem::kSectionCount + 1> byLength;
     };
     std::vector<std::unique_ptr<Starts>> m_starts;
     std::vector<Lesson> m_lessons;  // by plan handle
