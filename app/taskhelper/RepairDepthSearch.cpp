@@ -126,18 +126,17 @@ bool Repair::HeldAsPut(const CPlanRules& plan, const tagTABLE_NODE& node)
                cell.data(2) == CCourseTableNode::NodeData();
     };
     // The plan is written last, its partners before it: a shared teacher's cell holds the last.
-    m_depth.teachersSeen.clear();
+    m_depth.teachersSeen.Clear();
     auto held = [&](const CPlanRules& member) {
         const CScheduleTask::CourseNodeTargets& targets = member.targets;
-        if (!holds(targets.course->GetTable(true), targets.courseId) || !holds(targets.cls->GetTable(true), targets.courseId))
+        // The rules read a teacher's plans for each of the lesson's teachers, in their order.
+        if (!holds(targets.course->GetTable(true), targets.courseId) || !holds(targets.cls->GetTable(true), targets.courseId) ||
+            targets.teachers.size() != member.teacherPlans.size())
             return false;
-        for (const CTeacherInfo* teacher : targets.teachers) {
-            if (std::find(m_depth.teachersSeen.begin(), m_depth.teachersSeen.end(), teacher) != m_depth.teachersSeen.end())
-                continue;
-            m_depth.teachersSeen.push_back(teacher);
-            if (!holds(teacher->GetTable(true), targets.courseId))
+        for (std::size_t i = 0; i < targets.teachers.size(); ++i)
+            if (!m_depth.teachersSeen.Mark(member.teacherPlans[i]->index) &&
+                !holds(targets.teachers[i]->GetTable(true), targets.courseId))
                 return false;
-        }
         return true;
     };
     const std::vector<const CPlanRules*>& partners = PartnersOf(plan);
@@ -246,17 +245,22 @@ bool Repair::LeftEmptyAt(const CPlanRules& plan, const tagTABLE_NODE& node, cons
         return false;
     // The groups of the lessons in the way there, and their teachers.
     m_depth.groupsBack.clear();
-    m_depth.teachersBack.clear();
+    TeacherMarks& teachersBack = m_depth.teachersBack;
+    teachersBack.Clear();
+    // The rules read a teacher's plans for each of a lesson's teachers, in their order.
+    bool read = true;
     for (const InTheWay& lesson : inTheWay)
         if (lesson.first.day == node.day && lesson.first.segment == node.segment && lesson.first.section <= node.section &&
             node.section < lesson.first.section + lesson.unit.length) {
             m_depth.groupsBack.push_back(GroupOf(*lesson.unit.plan));
             ForEachInGroup(*lesson.unit.plan, [&](const CPlanRules& member) {
-                for (const CTeacherInfo* teacher : member.targets.teachers)
-                    if (std::find(m_depth.teachersBack.begin(), m_depth.teachersBack.end(), teacher) == m_depth.teachersBack.end())
-                        m_depth.teachersBack.push_back(teacher);
+                read = read && member.targets.teachers.size() == member.teacherPlans.size();
+                for (const CTeacherPlans* teacher : member.teacherPlans)
+                    teachersBack.Mark(teacher->index);
             });
         }
+    if (!read)
+        return false;
     // A class's cell holding a lesson in the way there is that lesson's own (RewrittenAt).
     auto classBack = [&](const CClassInfo* cls) {
         const CPlanRules* held = m_rules.PlanOfSlot(cls->GetTable(true).GetNode(node), 0);
@@ -270,16 +274,16 @@ bool Repair::LeftEmptyAt(const CPlanRules& plan, const tagTABLE_NODE& node, cons
                IsClear(targets.course->GetTable(true), node) &&
                (IsClear(targets.cls->GetTable(true), node) || classBack(targets.cls));
         for (std::size_t i = 0; i < targets.teachers.size() && left; ++i) {
-            const CTeacherInfo* teacher = targets.teachers[i];
-            if (std::find(m_depth.teachersBack.begin(), m_depth.teachersBack.end(), teacher) != m_depth.teachersBack.end())
+            const CTeacherPlans& teacher = *member.teacherPlans[i];
+            if (teachersBack.Marked(teacher.index))
                 continue;
-            const std::vector<const CTimeTable::Status*>& plans = member.teacherPlans[i]->status;
-            left = IsClear(teacher->GetTable(true), node) &&
+            const std::vector<const CTimeTable::Status*>& plans = teacher.status;
+            left = IsClear(targets.teachers[i]->GetTable(true), node) &&
                    std::none_of(plans.begin(), plans.end(),
                                 [&](const CTimeTable::Status* status) { return CTimeTable::IsUsedStatus(status[slot]); });
             // Checked once for all the members it teaches.
             if (left)
-                m_depth.teachersBack.push_back(teacher);
+                teachersBack.Mark(teacher.index);
         }
     });
     return left;

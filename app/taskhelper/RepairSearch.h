@@ -125,6 +125,35 @@ private:
     std::size_t m_count = 0;
 };
 
+// Teachers marked by their place among the rules' teachers (`CTeacherPlans::index`), all unmarked
+// again at once: asked for every teacher of every lesson in the way, where a list of them grows
+// long with a combined lesson of many classes.
+class TeacherMarks {
+public:
+    void Clear()
+    {
+        if (++m_round == 0) {
+            std::fill(m_marks.begin(), m_marks.end(), 0);
+            m_round = 1;
+        }
+    }
+    // Marks the teacher; whether it was marked already.
+    bool Mark(std::size_t teacher)
+    {
+        if (teacher >= m_marks.size())
+            m_marks.resize(teacher + 1, 0);
+        if (m_marks[teacher] == m_round)
+            return true;
+        m_marks[teacher] = m_round;
+        return false;
+    }
+    bool Marked(std::size_t teacher) const { return teacher < m_marks.size() && m_marks[teacher] == m_round; }
+
+private:
+    std::vector<std::uint32_t> m_marks;
+    std::uint32_t m_round = 1;
+};
+
 inline int LessonsIn(const std::vector<Unit>& units)
 {
     int lessons = 0;
@@ -494,8 +523,8 @@ private:
         std::vector<MoverTable> moverTables;
         // At a slot: the groups of the lessons in the way, and the teachers they are put back to.
         std::vector<const void*> groupsBack;
-        std::vector<const CTeacherInfo*> teachersBack;
-        std::vector<const CTeacherInfo*> teachersSeen;
+        TeacherMarks teachersBack;
+        TeacherMarks teachersSeen;
         bool furtherRead = false;
         bool noFurther = false;
     } m_depth;
