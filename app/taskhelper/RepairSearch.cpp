@@ -138,16 +138,29 @@ bool Repair::CollectInTheWay(const Unit& unit, const tagTABLE_NODE& first, std::
     bool movable = true;
     for (int i = 0; i < unit.length && movable; ++i) {
         const tagTABLE_NODE node = Shifted(first, i);
+        // A class's lesson at the node asked again (a combined lesson's teacher, a teacher of the
+        // class's own lesson) is in the list already.
+        m_collected.clear();
+        auto add = [&](CCourseTable& table) {
+            if (std::find(m_collected.begin(), m_collected.end(), &table) != m_collected.end())
+                return true;
+            if (!AddInTheWay(unit, table, node, out))
+                return false;
+            m_collected.push_back(&table);
+            return true;
+        };
         ForEachInGroup(*unit.plan, [&](const CPlanRules& member) {
             if (!movable)
                 return;
             CCourseTable& table = member.cls->GetTable(true);
             // Where nothing may be in the way, a taken period is enough to pass the start over.
             if (table.IsUsed(node))
-                movable = most > 0 && AddInTheWay(unit, table, node, out) && out.size() <= most;
+                movable = most > 0 && add(table) && out.size() <= most;
             for (const CTeacherRules* teacher : member.teachers) {
                 const CCourseTable& busy = teacher->teacher->GetTable(true);
-                if (!movable || !busy.IsUsed(node))
+                if (!movable)
+                    break;
+                if (!busy.IsUsed(node))
                     continue;
                 const CCourseTableNode& cell = busy.GetNode(node);
                 const zem::IdHandle lesson = PlanHandleIn(cell);
@@ -155,15 +168,14 @@ bool Repair::CollectInTheWay(const Unit& unit, const tagTABLE_NODE& first, std::
                 if (other && other->rules && other->group == GroupOf(*unit.plan))
                     continue;
                 CCourseTable* otherClass = other ? other->classTable : nullptr;
-                movable = most > 0 && otherClass && AddInTheWay(unit, *otherClass, node, out) && out.size() <= most;
+                movable = most > 0 && otherClass && add(*otherClass) && out.size() <= most;
             }
         });
         // A room with no place left for the unit: the lessons holding it are in its way too.
         if (movable && RoomFullAt(unit.room, GroupOf(*unit.plan), node, m_roomHolders))
             for (const zem::IdHandle holder : m_roomHolders) {
                 CCourseTable* otherClass = LessonOf(holder).classTable;
-                movable = movable && most > 0 && otherClass && AddInTheWay(unit, *otherClass, node, out) &&
-                          out.size() <= most;
+                movable = movable && most > 0 && otherClass && add(*otherClass) && out.size() <= most;
             }
     }
     return movable;

@@ -497,6 +497,7 @@ private:
     std::vector<Lesson> m_lessons;  // by plan handle
     Lesson m_unlisted;
     std::vector<zem::IdHandle> m_roomHolders;  // the lessons filling a room at a slot
+    std::vector<const CCourseTable*> m_collected;  // class tables whose lesson at a slot is in the way
     std::vector<const CPlanRules*> m_moved;  // plans placed in the round that may crowd a day
     // A plan's lessons by day, as counted since its table last changed: the searches ask them for
     // every start and every lesson in the way, and most of those plans do not move in between.
