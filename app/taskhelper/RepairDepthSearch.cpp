@@ -14,7 +14,7 @@ bool Repair::Place(const Unit& unit, int depth)
             return false;
         --m_left;
         --m_leftForLesson;
-        if (TryAt(unit, candidate.first, depth))
+        if (TryAt(unit, candidate, depth))
             return true;
     }
     return false;
@@ -28,20 +28,33 @@ void Repair::ListCandidates(const Unit& unit, int depth, std::vector<Candidate>&
     const int classes = 1 + static_cast<int>(PartnersOf(*unit.plan).size());
     const int most = depth > 0 ? m_bounds.inTheWayPerLesson * unit.length * classes : 0;
     std::vector<InTheWay>& inTheWay = m_depth.inTheWay[static_cast<std::size_t>(depth)];
+    std::vector<InTheWay>& listed = m_depth.listed[static_cast<std::size_t>(depth)];
+    listed.clear();
     ForEachStart(unit, [&](const tagTABLE_NODE& first, bool crowds) {
-        if (CollectInTheWay(unit, first, inTheWay, static_cast<std::size_t>(most)))
-            out.push_back({first, static_cast<int>(inTheWay.size()), crowds});
+        if (!CollectInTheWay(unit, first, inTheWay, static_cast<std::size_t>(most)))
+            return;
+        out.push_back({first, static_cast<int>(inTheWay.size()), crowds, listed.size()});
+        listed.insert(listed.end(), inTheWay.begin(), inTheWay.end());
     });
+    m_depth.listedAt[static_cast<std::size_t>(depth)] = m_writes;
     std::stable_sort(out.begin(), out.end(), Better);
 }
 
 // Moves the lessons in the way, puts the unit there and places each moved lesson again one level
 // down; undoes it all when one of them finds no place.
-bool Repair::TryAt(const Unit& unit, const tagTABLE_NODE& first, int depth)
+bool Repair::TryAt(const Unit& unit, const Candidate& candidate, int depth)
 {
+    const tagTABLE_NODE& first = candidate.first;
     std::vector<InTheWay>& inTheWay = m_depth.inTheWay[static_cast<std::size_t>(depth)];
-    if (!CollectInTheWay(unit, first, inTheWay))
+    // The tables as listed: the lessons in the way as listed. Where a try before this one moved
+    // lessons, even when it put them back, they are collected again.
+    if (m_writes == m_depth.listedAt[static_cast<std::size_t>(depth)]) {
+        const auto listed = m_depth.listed[static_cast<std::size_t>(depth)].begin() +
+                            static_cast<std::ptrdiff_t>(candidate.listed);
+        inTheWay.assign(listed, listed + candidate.inTheWay);
+    } else if (!CollectInTheWay(unit, first, inTheWay)) {
         return false;
+    }
     if (depth == 1 && FailsFirstInTheWay(unit, first, inTheWay)) {
         RewriteInTheWay(inTheWay);
         return false;
@@ -100,25 +113,30 @@ void Repair::RewriteInTheWay(const std::vector<InTheWay>& inTheWay)
 // writes last: its plan's lesson alone, whole, without a room.
 bool Repair::HeldAsPut(const CPlanRules& plan, const tagTABLE_NODE& node)
 {
+    const int slot = SlotOf(node);
+    if (slot < 0)
+        return false;
+    // Asked for every table of every lesson in the way: the slot is read once, the cell only where
+    // the status says a whole lesson is there.
     auto holds = [&](const CCourseTable& table, zem::IdHandle id) {
-        const CCourseTableNode& cell = table.GetNode(node);
-        return table.GetValue(node) == CTimeTable::kFullUsed && !cell.IsInterleave() &&
-               cell.data(1) == CCourseTableNode::NodeData(id, zem::kNoId, -1) &&
+        if (table.GetValues()[slot] != CTimeTable::kFullUsed)
+            return false;
+        const CCourseTableNode& cell = table.GetNodeOfSlot(slot);
+        return !cell.IsInterleave() && cell.data(1) == CCourseTableNode::NodeData(id, zem::kNoId, -1) &&
                cell.data(2) == CCourseTableNode::NodeData();
     };
     // The plan is written last, its partners before it: a shared teacher's cell holds the last.
-    m_depth.teachersSeen.clear();
+    m_depth.teachersSeen.Clear();
     auto held = [&](const CPlanRules& member) {
         const CScheduleTask::CourseNodeTargets& targets = member.targets;
-        if (!holds(targets.course->GetTable(true), targets.courseId) || !holds(targets.cls->GetTable(true), targets.courseId))
+        // The rules read a teacher's plans for each of the lesson's teachers, in their order.
+        if (!holds(targets.course->GetTable(true), targets.courseId) || !holds(targets.cls->GetTable(true), targets.courseId) ||
+            targets.teachers.size() != member.teacherPlans.size())
             return false;
-        for (const CTeacherInfo* teacher : targets.teachers) {
-            if (std::find(m_depth.teachersSeen.begin(), m_depth.teachersSeen.end(), teacher) != m_depth.teachersSeen.end())
-                continue;
-            m_depth.teachersSeen.push_back(teacher);
-            if (!holds(teacher->GetTable(true), targets.courseId))
+        for (std::size_t i = 0; i < targets.teachers.size(); ++i)
+            if (!m_depth.teachersSeen.Mark(member.teacherPlans[i]->index) &&
+                !holds(targets.teachers[i]->GetTable(true), targets.courseId))
                 return false;
-        }
         return true;
     };
     const std::vector<const CPlanRules*>& partners = PartnersOf(plan);
@@ -227,17 +245,22 @@ bool Repair::LeftEmptyAt(const CPlanRules& plan, const tagTABLE_NODE& node, cons
         return false;
     // The groups of the lessons in the way there, and their teachers.
     m_depth.groupsBack.clear();
-    m_depth.teachersBack.clear();
+    TeacherMarks& teachersBack = m_depth.teachersBack;
+    teachersBack.Clear();
+    // The rules read a teacher's plans for each of a lesson's teachers, in their order.
+    bool read = true;
     for (const InTheWay& lesson : inTheWay)
         if (lesson.first.day == node.day && lesson.first.segment == node.segment && lesson.first.section <= node.section &&
             node.section < lesson.first.section + lesson.unit.length) {
             m_depth.groupsBack.push_back(GroupOf(*lesson.unit.plan));
             ForEachInGroup(*lesson.unit.plan, [&](const CPlanRules& member) {
-                for (const CTeacherInfo* teacher : member.targets.teachers)
-                    if (std::find(m_depth.teachersBack.begin(), m_depth.teachersBack.end(), teacher) == m_depth.teachersBack.end())
-                        m_depth.teachersBack.push_back(teacher);
+                read = read && member.targets.teachers.size() == member.teacherPlans.size();
+                for (const CTeacherPlans* teacher : member.teacherPlans)
+                    teachersBack.Mark(teacher->index);
             });
         }
+    if (!read)
+        return false;
     // A class's cell holding a lesson in the way there is that lesson's own (RewrittenAt).
     auto classBack = [&](const CClassInfo* cls) {
         const CPlanRules* held = m_rules.PlanOfSlot(cls->GetTable(true).GetNode(node), 0);
@@ -251,16 +274,16 @@ bool Repair::LeftEmptyAt(const CPlanRules& plan, const tagTABLE_NODE& node, cons
                IsClear(targets.course->GetTable(true), node) &&
                (IsClear(targets.cls->GetTable(true), node) || classBack(targets.cls));
         for (std::size_t i = 0; i < targets.teachers.size() && left; ++i) {
-            const CTeacherInfo* teacher = targets.teachers[i];
-            if (std::find(m_depth.teachersBack.begin(), m_depth.teachersBack.end(), teacher) != m_depth.teachersBack.end())
+            const CTeacherPlans& teacher = *member.teacherPlans[i];
+            if (teachersBack.Marked(teacher.index))
                 continue;
-            const std::vector<const CTimeTable::Status*>& plans = member.teacherPlans[i]->status;
-            left = IsClear(teacher->GetTable(true), node) &&
+            const std::vector<const CTimeTable::Status*>& plans = teacher.status;
+            left = IsClear(targets.teachers[i]->GetTable(true), node) &&
                    std::none_of(plans.begin(), plans.end(),
                                 [&](const CTimeTable::Status* status) { return CTimeTable::IsUsedStatus(status[slot]); });
             // Checked once for all the members it teaches.
             if (left)
-                m_depth.teachersBack.push_back(teacher);
+                teachersBack.Mark(teacher.index);
         }
     });
     return left;
@@ -292,44 +315,59 @@ bool Repair::NoFreeStartAfterMoves(const Unit& unit, const tagTABLE_NODE& first,
         taken.set(SlotOf(Shifted(first, i)));
     const Unit& mover = inTheWay.front().unit;
     const void* group = GroupOf(*mover.plan);
-    auto holdsUnit = [&](int slot, const CCourseTable& table) {
-        return taken[slot] && std::find(m_depth.written.begin(), m_depth.written.end(), &table) != m_depth.written.end();
+    // The mover's classes and teachers, read once, not at every period of every start; and whether
+    // the unit is written to any of them.
+    std::vector<MoverTable>& tables = m_depth.moverTables;
+    tables.clear();
+    bool written = false;
+    auto add = [&](const CCourseTable& table, bool teacher) {
+        written = written || std::find(m_depth.written.begin(), m_depth.written.end(), &table) != m_depth.written.end();
+        tables.push_back({&table, teacher});
     };
+    ForEachInGroup(*mover.plan, [&](const CPlanRules& member) {
+        add(member.cls->GetTable(true), false);
+        for (const CTeacherRules* teacher : member.teachers)
+            add(teacher->teacher->GetTable(true), true);
+    });
     // As the search one level down sees the slot: the mover's classes free, its teachers free or
     // teaching its own group.
-    auto freeAt = [&](const tagTABLE_NODE& node) {
-        const int slot = SlotOf(node);
-        bool free = true;
-        ForEachInGroup(*mover.plan, [&](const CPlanRules& member) {
-            if (!free)
-                return;
-            const CCourseTable& table = member.cls->GetTable(true);
-            free = !holdsUnit(slot, table) && (freed[slot] || !table.IsUsed(node));
-            for (std::size_t i = 0; i < member.teachers.size() && free; ++i) {
-                const CCourseTable& busy = member.teachers[i]->teacher->GetTable(true);
-                if (holdsUnit(slot, busy)) {
-                    free = false;
-                } else if (!freed[slot] && busy.IsUsed(node)) {
-                    const CCourseTableNode& cell = busy.GetNode(node);
-                    const zem::IdHandle lesson = PlanHandleIn(cell);
-                    const CPlanRules* other = lesson == zem::kNoId ? nullptr : m_rules.Plan(lesson);
-                    free = other && GroupOf(*other) == group;
-                }
-            }
-        });
-        return free;
-    };
-    int dayFree[zem::kDayCount];
-    bool crowds[zem::kDayCount];
-    DaysOf(mover, dayFree, crowds);
-    for (int day = 0; day < zem::kDayCount; ++day)
-        dayFree[day] += freedOnDay[day];
-    return !StartsWithin(mover, dayFree, [&](const tagTABLE_NODE& start) {
-        for (int i = 0; i < mover.length; ++i)
-            if (!freeAt(Shifted(start, i)))
+    auto freeAt = [&](int slot) {
+        if (taken[slot] && written)
+            return false;
+        if (freed[slot])
+            return true;
+        for (const MoverTable& entry : tables) {
+            if (!CTimeTable::IsUsedStatus(entry.table->GetValues()[slot]))
+                continue;
+            if (!entry.teacher)
                 return false;
+            const zem::IdHandle lesson = PlanHandleIn(entry.table->GetNodeOfSlot(slot));
+            const CPlanRules* other = lesson == zem::kNoId ? nullptr : m_rules.Plan(lesson);
+            if (!other || GroupOf(*other) != group)
+                return false;
+        }
         return true;
-    });
+    };
+    // A day's room for the mover is counted only where a start of it is free: most starts are not,
+    // and most days then need no count.
+    const int limit = DayLimit(mover);
+    int dayFree[zem::kDayCount];
+    bool counted[zem::kDayCount] = {};
+    for (const Start& start : AllowedStarts(*mover.plan, mover.length)) {
+        bool free = true;
+        for (int i = 0; i < mover.length && free; ++i)
+            free = freeAt(start.slot + i);
+        if (!free)
+            continue;
+        const int day = start.node.day;
+        if (!counted[day]) {
+            dayFree[day] = limit - LessonsOnDayOf(mover, day) + freedOnDay[day];
+            counted[day] = true;
+        }
+        if (dayFree[day] >= mover.length)
+            return false;
+    }
+    return true;
 }
 
 }  // namespace repair

@@ -176,16 +176,16 @@ bool Repair::EnoughPeriods(std::array<int, 2> days)
 // false when the days hold more than one search may move.
 bool Repair::AddReshuffled(CCourseTable& table, const tagTABLE_NODE& node, std::vector<Reshuffled>& units)
 {
-    Lesson lesson;
+    const Lesson* lesson = MovableLessonIn(table.GetNode(node));
     InTheWay block;
-    if (!MovableLessonIn(table.GetNode(node), lesson))
+    if (!lesson)
         return true;
     for (const Reshuffled& known : units)
-        if (!known.unit.lost && GroupOf(*known.unit.plan) == lesson.group && known.from.day == node.day &&
+        if (!known.unit.lost && GroupOf(*known.unit.plan) == lesson->group && known.from.day == node.day &&
             known.from.segment == node.segment && known.from.section <= node.section &&
             node.section < known.from.section + known.unit.length)
             return true;
-    if (!BlockAt(table, node, lesson, block))
+    if (!BlockAt(table, node, *lesson, block))
         return true;
     units.push_back({block.unit, block.first, LessonsOnDayOf(block.unit, node.day), false, {}, {}});
     return units.size() <= kReshuffledMost;

@@ -54,19 +54,44 @@ void Repair::DaysOf(const Unit& unit, int* dayFree, bool* crowds)
 {
     const int limit = DayLimit(unit);
     const int spread = SpreadLimit(unit);
-    const CSchoolStructure& week = m_task.GetSchoolStructure();
-    for (int day = 0; day < zem::kDayCount; ++day) {
-        // Only the days in use have slots to start on.
-        if (!week.IsDayInUse(day)) {
-            dayFree[day] = 0;
-            crowds[day] = false;
-            continue;
-        }
+    // Only the days in use have slots to start on.
+    std::fill_n(dayFree, zem::kDayCount, 0);
+    std::fill_n(crowds, zem::kDayCount, false);
+    for (const int day : m_daysInUse) {
         int used = 0;
         ForEachInGroup(*unit.plan, [&](const CPlanRules& member) { used = std::max(used, LessonsOnDay(member, day)); });
         dayFree[day] = limit - used;
         crowds[day] = used + unit.length > spread;
     }
+}
+
+const std::vector<Repair::Start>& Repair::AllowedStarts(const CPlanRules& plan, int length)
+{
+    static const std::vector<Start> none;
+    // No segment has more sections than a block this long.
+    if (length < 0 || length > zem::kSectionCount)
+        return none;
+    if (plan.id >= m_starts.size())
+        m_starts.resize(plan.id + 1);
+    std::unique_ptr<Starts>& entry = m_starts[plan.id];
+    if (!entry)
+        entry = std::make_unique<Starts>();
+    std::vector<Start>& starts = entry->byLength[static_cast<std::size_t>(length)];
+    if (entry->read & (1u << length))
+        return starts;
+    entry->read |= 1u << length;
+    ForEachSlot(m_task.GetSchoolStructure(), [&](const tagTABLE_NODE& first) {
+        if (first.section + length > SectionsOf(first.segment))
+            return;
+        bool allowed = true;
+        for (int i = 0; i < length && allowed; ++i) {
+            const int slot = SlotOf(Shifted(first, i));
+            ForEachInGroup(plan, [&](const CPlanRules& member) { allowed = allowed && member.allowed[slot]; });
+        }
+        if (allowed)
+            starts.push_back({first, SlotOf(first)});
+    });
+    return starts;
 }
 
 int Repair::CountDay(const CPlanRules& plan, int day)
@@ -113,16 +138,29 @@ bool Repair::CollectInTheWay(const Unit& unit, const tagTABLE_NODE& first, std::
     bool movable = true;
     for (int i = 0; i < unit.length && movable; ++i) {
         const tagTABLE_NODE node = Shifted(first, i);
+        // A class's lesson at the node asked again (a combined lesson's teacher, a teacher of the
+        // class's own lesson) is in the list already.
+        m_collected.clear();
+        auto add = [&](CCourseTable& table) {
+            if (std::find(m_collected.begin(), m_collected.end(), &table) != m_collected.end())
+                return true;
+            if (!AddInTheWay(unit, table, node, out))
+                return false;
+            m_collected.push_back(&table);
+            return true;
+        };
         ForEachInGroup(*unit.plan, [&](const CPlanRules& member) {
             if (!movable)
                 return;
             CCourseTable& table = member.cls->GetTable(true);
             // Where nothing may be in the way, a taken period is enough to pass the start over.
             if (table.IsUsed(node))
-                movable = most > 0 && AddInTheWay(unit, table, node, out) && out.size() <= most;
+                movable = most > 0 && add(table) && out.size() <= most;
             for (const CTeacherRules* teacher : member.teachers) {
                 const CCourseTable& busy = teacher->teacher->GetTable(true);
-                if (!movable || !busy.IsUsed(node))
+                if (!movable)
+                    break;
+                if (!busy.IsUsed(node))
                     continue;
                 const CCourseTableNode& cell = busy.GetNode(node);
                 const zem::IdHandle lesson = PlanHandleIn(cell);
@@ -130,15 +168,14 @@ bool Repair::CollectInTheWay(const Unit& unit, const tagTABLE_NODE& first, std::
                 if (other && other->rules && other->group == GroupOf(*unit.plan))
                     continue;
                 CCourseTable* otherClass = other ? other->classTable : nullptr;
-                movable = most > 0 && otherClass && AddInTheWay(unit, *otherClass, node, out) && out.size() <= most;
+                movable = most > 0 && otherClass && add(*otherClass) && out.size() <= most;
             }
         });
         // A room with no place left for the unit: the lessons holding it are in its way too.
         if (movable && RoomFullAt(unit.room, GroupOf(*unit.plan), node, m_roomHolders))
             for (const zem::IdHandle holder : m_roomHolders) {
                 CCourseTable* otherClass = LessonOf(holder).classTable;
-                movable = movable && most > 0 && otherClass && AddInTheWay(unit, *otherClass, node, out) &&
-                          out.size() <= most;
+                movable = movable && most > 0 && otherClass && add(*otherClass) && out.size() <= most;
             }
     }
     return movable;
@@ -199,13 +236,12 @@ bool Repair::BlockAt(CCourseTable& table, const tagTABLE_NODE& node, const Lesso
 // The class's lesson at the node, with the rest of its block, unless it may not move.
 bool Repair::AddInTheWay(const Unit& unit, CCourseTable& table, const tagTABLE_NODE& node, std::vector<InTheWay>& out)
 {
-    Lesson lesson;
+    const Lesson* lesson = MovableLessonIn(table.GetNode(node));
     InTheWay block;
-    if (!MovableLessonIn(table.GetNode(node), lesson) || lesson.group == GroupOf(*unit.plan) ||
-        !BlockAt(table, node, lesson, block))
+    if (!lesson || lesson->group == GroupOf(*unit.plan) || !BlockAt(table, node, *lesson, block))
         return false;
     for (const InTheWay& known : out)
-        if (GroupOf(*known.unit.plan) == lesson.group && known.first == block.first)
+        if (GroupOf(*known.unit.plan) == lesson->group && known.first == block.first)
             return true;
     out.push_back(block);
     return true;
@@ -235,6 +271,7 @@ void Repair::Put(const CPlanRules& plan, const tagTABLE_NODE& node, zem::IdHandl
     if (!UsesNode(plan, node))
         Recount(plan.id, node.day);
     m_helper.SetCourseNode(plan, roomId, node, 0);
+    ++m_writes;
     if (record)
         m_steps.push_back({true, &plan, node, roomId});
     NoteMoved(plan);
@@ -261,6 +298,7 @@ void Repair::Remove(const CPlanRules& plan, const tagTABLE_NODE& node, bool reco
                 Recount(partnerTable->GetNode(node).GetCourseHandle(1), node.day);
     Recount(cell.GetCourseHandle(1), node.day);
     m_helper.RemoveCourseWithPartners(&table, &cell, node, 0);
+    ++m_writes;
 }
 
 void Repair::Undo(std::size_t mark, std::size_t lockMark)

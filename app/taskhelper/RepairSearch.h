@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <utility>
 #include <vector>
@@ -65,6 +66,7 @@ struct Candidate {
     tagTABLE_NODE first{};
     int inTheWay = 0;
     bool crowds = false;  // beyond the plan's spreading, where only the last round allows it
+    std::size_t listed = 0;  // where the depth search's list keeps its lessons in the way
 };
 
 // Fewest lessons in the way first, then those that keep their plan's spreading.
@@ -123,6 +125,35 @@ private:
     std::size_t m_count = 0;
 };
 
+// Teachers marked by their place among the rules' teachers (`CTeacherPlans::index`), all unmarked
+// again at once: asked for every teacher of every lesson in the way, where a list of them grows
+// long with a combined lesson of many classes.
+class TeacherMarks {
+public:
+    void Clear()
+    {
+        if (++m_round == 0) {
+            std::fill(m_marks.begin(), m_marks.end(), 0);
+            m_round = 1;
+        }
+    }
+    // Marks the teacher; whether it was marked already.
+    bool Mark(std::size_t teacher)
+    {
+        if (teacher >= m_marks.size())
+            m_marks.resize(teacher + 1, 0);
+        if (m_marks[teacher] == m_round)
+            return true;
+        m_marks[teacher] = m_round;
+        return false;
+    }
+    bool Marked(std::size_t teacher) const { return teacher < m_marks.size() && m_marks[teacher] == m_round; }
+
+private:
+    std::vector<std::uint32_t> m_marks;
+    std::uint32_t m_round = 1;
+};
+
 inline int LessonsIn(const std::vector<Unit>& units)
 {
     int lessons = 0;
@@ -141,9 +172,14 @@ public:
                 static_cast<std::size_t>(std::max({bounds.depth, bounds.deeperDepth, bounds.walkDepth, 0})) + 1;
         m_depth.candidates.resize(levels);
         m_depth.inTheWay.resize(levels);
+        m_depth.listed.resize(levels);
+        m_depth.listedAt.resize(levels);
         m_walk.tries = bounds.walkTries;
         for (int segment = 0; segment < zem::kSegmentCount; ++segment)
             m_sections[static_cast<std::size_t>(segment)] = m_task.GetSchoolStructure().GetSectionNodeMaxCount(segment);
+        for (int day = 0; day < zem::kDayCount; ++day)
+            if (m_task.GetSchoolStructure().IsDayInUse(day))
+                m_daysInUse.push_back(day);
     }
 
     // Lessons of the plan as one unit of the given length, in the round's way of counting a day's
@@ -197,7 +233,7 @@ public:
 
 private:
     bool Place(const Unit& unit, int depth);
-    bool TryAt(const Unit& unit, const tagTABLE_NODE& first, int depth);
+    bool TryAt(const Unit& unit, const Candidate& candidate, int depth);
     void ListCandidates(const Unit& unit, int depth, std::vector<Candidate>& out);
     // The lessons in the unit's way at the start; false when one may not move, or as soon as there
     // are more than `most`.
@@ -206,6 +242,7 @@ private:
     bool AddInTheWay(const Unit& unit, CCourseTable& table, const tagTABLE_NODE& node, std::vector<InTheWay>& out);
     bool RoomFullAt(zem::IdHandle room, const void* group, const tagTABLE_NODE& node, std::vector<zem::IdHandle>& holders);
     bool CanPut(const Unit& unit, const tagTABLE_NODE& first);
+    // Every change of the tables goes through these two, each counted in `m_writes`.
     void Put(const CPlanRules& plan, const tagTABLE_NODE& node, zem::IdHandle room, bool record);
     // A plan put in a round that may crowd a day is noted once.
     void NoteMoved(const CPlanRules& plan);
@@ -305,23 +342,25 @@ private:
             return false;
         });
     }
-    // The starts its plans' own rules allow on days with room for the unit, until a visit returns
-    // true; whether one did.
+    // A start and its slot: the sections of a segment are consecutive slots.
+    struct Start {
+        tagTABLE_NODE node;
+        int slot = 0;
+    };
+    // The starts its plans' own rules allow on days with room for the unit, in the week's order,
+    // until a visit returns true; whether one did.
     template <class Visit>
     bool StartsWithin(const Unit& unit, const int* dayFree, Visit visit)
     {
-        const CSchoolStructure& week = m_task.GetSchoolStructure();
-        return ForEachSlot(week, [&](const tagTABLE_NODE& first) {
-            if (dayFree[first.day] < unit.length || first.section + unit.length > SectionsOf(first.segment))
-                return false;
-            bool allowed = true;
-            for (int i = 0; i < unit.length && allowed; ++i) {
-                const int slot = SlotOf(Shifted(first, i));
-                ForEachInGroup(*unit.plan, [&](const CPlanRules& member) { allowed = allowed && member.allowed[slot]; });
-            }
-            return allowed && visit(first);
-        });
+        for (const Start& start : AllowedStarts(*unit.plan, unit.length))
+            if (dayFree[start.node.day] >= unit.length && visit(start.node))
+                return true;
+        return false;
     }
+    // The starts of a unit of the plan's group of the given length that fit their segment and that
+    // the rules of every plan of the group allow, whatever the tables hold: read once for the
+    // repair, since the searches ask them at every level for every lesson in the way.
+    const std::vector<Start>& AllowedStarts(const CPlanRules& plan, int length);
     // The unit placed by taking every lesson of its classes out of one day or two and placing them
     // all again there (RepairReshuffle.cpp); the last search, over what the walks left.
     bool PlaceByReshuffle(const Unit& unit);
@@ -371,6 +410,11 @@ private:
     bool HeldAsPut(const CPlanRules& plan, const tagTABLE_NODE& node);
     bool NoFurtherLessons();
     bool LeftEmptyAt(const CPlanRules& plan, const tagTABLE_NODE& node, const std::vector<InTheWay>& inTheWay);
+    // A table of the first lesson in the way's classes or teachers.
+    struct MoverTable {
+        const CCourseTable* table = nullptr;
+        bool teacher = false;
+    };
     // Whether the first lesson in the way finds no start free of other lessons once all of them are
     // out and the unit is in.
     bool NoFreeStartAfterMoves(const Unit& unit, const tagTABLE_NODE& first, const std::vector<InTheWay>& inTheWay);
@@ -409,14 +453,14 @@ private:
         return ReadLesson(id);
     }
     const Lesson& ReadLesson(zem::IdHandle id);
-    // The lesson of a class's cell, when one that may move: the cell not split by weeks, its plan
-    // known and its group movable.
-    bool MovableLessonIn(const CCourseTableNode& cell, Lesson& out)
+    // The lesson of a class's cell, when one that may move (the cell not split by weeks, its plan
+    // known and its group movable), else null; it stays until the next plan is read.
+    const Lesson* MovableLessonIn(const CCourseTableNode& cell)
     {
         if (cell.IsInterleave() || cell.GetCourseHandle(1) == zem::kNoId)
-            return false;
-        out = LessonOf(cell.GetCourseHandle(1));
-        return out.rules && out.movable;
+            return nullptr;
+        const Lesson& lesson = LessonOf(cell.GetCourseHandle(1));
+        return lesson.rules && lesson.movable ? &lesson : nullptr;
     }
     bool BlockAt(CCourseTable& table, const tagTABLE_NODE& node, const Lesson& lesson, InTheWay& out);
     const std::vector<const CPlanRules*>& PartnersOf(const CPlanRules& plan) { return KnownOf(plan).partners; }
@@ -440,11 +484,20 @@ private:
     int m_leftForLesson = 0;
     bool m_reshuffleOnly = false;
     std::vector<Step> m_steps;
+    std::uint64_t m_writes = 0;  // lessons put or taken out so far
     std::vector<std::pair<const void*, int>> m_locked;  // lessons placed in this search, by group and slot
     std::vector<Known> m_known;  // by plan handle
+    // A group's allowed starts by length, by plan handle; each list stays where it is while the
+    // searches go through it and read the starts of other plans.
+    struct Starts {
+        std::uint32_t read = 0;  // a bit by length
+        std::array<std::vector<Start>, zem::kSectionCount + 1> byLength;
+    };
+    std::vector<std::unique_ptr<Starts>> m_starts;
     std::vector<Lesson> m_lessons;  // by plan handle
     Lesson m_unlisted;
     std::vector<zem::IdHandle> m_roomHolders;  // the lessons filling a room at a slot
+    std::vector<const CCourseTable*> m_collected;  // class tables whose lesson at a slot is in the way
     std::vector<const CPlanRules*> m_moved;  // plans placed in the round that may crowd a day
     // A plan's lessons by day, as counted since its table last changed: the searches ask them for
     // every start and every lesson in the way, and most of those plans do not move in between.
@@ -454,6 +507,7 @@ private:
     };
     std::vector<DayCounts> m_dayCounts;  // by plan id
     std::array<int, zem::kSegmentCount> m_sections{};
+    std::vector<int> m_daysInUse;
     std::mt19937 m_random{m_bounds.walkSeed};
 
     // Each search's own scratch state. The depth-first moves: one list per depth, so that a nested
@@ -462,11 +516,16 @@ private:
     struct DepthScratch {
         std::vector<std::vector<Candidate>> candidates;
         std::vector<std::vector<InTheWay>> inTheWay;
+        // The lessons in the way of each candidate as listed, and the count of writes then: while
+        // no lesson was put or taken out since, a try at a candidate finds them as listed.
+        std::vector<std::vector<InTheWay>> listed;
+        std::vector<std::uint64_t> listedAt;
         std::vector<const CCourseTable*> written;  // the class and teacher tables a unit placed writes
+        std::vector<MoverTable> moverTables;
         // At a slot: the groups of the lessons in the way, and the teachers they are put back to.
         std::vector<const void*> groupsBack;
-        std::vector<const CTeacherInfo*> teachersBack;
-        std::vector<const CTeacherInfo*> teachersSeen;
+        TeacherMarks teachersBack;
+        TeacherMarks teachersSeen;
         bool furtherRead = false;
         bool noFurther = false;
     } m_depth;

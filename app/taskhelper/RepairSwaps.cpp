@@ -14,17 +14,17 @@ Repair::SwapCell Repair::SwapLessonAt(CCourseTable& table, const tagTABLE_NODE& 
     if (!table.IsUsed(node))
         return SwapCell::Free;
     const CCourseTableNode& cell = table.GetNode(node);
-    Lesson lesson;
-    if (!MovableLessonIn(cell, lesson))
+    const Lesson* lesson = MovableLessonIn(cell);
+    if (!lesson)
         return SwapCell::Fixed;
     // A block moves whole: the other searches move it.
-    if (lesson.blocks &&
-        (HoldsAt(table, node, node.section - 1, lesson.id) || HoldsAt(table, node, node.section + 1, lesson.id)))
+    if (lesson->blocks &&
+        (HoldsAt(table, node, node.section - 1, lesson->id) || HoldsAt(table, node, node.section + 1, lesson->id)))
         return SwapCell::Fixed;
     const int slot = SlotOf(node);
-    if (m_rules.FixedByPreset(cell, slot) || Locked(lesson.group, slot))
+    if (m_rules.FixedByPreset(cell, slot) || Locked(lesson->group, slot))
         return SwapCell::Fixed;
-    out.plan = lesson.rules;
+    out.plan = lesson->rules;
     out.room = cell.GetRoomHandle(1);
     out.from = node;
     return SwapCell::Lesson;
