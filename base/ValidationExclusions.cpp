@@ -62,7 +62,8 @@ void Exclusions::CheckMutexTeachers()
                                        "both teach: " + m_facts.PlansText(plans),
                                    m_facts.teachers[a]->GetName() + "和" + m_facts.teachers[b]->GetName() +
                                        "是互斥教师，却在" + m_facts.SlotSaid(slot, weeks) + "同时上课：" +
-                                       m_facts.PlansSaid(plans));
+                                       m_facts.PlansSaid(plans),
+                                   ViolationPlace{.slot = slot});
             }
         }
     }
@@ -98,7 +99,8 @@ void Exclusions::CheckMutexSubjects()
                                                            rule->GetId().c_str()) +
                                                m_facts.PlansText({members[i], members[j]}),
                                            m_facts.classes[cls]->GetName() + m_facts.DaySaid(day) + "有互斥的科目：" +
-                                               m_facts.PlansSaid({members[i], members[j]}));
+                                               m_facts.PlansSaid({members[i], members[j]}),
+                                           ViolationPlace{.cls = cls});
                 }
         }
     }

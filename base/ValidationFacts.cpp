@@ -79,12 +79,12 @@ ValidationFacts::ValidationFacts(CScheduleTask& checked, bool working, unsigned 
     ClaimObjects();
 }
 
-void ValidationFacts::Report(ScheduleCheck check, std::string text, std::string said)
+void ValidationFacts::Report(ScheduleCheck check, std::string text, std::string said, ViolationPlace place)
 {
     if (!Wants(check))
         return;
     std::string key = StandInKey(text);
-    violations.Add({check, std::move(text), std::move(said), std::move(key)});
+    violations.Add({check, std::move(text), std::move(said), std::move(key), place});
 }
 
 std::string ValidationFacts::StandInKey(const std::string& text) const
@@ -413,24 +413,40 @@ void ValidationFacts::Rescope(ValidationScope next)
 // read the days of all the class's plans.
 void ValidationFacts::WidenScope()
 {
-    if (scope.plans.empty())
-        return;
-    scope.plans.resize(plans.size(), 0);
+    if (!scope.plans.empty())
+        Widen(scope.plans, scopeClasses);
+}
+
+void ValidationFacts::Widen(std::vector<std::uint8_t>& scoped, std::vector<std::uint8_t>& scopedClasses) const
+{
+    scoped.resize(plans.size(), 0);
     const int count = static_cast<int>(plans.size());
     for (int p = 0; p < count; ++p)
-        if (scope.plans[p])
-            scope.plans[Whole(p)] = 1;
-    scopeClasses.assign(classes.size(), 0);
+        if (scoped[p])
+            scoped[Whole(p)] = 1;
+    scopedClasses.assign(classes.size(), 0);
     for (int p = 0; p < count; ++p)
-        if (scope.plans[p] && plans[p].cls >= 0)
-            scopeClasses[plans[p].cls] = 1;
+        if (scoped[p] && plans[p].cls >= 0)
+            scopedClasses[plans[p].cls] = 1;
     for (int cls = 0; cls < static_cast<int>(classes.size()); ++cls)
-        if (scopeClasses[cls])
+        if (scopedClasses[cls])
             for (const int p : classPlans[cls])
-                scope.plans[p] = 1;
+                scoped[p] = 1;
     for (int p = 0; p < count; ++p)
-        if (scope.plans[Whole(p)])
-            scope.plans[p] = 1;
+        if (scoped[Whole(p)])
+            scoped[p] = 1;
+}
+
+bool ValidationFacts::Within(const ValidationScope& asked, const std::vector<std::uint8_t>& askedClasses,
+                             const ViolationPlace& place)
+{
+    if (place.slot >= 0)
+        return asked.periods.test(static_cast<std::size_t>(place.slot));
+    if (place.plan >= 0)
+        return asked.plans.empty() || asked.plans[static_cast<std::size_t>(place.plan)] != 0;
+    if (place.cls >= 0)
+        return asked.plans.empty() || askedClasses[static_cast<std::size_t>(place.cls)] != 0;
+    return true;
 }
 
 void ValidationFacts::Claim(int object, int lesson)

@@ -118,6 +118,12 @@ public:
     // Reads the tables again for the scope only, the objects, plans and rules as they were read:
     // what a check asks after a move of lessons, many times, without reading the whole task.
     void Rescope(ValidationScope scope);
+    // Widens the plans of a scope as Rescope does: a plan's class brings all its plans, a plan
+    // those that stand in for it. `scopedClasses` gets the classes of the plans.
+    void Widen(std::vector<std::uint8_t>& scoped, std::vector<std::uint8_t>& scopedClasses) const;
+    // Whether a check asked over the widened scope finds a violation at `place`.
+    static bool Within(const ValidationScope& asked, const std::vector<std::uint8_t>& askedClasses,
+                       const ViolationPlace& place);
 
     bool Wants(unsigned check) const { return (checks & check) != 0; }
     // Whether the rules bound to the slot are asked.
@@ -127,7 +133,8 @@ public:
     // Whether the rules of the plan's whole week, or of its class's, are asked.
     bool WholeWeekOf(int plan) const { return scope.plans.empty() || scope.plans[plan] != 0; }
     bool WholeWeekOfClass(int cls) const { return scope.plans.empty() || scopeClasses[cls] != 0; }
-    void Report(ScheduleCheck check, std::string text, std::string said);
+    // `place`: the slot, plan or class the violation lies in, as the scope asks them.
+    void Report(ScheduleCheck check, std::string text, std::string said, ViolationPlace place);
 
     const CCourseTable& TableOf(const CZemTableObject& object) const { return object.GetTable(temp); }
     const CCourseTable* PlaceTable(int room, int place) const
