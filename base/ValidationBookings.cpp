@@ -462,11 +462,7 @@ void Bookings::CheckCombined()
 {
     if (!m_facts.Wants(kCheckCombined))
         return;
-    for (const auto* combined : SortedById<CCombineClass>(m_facts.task.GetCombineCourseList())) {
-        std::vector<int> members;
-        for (const std::string& id : combined->GetCombineCourse())
-            if (const int p = m_facts.PlanOfId(id); p >= 0)
-                members.push_back(p);
+    for (const auto& [combined, members] : m_facts.combined) {
         if (members.size() < 2)
             continue;
         const std::vector<Spot> reference = SpotsOf(members[0]);

@@ -75,6 +75,7 @@ ValidationFacts::ValidationFacts(CScheduleTask& checked, bool working, unsigned 
     IndexPlans();
     IndexStandIns();
     IndexFixedTimes();
+    IndexPartners();
     CollectLessons();
     ClaimObjects();
 }
@@ -306,6 +307,8 @@ void ValidationFacts::IndexFixedTimes()
         }
     }
     presets = SortedById<CCoursePreset>(task.GetCoursePresetList());
+    for (const CCoursePreset* preset : presets)
+        presetPlans.push_back(PlanOfId(preset->GetId()));
     std::unordered_map<std::string_view, int> subjectFixed;
     for (const auto* entry : SortedById<CFixedTimeOfObject>(task.GetFixedTimeOfSubjectList()))
         subjectFixed.emplace(entry->GetId(),
@@ -322,6 +325,27 @@ void ValidationFacts::IndexFixedTimes()
     for (int p = 0; p < static_cast<int>(plans.size()); ++p)
         if (plans[p].courseFixed < 0)
             plans[p].courseFixed = plans[Whole(p)].courseFixed;
+}
+
+void ValidationFacts::IndexPartners()
+{
+    for (const auto* group : SortedById<CCombineClass>(task.GetCombineCourseList())) {
+        std::vector<int> members;
+        for (const std::string& id : group->GetCombineCourse())
+            if (const int p = PlanOfId(id); p >= 0)
+                members.push_back(p);
+        combined.emplace_back(group, std::move(members));
+    }
+    const CMutexOfTeacherList& list = task.GetMutexOfTeacherList();
+    for (int a = 0; a < static_cast<int>(teachers.size()); ++a) {
+        const std::vector<std::string>* partners = list.FindTeacherMutexInfo(teachers[a]->GetId());
+        if (!partners)
+            continue;
+        for (const std::string& id : *partners)
+            // The list holds every pair both ways.
+            if (const int b = IndexOf(teacherIndex, id); b > a)
+                mutexTeachers.emplace_back(a, b);
+    }
 }
 
 // Reads every plan's own table, once for every family: its lessons, each counted in its plan's
@@ -382,14 +406,12 @@ void ValidationFacts::CollectCell(int p, int slot, CTimeTable::Status status, co
 
 void ValidationFacts::Rescope(ValidationScope next)
 {
-    // Only the slots of the last scope were booked.
-    const std::size_t objects = occupancy.size() / (kSlots * 2);
-    for (std::size_t object = 0; object < objects; ++object)
-        for (const int slot : scopeSlots)
-            for (int week = 0; week < 2; ++week) {
-                occupancy[OccupancyIndex(static_cast<int>(object), slot, week)] = -1;
-                conflicted[OccupancyIndex(static_cast<int>(object), slot, week)] = 0;
-            }
+    // A conflict is marked only where a booking was made.
+    for (const std::size_t index : booked) {
+        occupancy[index] = -1;
+        conflicted[index] = 0;
+    }
+    booked.clear();
     scope = std::move(next);
     scopeSlots.clear();
     for (int slot = 0; slot < kSlots; ++slot)
@@ -459,6 +481,7 @@ void ValidationFacts::Claim(int object, int lesson)
         int& first = occupancy[index];
         if (first < 0) {
             first = lesson;
+            booked.push_back(index);
         } else if (plans[lessons[first].plan].group != plans[placed.plan].group) {
             conflicted[index] = 1;
             conflicts.emplace_back(index, lesson);

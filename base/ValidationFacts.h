@@ -206,6 +206,11 @@ public:
     std::vector<std::pair<std::string, std::string>> standInTexts;  // a stand-in's text, its plan's
 
     std::vector<CCoursePreset*> presets;  // by id
+    std::vector<int> presetPlans;         // by preset: its plan, or -1
+    // Each combined class, by id, with its plans that exist in order.
+    std::vector<std::pair<const CCombineClass*, std::vector<int>>> combined;
+    // The pairs of mutually exclusive teachers, each once, the smaller number first, in order.
+    std::vector<std::pair<int, int>> mutexTeachers;
     std::vector<Fixed> fixedTimes;
     std::vector<int> classFixed;
     std::vector<int> teacherFixed;
@@ -217,6 +222,7 @@ public:
     // conflict.
     std::vector<int> occupancy;
     std::vector<std::uint8_t> conflicted;
+    std::vector<std::size_t> booked;  // the entries of occupancy set, for the next scope to clear
     std::vector<std::pair<std::size_t, int>> conflicts;
     std::vector<RoomClaim> roomClaims;
 
@@ -229,6 +235,9 @@ private:
     void IndexStandIns();
     int AddFixed(const CFixedTimeOfObject& entry, std::string owner, std::string ownerSaid);
     void IndexFixedTimes();
+    // The combined classes and exclusive teachers, read once: the rules do not change while the
+    // facts live.
+    void IndexPartners();
     void CollectLessons();
     void CollectCell(int plan, int slot, CTimeTable::Status status, const CCourseTableNode& cell);
 public:

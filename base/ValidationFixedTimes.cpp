@@ -108,8 +108,9 @@ void FixedTimes::CheckPresets()
 {
     if (!m_facts.Wants(kCheckPreset))
         return;
-    for (const auto* preset : m_facts.presets) {
-        const int p = m_facts.PlanOfId(preset->GetId());
+    for (std::size_t k = 0; k < m_facts.presets.size(); ++k) {
+        const CCoursePreset* preset = m_facts.presets[k];
+        const int p = m_facts.presetPlans[k];
         if (p < 0)
             continue;
         const Plan& plan = m_facts.plans[p];
