@@ -130,6 +130,24 @@ std::string ValidationFacts::PlaceText(int room, int place) const
     return Named("room", *rooms[room]) + " place " + std::to_string(place);
 }
 
+const std::string& ValidationFacts::PlanText(int plan) const
+{
+    m_planTexts.resize(plans.size());
+    std::string& text = m_planTexts[static_cast<std::size_t>(plan)];
+    if (text.empty())
+        text = validation::PlanText(task, *plans[plan].course);
+    return text;
+}
+
+const std::string& ValidationFacts::PlanSaid(int plan) const
+{
+    m_planSaids.resize(plans.size());
+    std::string& said = m_planSaids[static_cast<std::size_t>(plan)];
+    if (said.empty())
+        said = task.GetCourseDesc(plans[plan].course);
+    return said;
+}
+
 std::string ValidationFacts::PlansText(const std::vector<int>& listed) const
 {
     std::string text;

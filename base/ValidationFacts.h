@@ -168,11 +168,11 @@ public:
     // The words of the log.
     std::string ObjectText(int object) const;
     std::string PlaceText(int room, int place) const;
-    std::string PlanText(int plan) const { return validation::PlanText(task, *plans[plan].course); }
+    const std::string& PlanText(int plan) const;
     std::string PlansText(const std::vector<int>& listed) const;
     std::string At(int slot, unsigned weeks) const;
     // The same for the user: the plan as the windows describe it, the slot as they name it.
-    std::string PlanSaid(int plan) const { return task.GetCourseDesc(plans[plan].course); }
+    const std::string& PlanSaid(int plan) const;
     std::string PlansSaid(const std::vector<int>& listed) const;
     std::string SlotSaid(int slot, unsigned weeks) const { return validation::SlotSaid(task, slot, weeks); }
     // The day as the slot names say it: the part before the segment's name.
@@ -227,6 +227,11 @@ public:
     std::vector<RoomClaim> roomClaims;
 
 private:
+    // Each plan's words, made when first asked: a narrow check asked many times names the same
+    // plans again and again, and the plans do not change while the facts live.
+    mutable std::vector<std::string> m_planTexts;
+    mutable std::vector<std::string> m_planSaids;
+
     // The text with each stand-in named as its plan; empty when it names none.
     std::string StandInKey(const std::string& text) const;
 
