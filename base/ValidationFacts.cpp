@@ -191,6 +191,8 @@ int ValidationFacts::PlanOf(zem::IdHandle course) const
 
 bool ValidationFacts::SameGroup(int plan, zem::IdHandle other) const
 {
+    if (other != zem::kNoId && other == plans[plan].handle)
+        return true;
     const int otherPlan = PlanOf(other);
     return otherPlan >= 0 && plans[otherPlan].group == plans[plan].group;
 }
