@@ -5,6 +5,7 @@
 #include "base/TaskLimits.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 #include <string_view>
 #include <set>
@@ -189,10 +190,14 @@ int ViolationCounts::Lines(const ScheduleViolation& violation) const
 
 int ViolationCounts::Count(const std::string& key) const
 {
-    if (!m_keyed) {
+    // A key begins with its check's number: only that check's lines can have it.
+    const unsigned check = static_cast<unsigned>(std::strtoul(key.c_str(), nullptr, 10));
+    const unsigned wanted = check != 0 ? check : ~0u;
+    if ((m_keyed & wanted) != wanted) {
         for (const ScheduleViolation& violation : m_violations.Violations())
-            ++m_keys[KeyOf(violation, 0)];
-        m_keyed = true;
+            if ((violation.check & wanted) != 0 && (violation.check & m_keyed) == 0)
+                ++m_keys[KeyOf(violation, 0)];
+        m_keyed |= wanted;
     }
     const auto found = m_keys.find(key);
     return found == m_keys.end() ? 0 : found->second;

@@ -64,7 +64,8 @@ public:
     ViolationCounts() = default;
     explicit ViolationCounts(ScheduleValidation violations);
     int Lines(const ScheduleViolation& violation) const;
-    // Keyed on first use: a key costs a pattern match, and many states are never asked.
+    // Keyed on first use, check by check: a key costs a walk of its text, and many states are
+    // never asked, or asked of one check.
     int Count(const std::string& key) const;
     const ScheduleValidation& Violations() const { return m_violations; }
 
@@ -72,7 +73,7 @@ private:
     ScheduleValidation m_violations;
     std::unordered_map<std::string, int> m_lines;
     mutable std::unordered_map<std::string, int> m_keys;
-    mutable bool m_keyed = false;
+    mutable unsigned m_keyed = 0;  // the checks whose lines are keyed
 };
 
 // The first violation a move of lessons brings: one the check finds after the move (`after`) that

@@ -121,6 +121,23 @@ ScheduleValidation CMoveCheck::Violations(const Scope& scope)
     return validation::CheckEveryFamily(*m_facts);
 }
 
+ScheduleValidation CMoveCheck::Within(const Scope& scope, const ScheduleValidation& whole) const
+{
+    validation::ValidationScope asked;
+    asked.periods.reset();
+    for (const int slot : scope.periods)
+        asked.periods.set(static_cast<std::size_t>(slot));
+    asked.plans = scope.plans;
+    std::vector<std::uint8_t> classes;
+    if (!asked.plans.empty())
+        m_facts->Widen(asked.plans, classes);
+    ScheduleValidation within;
+    for (const ScheduleViolation& violation : whole.Violations())
+        if (validation::ValidationFacts::Within(asked, classes, violation.place))
+            within.Add(violation);
+    return within;
+}
+
 ScheduleValidation CMoveCheck::Whole(CRulePrint& rules)
 {
     m_facts->Rescope(validation::ValidationScope{});

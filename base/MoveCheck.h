@@ -54,6 +54,9 @@ public:
     void Widen(Scope& scope) const;
     // What the check finds within the scope in the tables as they are now.
     ScheduleValidation Violations(const Scope& scope);
+    // What Violations(scope) would find in the tables as they are now, taken from what the whole
+    // check found there (`whole`, by this check or one over the same task) without asking again.
+    ScheduleValidation Within(const Scope& scope, const ScheduleValidation& whole) const;
     // What the whole check finds in the tables as they are now, and the print of its rules: the
     // task's check without reading the objects, plans and rules again.
     ScheduleValidation Whole(CRulePrint& rules);

@@ -45,6 +45,15 @@ constexpr unsigned kAllTableChecks = kCheckDoubleBooking | kCheckRoomCapacity | 
 // A short tag such as "double-booking"; empty text for anything but a single check.
 const char* ScheduleCheckName(ScheduleCheck check);
 
+// What part of the tables a violation lies in, so that a check asked over part of them
+// (MoveCheck.h) can tell the whole check's lines of that part: the slot whose rules it breaks, or
+// the plan or the class whose week breaks them; none of them for one found over any part.
+struct ViolationPlace {
+    int slot = -1;
+    int plan = -1;  // by the check's number of the plan
+    int cls = -1;   // by the check's number of the class
+};
+
 struct ScheduleViolation {
     ScheduleCheck check;
     std::string text;  // with ids, for the log and the tests
@@ -52,6 +61,7 @@ struct ScheduleViolation {
     // The text with every stand-in plan named as the plan it stands for (PlanStandIns); empty
     // when the text names none.
     std::string key;
+    ViolationPlace place{};
 };
 
 // The violations found, grouped by check in the order of the enumeration.

@@ -105,7 +105,8 @@ void Blocks::Report(int plan, int nodes, int split)
     }
     const std::string broken = split == 1 ? zem::Format("的 %d 节连排被拆开了", nodes)
                                           : zem::Format("有 %d 处 %d 节连排被拆开了", split, nodes);
-    m_facts.Report(kCheckBlocks, std::move(text), m_facts.PlanSaid(plan) + broken + "：分开排在" + said);
+    m_facts.Report(kCheckBlocks, std::move(text), m_facts.PlanSaid(plan) + broken + "：分开排在" + said,
+                   ViolationPlace{.plan = plan});
 }
 
 }  // namespace

@@ -152,7 +152,8 @@ void Bookings::CheckHalves(const CCourseTableNode& cell, CTimeTable::Status stat
     const std::string fault = HalvesFault(cell, status);
     if (!fault.empty())
         m_facts.Report(kCheckHalves, name() + " at " + SlotText(m_facts.task, slot) + ": " + fault,
-                       said() + "的课表在" + m_facts.SlotSaid(slot, kEveryWeek) + "的单双周记录有误");
+                       said() + "的课表在" + m_facts.SlotSaid(slot, kEveryWeek) + "的单双周记录有误",
+                       ViolationPlace{.slot = slot});
 }
 
 // What each plan's own table holds besides its lessons, and its halves: the cells the facts' walk
@@ -177,7 +178,8 @@ void Bookings::CheckOwnTables()
                     kCheckConsistency,
                     m_facts.PlanText(p) + m_facts.At(slot, WeeksOf(split, half)) + "its own table holds plan " +
                         data.GetCourseId(),
-                    m_facts.PlanSaid(p) + "的课表在" + m_facts.SlotSaid(slot, WeeksOf(split, half)) + "有别的课");
+                    m_facts.PlanSaid(p) + "的课表在" + m_facts.SlotSaid(slot, WeeksOf(split, half)) + "有别的课",
+                    ViolationPlace{.slot = slot});
         }
         for (int half = 1; half <= 2; ++half)
             for (const Lesson& more : cell.GetMoreVector(half))
@@ -185,7 +187,8 @@ void Bookings::CheckOwnTables()
                     kCheckConsistency,
                     m_facts.PlanText(p) + m_facts.At(slot, WeeksOf(split, half)) +
                         "its own table holds a further lesson of plan " + more.GetCourseId(),
-                    m_facts.PlanSaid(p) + "的课表在" + m_facts.SlotSaid(slot, WeeksOf(split, half)) + "有多余的课");
+                    m_facts.PlanSaid(p) + "的课表在" + m_facts.SlotSaid(slot, WeeksOf(split, half)) + "有多余的课",
+                    ViolationPlace{.slot = slot});
     }
 }
 
@@ -223,7 +226,8 @@ void Bookings::CountRoomUse()
                            m_facts.PlansText(hit.plans),
                        "教室" + room.GetName() + "在" + m_facts.SlotSaid(hit.slot, weeks) +
                            zem::Format("有 %zu 节课，只能容纳 %u 节：", hit.plans.size(), room.GetCapacity()) +
-                           m_facts.PlansSaid(hit.plans));
+                           m_facts.PlansSaid(hit.plans),
+                       ViolationPlace{.slot = hit.slot});
     });
 }
 
@@ -257,7 +261,8 @@ void Bookings::ReportDoubleBookings()
                        m_facts.ObjectText(hit.object) + m_facts.At(hit.slot, weeks) +
                            "booked twice: " + m_facts.PlansText(hit.plans),
                        m_facts.ObjectSaid(hit.object) + "在" + m_facts.SlotSaid(hit.slot, weeks) + "同时有几节课：" +
-                           m_facts.PlansSaid(hit.plans));
+                           m_facts.PlansSaid(hit.plans),
+                       ViolationPlace{.slot = hit.slot});
     });
 }
 
@@ -275,7 +280,8 @@ void Bookings::CheckCopies(const Placed& placed)
             m_facts.Report(kCheckConsistency,
                            Named("class", *m_facts.classes[plan.cls]) + m_facts.At(placed.slot, placed.weeks) +
                                "misses " + m_facts.PlanText(placed.plan) + HoldsText(cell, placed.half),
-                           MissesSaid(m_facts.classes[plan.cls]->GetName(), placed));
+                           MissesSaid(m_facts.classes[plan.cls]->GetName(), placed),
+                           ViolationPlace{.slot = placed.slot});
     }
     for (const int teacher : plan.teachers) {
         const CCourseTableNode& cell = m_facts.TableOf(*m_facts.teachers[teacher]).GetNode(node);
@@ -285,7 +291,8 @@ void Bookings::CheckCopies(const Placed& placed)
             m_facts.Report(kCheckConsistency,
                            Named("teacher", *m_facts.teachers[teacher]) + m_facts.At(placed.slot, placed.weeks) +
                                "misses " + m_facts.PlanText(placed.plan) + HoldsText(cell, placed.half),
-                           MissesSaid(m_facts.teachers[teacher]->GetName(), placed));
+                           MissesSaid(m_facts.teachers[teacher]->GetName(), placed),
+                           ViolationPlace{.slot = placed.slot});
     }
     // A lesson without a place found its room full: the capacity check covers it.
     const int place = placed.data.GetRoomIndex();
@@ -297,7 +304,8 @@ void Bookings::CheckCopies(const Placed& placed)
                        m_facts.PlanText(placed.plan) + m_facts.At(placed.slot, placed.weeks) +
                            zem::Format("place %d of ", place) + Named("room", *m_facts.rooms[placed.room]) +
                            zem::Format(", which has %u", m_facts.rooms[placed.room]->GetComplexTable().GetCount()),
-                       MissesSaid("教室" + m_facts.rooms[placed.room]->GetName(), placed));
+                       MissesSaid("教室" + m_facts.rooms[placed.room]->GetName(), placed),
+                       ViolationPlace{.slot = placed.slot});
         return;
     }
     const CCourseTableNode& cell = table->GetNode(node);
@@ -309,7 +317,8 @@ void Bookings::CheckCopies(const Placed& placed)
         m_facts.Report(kCheckConsistency,
                        m_facts.PlaceText(placed.room, place) + m_facts.At(placed.slot, placed.weeks) + "misses " +
                            m_facts.PlanText(placed.plan) + HoldsText(cell, placed.half),
-                       MissesSaid("教室" + m_facts.rooms[placed.room]->GetName(), placed));
+                       MissesSaid("教室" + m_facts.rooms[placed.room]->GetName(), placed),
+                       ViolationPlace{.slot = placed.slot});
 }
 
 std::string Bookings::MissesSaid(const std::string& holder, const Placed& placed) const
@@ -385,7 +394,8 @@ void Bookings::CheckShown(Holder kind, int index, int place, int slot, int half,
             kCheckConsistency,
             HolderText(kind, index, place) + m_facts.At(slot, weeks) + "holds unknown plan '" + shown.GetCourseId() +
                 "'",
-            HolderSaid(kind, index) + "的课表在" + m_facts.SlotSaid(slot, weeks) + "有一节不存在的教学计划的课");
+            HolderSaid(kind, index) + "的课表在" + m_facts.SlotSaid(slot, weeks) + "有一节不存在的教学计划的课",
+            ViolationPlace{.slot = slot});
         return;
     }
     const Plan& plan = m_facts.plans[p];
@@ -414,7 +424,8 @@ void Bookings::CheckShown(Holder kind, int index, int place, int slot, int half,
         m_facts.Report(kCheckConsistency,
                        HolderText(kind, index, place) + m_facts.At(slot, weeks) + fault + ": " + m_facts.PlanText(p),
                        HolderSaid(kind, index) + "的课表在" + m_facts.SlotSaid(slot, weeks) + "有" +
-                           m_facts.PlanSaid(p) + "的课，与教学计划的课表不一致");
+                           m_facts.PlanSaid(p) + "的课，与教学计划的课表不一致",
+                       ViolationPlace{.slot = slot});
 }
 
 int Bookings::PlanRoom(const Lesson& lesson) const
@@ -451,11 +462,7 @@ void Bookings::CheckCombined()
 {
     if (!m_facts.Wants(kCheckCombined))
         return;
-    for (const auto* combined : SortedById<CCombineClass>(m_facts.task.GetCombineCourseList())) {
-        std::vector<int> members;
-        for (const std::string& id : combined->GetCombineCourse())
-            if (const int p = m_facts.PlanOfId(id); p >= 0)
-                members.push_back(p);
+    for (const auto& [combined, members] : m_facts.combined) {
         if (members.size() < 2)
             continue;
         const std::vector<Spot> reference = SpotsOf(members[0]);
@@ -476,7 +483,8 @@ void Bookings::CheckCombined()
                                    m_facts.PlanText(members[m]) + " has " + SpotText(other) + ", " +
                                    m_facts.PlanText(members[0]) + " has " + SpotText(first),
                                "合班上课的" + m_facts.PlanSaid(members[m]) + "和" + m_facts.PlanSaid(members[0]) +
-                                   "在" + m_facts.SlotSaid(slot, kEveryWeek) + "没有一起上课");
+                                   "在" + m_facts.SlotSaid(slot, kEveryWeek) + "没有一起上课",
+                               ViolationPlace{.slot = slot});
             }
         }
     }

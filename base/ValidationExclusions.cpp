@@ -33,37 +33,29 @@ void Exclusions::CheckMutexTeachers()
 {
     if (!m_facts.Wants(kCheckMutexTeacher))
         return;
-    const CMutexOfTeacherList& list = m_facts.task.GetMutexOfTeacherList();
-    for (int a = 0; a < static_cast<int>(m_facts.teachers.size()); ++a) {
-        const std::vector<std::string>* partners = list.FindTeacherMutexInfo(m_facts.teachers[a]->GetId());
-        if (!partners)
-            continue;
-        for (const std::string& id : *partners) {
-            const int b = m_facts.IndexOf(m_facts.teacherIndex, id);
-            if (b <= a)
-                continue;  // the map holds every pair both ways
-            for (const int slot : m_facts.Slots()) {
-                unsigned weeks = 0;
-                std::vector<int> plans;
-                for (int week = 0; week < 2; ++week) {
-                    const int first = m_facts.occupancy[m_facts.OccupancyIndex(m_facts.TeacherObject(a), slot, week)];
-                    const int second = m_facts.occupancy[m_facts.OccupancyIndex(m_facts.TeacherObject(b), slot, week)];
-                    if (first < 0 || second < 0)
-                        continue;
-                    weeks |= 1u << week;
-                    for (const int lesson : {first, second})
-                        if (std::find(plans.begin(), plans.end(), m_facts.lessons[lesson].plan) == plans.end())
-                            plans.push_back(m_facts.lessons[lesson].plan);
-                }
-                if (weeks)
-                    m_facts.Report(kCheckMutexTeacher,
-                                   "mutually exclusive " + Named("teacher", *m_facts.teachers[a]) + " and " +
-                                       Named("teacher", *m_facts.teachers[b]) + m_facts.At(slot, weeks) +
-                                       "both teach: " + m_facts.PlansText(plans),
-                                   m_facts.teachers[a]->GetName() + "和" + m_facts.teachers[b]->GetName() +
-                                       "是互斥教师，却在" + m_facts.SlotSaid(slot, weeks) + "同时上课：" +
-                                       m_facts.PlansSaid(plans));
+    for (const auto& [a, b] : m_facts.mutexTeachers) {
+        for (const int slot : m_facts.Slots()) {
+            unsigned weeks = 0;
+            std::vector<int> plans;
+            for (int week = 0; week < 2; ++week) {
+                const int first = m_facts.occupancy[m_facts.OccupancyIndex(m_facts.TeacherObject(a), slot, week)];
+                const int second = m_facts.occupancy[m_facts.OccupancyIndex(m_facts.TeacherObject(b), slot, week)];
+                if (first < 0 || second < 0)
+                    continue;
+                weeks |= 1u << week;
+                for (const int lesson : {first, second})
+                    if (std::find(plans.begin(), plans.end(), m_facts.lessons[lesson].plan) == plans.end())
+                        plans.push_back(m_facts.lessons[lesson].plan);
             }
+            if (weeks)
+                m_facts.Report(kCheckMutexTeacher,
+                               "mutually exclusive " + Named("teacher", *m_facts.teachers[a]) + " and " +
+                                   Named("teacher", *m_facts.teachers[b]) + m_facts.At(slot, weeks) +
+                                   "both teach: " + m_facts.PlansText(plans),
+                               m_facts.teachers[a]->GetName() + "和" + m_facts.teachers[b]->GetName() +
+                                   "是互斥教师，却在" + m_facts.SlotSaid(slot, weeks) + "同时上课：" +
+                                   m_facts.PlansSaid(plans),
+                               ViolationPlace{.slot = slot});
         }
     }
 }
@@ -98,7 +90,8 @@ void Exclusions::CheckMutexSubjects()
                                                            rule->GetId().c_str()) +
                                                m_facts.PlansText({members[i], members[j]}),
                                            m_facts.classes[cls]->GetName() + m_facts.DaySaid(day) + "有互斥的科目：" +
-                                               m_facts.PlansSaid({members[i], members[j]}));
+                                               m_facts.PlansSaid({members[i], members[j]}),
+                                           ViolationPlace{.cls = cls});
                 }
         }
     }

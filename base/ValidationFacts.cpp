@@ -75,16 +75,17 @@ ValidationFacts::ValidationFacts(CScheduleTask& checked, bool working, unsigned 
     IndexPlans();
     IndexStandIns();
     IndexFixedTimes();
+    IndexPartners();
     CollectLessons();
     ClaimObjects();
 }
 
-void ValidationFacts::Report(ScheduleCheck check, std::string text, std::string said)
+void ValidationFacts::Report(ScheduleCheck check, std::string text, std::string said, ViolationPlace place)
 {
     if (!Wants(check))
         return;
     std::string key = StandInKey(text);
-    violations.Add({check, std::move(text), std::move(said), std::move(key)});
+    violations.Add({check, std::move(text), std::move(said), std::move(key), place});
 }
 
 std::string ValidationFacts::StandInKey(const std::string& text) const
@@ -127,6 +128,24 @@ int ValidationFacts::RoomOfPlace(int place) const
 std::string ValidationFacts::PlaceText(int room, int place) const
 {
     return Named("room", *rooms[room]) + " place " + std::to_string(place);
+}
+
+const std::string& ValidationFacts::PlanText(int plan) const
+{
+    m_planTexts.resize(plans.size());
+    std::string& text = m_planTexts[static_cast<std::size_t>(plan)];
+    if (text.empty())
+        text = validation::PlanText(task, *plans[plan].course);
+    return text;
+}
+
+const std::string& ValidationFacts::PlanSaid(int plan) const
+{
+    m_planSaids.resize(plans.size());
+    std::string& said = m_planSaids[static_cast<std::size_t>(plan)];
+    if (said.empty())
+        said = task.GetCourseDesc(plans[plan].course);
+    return said;
 }
 
 std::string ValidationFacts::PlansText(const std::vector<int>& listed) const
@@ -172,6 +191,8 @@ int ValidationFacts::PlanOf(zem::IdHandle course) const
 
 bool ValidationFacts::SameGroup(int plan, zem::IdHandle other) const
 {
+    if (other != zem::kNoId && other == plans[plan].handle)
+        return true;
     const int otherPlan = PlanOf(other);
     return otherPlan >= 0 && plans[otherPlan].group == plans[plan].group;
 }
@@ -306,6 +327,8 @@ void ValidationFacts::IndexFixedTimes()
         }
     }
     presets = SortedById<CCoursePreset>(task.GetCoursePresetList());
+    for (const CCoursePreset* preset : presets)
+        presetPlans.push_back(PlanOfId(preset->GetId()));
     std::unordered_map<std::string_view, int> subjectFixed;
     for (const auto* entry : SortedById<CFixedTimeOfObject>(task.GetFixedTimeOfSubjectList()))
         subjectFixed.emplace(entry->GetId(),
@@ -322,6 +345,27 @@ void ValidationFacts::IndexFixedTimes()
     for (int p = 0; p < static_cast<int>(plans.size()); ++p)
         if (plans[p].courseFixed < 0)
             plans[p].courseFixed = plans[Whole(p)].courseFixed;
+}
+
+void ValidationFacts::IndexPartners()
+{
+    for (const auto* group : SortedById<CCombineClass>(task.GetCombineCourseList())) {
+        std::vector<int> members;
+        for (const std::string& id : group->GetCombineCourse())
+            if (const int p = PlanOfId(id); p >= 0)
+                members.push_back(p);
+        combined.emplace_back(group, std::move(members));
+    }
+    const CMutexOfTeacherList& list = task.GetMutexOfTeacherList();
+    for (int a = 0; a < static_cast<int>(teachers.size()); ++a) {
+        const std::vector<std::string>* partners = list.FindTeacherMutexInfo(teachers[a]->GetId());
+        if (!partners)
+            continue;
+        for (const std::string& id : *partners)
+            // The list holds every pair both ways.
+            if (const int b = IndexOf(teacherIndex, id); b > a)
+                mutexTeachers.emplace_back(a, b);
+    }
 }
 
 // Reads every plan's own table, once for every family: its lessons, each counted in its plan's
@@ -382,14 +426,12 @@ void ValidationFacts::CollectCell(int p, int slot, CTimeTable::Status status, co
 
 void ValidationFacts::Rescope(ValidationScope next)
 {
-    // Only the slots of the last scope were booked.
-    const std::size_t objects = occupancy.size() / (kSlots * 2);
-    for (std::size_t object = 0; object < objects; ++object)
-        for (const int slot : scopeSlots)
-            for (int week = 0; week < 2; ++week) {
-                occupancy[OccupancyIndex(static_cast<int>(object), slot, week)] = -1;
-                conflicted[OccupancyIndex(static_cast<int>(object), slot, week)] = 0;
-            }
+    // A conflict is marked only where a booking was made.
+    for (const std::size_t index : booked) {
+        occupancy[index] = -1;
+        conflicted[index] = 0;
+    }
+    booked.clear();
     scope = std::move(next);
     scopeSlots.clear();
     for (int slot = 0; slot < kSlots; ++slot)
@@ -413,24 +455,40 @@ void ValidationFacts::Rescope(ValidationScope next)
 // read the days of all the class's plans.
 void ValidationFacts::WidenScope()
 {
-    if (scope.plans.empty())
-        return;
-    scope.plans.resize(plans.size(), 0);
+    if (!scope.plans.empty())
+        Widen(scope.plans, scopeClasses);
+}
+
+void ValidationFacts::Widen(std::vector<std::uint8_t>& scoped, std::vector<std::uint8_t>& scopedClasses) const
+{
+    scoped.resize(plans.size(), 0);
     const int count = static_cast<int>(plans.size());
     for (int p = 0; p < count; ++p)
-        if (scope.plans[p])
-            scope.plans[Whole(p)] = 1;
-    scopeClasses.assign(classes.size(), 0);
+        if (scoped[p])
+            scoped[Whole(p)] = 1;
+    scopedClasses.assign(classes.size(), 0);
     for (int p = 0; p < count; ++p)
-        if (scope.plans[p] && plans[p].cls >= 0)
-            scopeClasses[plans[p].cls] = 1;
+        if (scoped[p] && plans[p].cls >= 0)
+            scopedClasses[plans[p].cls] = 1;
     for (int cls = 0; cls < static_cast<int>(classes.size()); ++cls)
-        if (scopeClasses[cls])
+        if (scopedClasses[cls])
             for (const int p : classPlans[cls])
-                scope.plans[p] = 1;
+                scoped[p] = 1;
     for (int p = 0; p < count; ++p)
-        if (scope.plans[Whole(p)])
-            scope.plans[p] = 1;
+        if (scoped[Whole(p)])
+            scoped[p] = 1;
+}
+
+bool ValidationFacts::Within(const ValidationScope& asked, const std::vector<std::uint8_t>& askedClasses,
+                             const ViolationPlace& place)
+{
+    if (place.slot >= 0)
+        return asked.periods.test(static_cast<std::size_t>(place.slot));
+    if (place.plan >= 0)
+        return asked.plans.empty() || asked.plans[static_cast<std::size_t>(place.plan)] != 0;
+    if (place.cls >= 0)
+        return asked.plans.empty() || askedClasses[static_cast<std::size_t>(place.cls)] != 0;
+    return true;
 }
 
 void ValidationFacts::Claim(int object, int lesson)
@@ -443,6 +501,7 @@ void ValidationFacts::Claim(int object, int lesson)
         int& first = occupancy[index];
         if (first < 0) {
             first = lesson;
+            booked.push_back(index);
         } else if (plans[lessons[first].plan].group != plans[placed.plan].group) {
             conflicted[index] = 1;
             conflicts.emplace_back(index, lesson);

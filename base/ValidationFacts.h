@@ -118,6 +118,12 @@ public:
     // Reads the tables again for the scope only, the objects, plans and rules as they were read:
     // what a check asks after a move of lessons, many times, without reading the whole task.
     void Rescope(ValidationScope scope);
+    // Widens the plans of a scope as Rescope does: a plan's class brings all its plans, a plan
+    // those that stand in for it. `scopedClasses` gets the classes of the plans.
+    void Widen(std::vector<std::uint8_t>& scoped, std::vector<std::uint8_t>& scopedClasses) const;
+    // Whether a check asked over the widened scope finds a violation at `place`.
+    static bool Within(const ValidationScope& asked, const std::vector<std::uint8_t>& askedClasses,
+                       const ViolationPlace& place);
 
     bool Wants(unsigned check) const { return (checks & check) != 0; }
     // Whether the rules bound to the slot are asked.
@@ -127,7 +133,8 @@ public:
     // Whether the rules of the plan's whole week, or of its class's, are asked.
     bool WholeWeekOf(int plan) const { return scope.plans.empty() || scope.plans[plan] != 0; }
     bool WholeWeekOfClass(int cls) const { return scope.plans.empty() || scopeClasses[cls] != 0; }
-    void Report(ScheduleCheck check, std::string text, std::string said);
+    // `place`: the slot, plan or class the violation lies in, as the scope asks them.
+    void Report(ScheduleCheck check, std::string text, std::string said, ViolationPlace place);
 
     const CCourseTable& TableOf(const CZemTableObject& object) const { return object.GetTable(temp); }
     const CCourseTable* PlaceTable(int room, int place) const
@@ -161,11 +168,11 @@ public:
     // The words of the log.
     std::string ObjectText(int object) const;
     std::string PlaceText(int room, int place) const;
-    std::string PlanText(int plan) const { return validation::PlanText(task, *plans[plan].course); }
+    const std::string& PlanText(int plan) const;
     std::string PlansText(const std::vector<int>& listed) const;
     std::string At(int slot, unsigned weeks) const;
     // The same for the user: the plan as the windows describe it, the slot as they name it.
-    std::string PlanSaid(int plan) const { return task.GetCourseDesc(plans[plan].course); }
+    const std::string& PlanSaid(int plan) const;
     std::string PlansSaid(const std::vector<int>& listed) const;
     std::string SlotSaid(int slot, unsigned weeks) const { return validation::SlotSaid(task, slot, weeks); }
     // The day as the slot names say it: the part before the segment's name.
@@ -199,6 +206,11 @@ public:
     std::vector<std::pair<std::string, std::string>> standInTexts;  // a stand-in's text, its plan's
 
     std::vector<CCoursePreset*> presets;  // by id
+    std::vector<int> presetPlans;         // by preset: its plan, or -1
+    // Each combined class, by id, with its plans that exist in order.
+    std::vector<std::pair<const CCombineClass*, std::vector<int>>> combined;
+    // The pairs of mutually exclusive teachers, each once, the smaller number first, in order.
+    std::vector<std::pair<int, int>> mutexTeachers;
     std::vector<Fixed> fixedTimes;
     std::vector<int> classFixed;
     std::vector<int> teacherFixed;
@@ -210,10 +222,16 @@ public:
     // conflict.
     std::vector<int> occupancy;
     std::vector<std::uint8_t> conflicted;
+    std::vector<std::size_t> booked;  // the entries of occupancy set, for the next scope to clear
     std::vector<std::pair<std::size_t, int>> conflicts;
     std::vector<RoomClaim> roomClaims;
 
 private:
+    // Each plan's words, made when first asked: a narrow check asked many times names the same
+    // plans again and again, and the plans do not change while the facts live.
+    mutable std::vector<std::string> m_planTexts;
+    mutable std::vector<std::string> m_planSaids;
+
     // The text with each stand-in named as its plan; empty when it names none.
     std::string StandInKey(const std::string& text) const;
 
@@ -222,6 +240,9 @@ private:
     void IndexStandIns();
     int AddFixed(const CFixedTimeOfObject& entry, std::string owner, std::string ownerSaid);
     void IndexFixedTimes();
+    // The combined classes and exclusive teachers, read once: the rules do not change while the
+    // facts live.
+    void IndexPartners();
     void CollectLessons();
     void CollectCell(int plan, int slot, CTimeTable::Status status, const CCourseTableNode& cell);
 public:

@@ -45,7 +45,8 @@ void FixedTimes::CheckTimes(const Placed& placed)
                        m_facts.PlanText(placed.plan) + m_facts.At(placed.slot, placed.weeks) +
                            "not a lesson time of the school week" + (activity.empty() ? "" : " (" + activity + ")"),
                        m_facts.PlanSaid(placed.plan) + "排在" + m_facts.SlotSaid(placed.slot, placed.weeks) +
-                           "，这不是上课时间" + (activity.empty() ? "" : "（" + activity + "）"));
+                           "，这不是上课时间" + (activity.empty() ? "" : "（" + activity + "）"),
+                       ViolationPlace{.slot = placed.slot});
     }
     if (!m_facts.Wants(kCheckFixedTime))
         return;
@@ -73,7 +74,8 @@ void FixedTimes::CheckTimes(const Placed& placed)
                            (activity.empty() ? "" : " (" + activity + ")"),
                        m_facts.PlanSaid(placed.plan) + "排在" + m_facts.SlotSaid(placed.slot, placed.weeks) + "，这是" +
                            m_facts.fixedTimes[fixed].ownerSaid + "的固定不排课时间" +
-                           (activity.empty() ? "" : "（" + activity + "）"));
+                           (activity.empty() ? "" : "（" + activity + "）"),
+                       ViolationPlace{.slot = placed.slot});
     }
 }
 
@@ -96,7 +98,8 @@ void FixedTimes::CheckSegment(const Placed& placed)
     }
     if (fault)
         m_facts.Report(kCheckSegment, m_facts.PlanText(placed.plan) + m_facts.At(placed.slot, placed.weeks) + fault,
-                       m_facts.PlanSaid(placed.plan) + "排在" + m_facts.SlotSaid(placed.slot, placed.weeks) + said);
+                       m_facts.PlanSaid(placed.plan) + "排在" + m_facts.SlotSaid(placed.slot, placed.weeks) + said,
+                       ViolationPlace{.slot = placed.slot});
 }
 
 // Every preset slot holds its plan in the class's table (the plan's own table when the class
@@ -105,8 +108,9 @@ void FixedTimes::CheckPresets()
 {
     if (!m_facts.Wants(kCheckPreset))
         return;
-    for (const auto* preset : m_facts.presets) {
-        const int p = m_facts.PlanOfId(preset->GetId());
+    for (std::size_t k = 0; k < m_facts.presets.size(); ++k) {
+        const CCoursePreset* preset = m_facts.presets[k];
+        const int p = m_facts.presetPlans[k];
         if (p < 0)
             continue;
         const Plan& plan = m_facts.plans[p];
@@ -127,7 +131,8 @@ void FixedTimes::CheckPresets()
                                    (plan.cls >= 0 ? Named("class", *m_facts.classes[plan.cls]) : "the plan") +
                                    HoldsText(cell, 1),
                                m_facts.PlanSaid(p) + "预排在" + m_facts.SlotSaid(SlotOf(node), kEveryWeek) +
-                                   "，课表上那里没有这节课");
+                                   "，课表上那里没有这节课",
+                               ViolationPlace{.slot = SlotOf(node)});
         }
     }
 }

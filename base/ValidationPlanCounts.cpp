@@ -47,7 +47,8 @@ void PlanCounts::CheckWeekCounts()
                            m_facts.PlanText(p) + ": " + CountText(m_facts.plans[p].halfLessons) +
                                " lessons placed, more than its weekly " + count.ToString(),
                            m_facts.PlanSaid(p) + "排了 " + CountText(m_facts.plans[p].halfLessons) +
-                               " 节课，多于周课时 " + count.ToString());
+                               " 节课，多于周课时 " + count.ToString(),
+                           ViolationPlace{.plan = p});
     }
 }
 
@@ -100,7 +101,8 @@ void PlanCounts::CheckDayMaximum()
                                m_facts.PlanText(p) +
                                    zem::Format(" on day %d: %d lessons, at most %d a day", day, lessons[day], most),
                                m_facts.PlanSaid(p) + m_facts.DaySaid(day) +
-                                   zem::Format("排了 %d 节，每天最多 %d 节", lessons[day], most));
+                                   zem::Format("排了 %d 节，每天最多 %d 节", lessons[day], most),
+                               ViolationPlace{.plan = p});
     }
 }
 

@@ -15,17 +15,13 @@ std::optional<ScheduleViolation> RuleASwapBreaks(CTaskHelper& helper, CCourseTab
     check.Widen(scope);
     const ScheduleValidation after = check.Violations(scope);
     helper.MoveNode(&table, a, b, nullptr, nullptr);
-    return FirstBroughtByMove(open, now, after, [&] { return check.Violations(scope); }, kept);
+    // The part before the move is the whole check's lines there: the tables are as `now` found them.
+    return FirstBroughtByMove(open, now, after, [&] { return check.Within(scope, now.Violations()); }, kept);
 }
 
-ScheduleValidation WholeAfterSwap(CTaskHelper& helper, CCourseTable& table, const tagTABLE_NODE& a,
-                                  const tagTABLE_NODE& b, CMoveCheck& check, CMoveCheck::Scope& scope,
-                                  const ScheduleValidation& whole)
+ScheduleValidation WholeAfterSwap(CMoveCheck& check, CMoveCheck::Scope& scope, const ScheduleValidation& whole)
 {
     check.Widen(scope);
     const ScheduleValidation after = check.Violations(scope);
-    helper.MoveNode(&table, a, b, nullptr, nullptr);
-    const ScheduleValidation before = check.Violations(scope);
-    helper.MoveNode(&table, a, b, nullptr, nullptr);
-    return WholeAfterMove(whole, before, after);
+    return WholeAfterMove(whole, check.Within(scope, whole), after);
 }

@@ -317,21 +317,19 @@ void CTeacherConflictDlg::OnSwapping(const tagTABLE_NODE& target, const tagTABLE
     m_swap.reset();
     // What the check found in the tables now is the state the swap starts from.
     if (m_moveCheck && m_rules && m_judged && m_centre.GetTable())
-        m_swap = Swap{target, source, m_centre.GetTable(), m_moveCheck->ScopeOf({target, source})};
+        m_swap = m_moveCheck->ScopeOf({target, source});
 }
 
 void CTeacherConflictDlg::OnTableChanged(int code, void*)
 {
-    std::optional<Swap> swap = std::exchange(m_swap, std::nullopt);
+    std::optional<CMoveCheck::Scope> swap = std::exchange(m_swap, std::nullopt);
     m_judged = false;
     if (code == kSwapped && swap) {
         // The tables outside what the swap changed are as the whole check found them.
-        CTaskHelper helper(AppServices().GetTask(), AppHelperContext(), m_placementRules);
-        ScheduleValidation now = WholeAfterSwap(helper, *swap->table, swap->target, swap->source, *m_moveCheck,
-                                                swap->scope, m_now.Violations());
+        ScheduleValidation now = WholeAfterSwap(*m_moveCheck, *swap, m_now.Violations());
         ChangeFindings findings = m_rules->FindingsOfMoves(now);
         m_brokenRules = BrokenRules(std::move(now), std::move(findings));
-        m_moveCheck->Moved(swap->scope);
+        m_moveCheck->Moved(*swap);
     } else if (m_moveCheck) {
         m_moveCheck->ForgetHolders();
     }

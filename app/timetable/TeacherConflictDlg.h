@@ -149,14 +149,8 @@ private:
     bool m_judged = false;
     // The check over what one move changes, read once: the dialog changes tables only.
     std::optional<CMoveCheck> m_moveCheck;
-    // The swap being made, with the part of the tables it may change as it was before it.
-    struct Swap {
-        tagTABLE_NODE target;
-        tagTABLE_NODE source;
-        CCourseTable* table;
-        CMoveCheck::Scope scope;
-    };
-    std::optional<Swap> m_swap;
+    // The part of the tables the swap being made may change, as it was before it.
+    std::optional<CMoveCheck::Scope> m_swap;
     // The task helper's reading of the rules, shared by the judgements of a pick.
     std::shared_ptr<CPlacementRules> m_placementRules;
     std::vector<std::string> m_resultIds;

@@ -109,6 +109,10 @@ TEST(MoveCheck, FindsWhatTheWholeCheckFindsAMoveChanged)
             const ScheduleValidation partAfter = part.Violations(scope);
             helper.MoveNode(&table, a, b, nullptr, nullptr);
             const ScheduleValidation partBefore = part.Violations(scope);
+            // The part before the move, taken from the whole check's lines by where each lies.
+            const ScheduleValidation within = part.Within(scope, now);
+            ASSERT_EQ(LinesBeyond(within, partBefore), std::vector<std::string>());
+            ASSERT_EQ(LinesBeyond(partBefore, within), std::vector<std::string>());
 
             const std::vector<std::string> brought = LinesBeyond(after, now);
             const std::vector<std::string> taken = LinesBeyond(now, after);
