@@ -90,8 +90,8 @@ public:
 
 private:
     // What the DC measured in one font on its device. Every measure through Qt takes a lock that
-    // all threads measuring text share; a worker laying out pages beside the window's thread would
-    // hold each other back at it, so a text measured once is not measured again.
+    // all threads measuring text share, where the window's thread and a worker laying out pages
+    // would hold each other back: a text measured once is not measured again.
     struct FontMeasures {
         int height = -1;
         int ascent = -1;
