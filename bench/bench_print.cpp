@@ -2,8 +2,9 @@
 // by zem-print, one and four a page, and one page of the print preview painted at screen scale,
 // plain and in colour; the preview opened over L120's teacher timetables, one a page, and a
 // character typed into its title box; the preview of L120's and L240's teachers, one and six a
-// page, measured by the longest time the window's thread is busy at once while it opens, while
-// "每页" changes and when a page is turned.
+// page, measured by the longest time the window's thread is busy at once while it opens, while a
+// title is typed (as the page count runs on its worker, and once it is in), while "每页" changes and
+// when a page is turned; the page on screen drawn alone and beside the page count.
 //   bench_print [--keep DIR]    the preview benchmarks, then the print runs (one JSON line each); the
 //                               PDF files are kept in DIR to be looked at
 #include "app/output/PageLayout.h"
@@ -11,6 +12,7 @@
 #include "app/output/PrintPreviewDlg.h"
 #include "app/output/PrintSettingsDlg.h"
 #include "app/output/PrintSheet.h"
+#include "app/output/ShortenedCount.h"
 #include "app/shell/AppContext.h"
 #include "app/taskhelper/TaskHelper.h"
 #include "base/ScheduleTask.h"
@@ -291,9 +293,30 @@ StepTimes TimeStep(CPrintPreviewDlg& preview, const std::function<void()>& step)
     return times;
 }
 
+// Characters typed at the end of the preview's title, the page on screen drawn again after each:
+// the window's thread's own CPU milliseconds on the longest key. With `whileCounting`, only keys
+// typed while a count runs on the worker are timed, and typing stops once the count is in.
+double TypeIntoTitle(CPrintPreviewDlg& preview, bool whileCounting)
+{
+    auto* title = preview.GetPageWnd()->GetSettingsDlg()->Item<QPlainTextEdit>(CPrintSettingsDlg::IDC_TITLE);
+    title->moveCursor(QTextCursor::End);
+    double longest = 0;
+    for (const char* character : {"高", "一", "教", "师", "课", "表"}) {
+        if (whileCounting && preview.IsCounted())
+            break;
+        const double start = ThreadCpuMs();
+        title->insertPlainText(QString::fromUtf8(character));
+        QApplication::processEvents();
+        preview.GetPageWnd()->PageImage();
+        longest = std::max(longest, ThreadCpuMs() - start);
+    }
+    return longest;
+}
+
 // The preview of the teachers of a generated school at `tableLayout` ("每页": 0 one a page, 4 six):
-// opening it, changing "每页" to the other of one and six and back, turning a page; the longest
-// time the window's thread was busy at once on each, and after each until the job was counted.
+// opening it, typing into its title while the opening's count runs and once it is in, changing
+// "每页" to the other of one and six and back, turning a page; the longest time the window's
+// thread was busy at once on each, and after each until the job was counted.
 void PreviewSteps(benchmark::State& state, const std::string& size, int tableLayout)
 {
     CScheduleTask* task = FilledSchool(size);
@@ -306,6 +329,7 @@ void PreviewSteps(benchmark::State& state, const std::string& size, int tableLay
     int pages = 0;
     for (auto _ : state) {
         WeekPageLayout().TableLayout = tableLayout;
+        WeekPageLayout().TitleFormat = "%NAME%";
         CTaskPrintSheet sheet(nullptr, task);
         sheet.AddGroup(MakeTableGroup(*task, TABLE_TEACHER, "教师课表"));
         double opening = 0;
@@ -316,7 +340,9 @@ void PreviewSteps(benchmark::State& state, const std::string& size, int tableLay
                 return;
             preview->GetPageWnd()->PageImage();
             opening = ThreadCpuMs() - start;
+            longest["key_counting_ms"] = std::max(longest["key_counting_ms"], TypeIntoTitle(*preview, true));
             keep("open", {opening, ServeUntilCounted(*preview)});
+            longest["key_ms"] = std::max(longest["key_ms"], TypeIntoTitle(*preview, false));
             pages = preview->GetPageCount();
             auto* combo = preview->GetPageWnd()->GetSettingsDlg()->Item<QComboBox>(CPrintSettingsDlg::IDC_TABLES_PER_PAGE);
             const auto choose = [&](int index) {
@@ -339,6 +365,38 @@ void PreviewSteps(benchmark::State& state, const std::string& size, int tableLay
     state.counters["pages"] = pages;
     WeekPageLayout().SetDefaults();
 }
+
+// The page on screen drawn again, L120's teachers six a page, alone or with the page count running
+// on a worker beside it: the window's thread's own CPU milliseconds per page.
+void PageBesideCount(benchmark::State& state, bool beside)
+{
+    CScheduleTask* task = FilledSchool("L120");
+    WeekPageLayout().TableLayout = 4;
+    CTaskPrintSheet sheet(nullptr, task);
+    sheet.AddGroup(MakeTableGroup(*task, TABLE_TEACHER, "教师课表"));
+    CWeekTablePageLayout& layout = WeekPageLayout();
+    layout.CalcPageRect(nullptr, false, &sheet.GetStructure());
+    CPrintPageInfo info;
+    info.pageCount = sheet.GetPageCount();
+    std::unique_ptr<CShortenedCount> count;
+    if (beside) {
+        count = std::make_unique<CShortenedCount>(sheet, nullptr);
+        count->Request(false);
+    }
+    for (auto _ : state) {
+        QImage page(layout.paperRect.Width(), layout.paperRect.Height(), QImage::Format_RGB32);
+        page.fill(Qt::white);
+        const double start = ThreadCpuMs();
+        sheet.Print(&page, info);
+        state.SetIterationTime((ThreadCpuMs() - start) / 1000);
+    }
+    count.reset();
+    WeekPageLayout().SetDefaults();
+}
+void BM_PreviewPageAlone(benchmark::State& state) { PageBesideCount(state, false); }
+void BM_PreviewPageBesideCount(benchmark::State& state) { PageBesideCount(state, true); }
+BENCHMARK(BM_PreviewPageAlone)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_PreviewPageBesideCount)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
 
 void BM_PreviewStepsL120OneAPage(benchmark::State& state) { PreviewSteps(state, "L120", 0); }
 void BM_PreviewStepsL120SixAPage(benchmark::State& state) { PreviewSteps(state, "L120", 4); }

@@ -33,10 +33,35 @@ int TokenEnd(const QString& text, int pos, int end)
     return i;
 }
 
+// Past this many texts in one font, a DC measures new ones without keeping them.
+constexpr qsizetype kMaxKeptWidths = 20000;
+
+// Widths of texts in a font, through the texts measured before when given them.
+class TextWidths {
+public:
+    TextWidths(const QFontMetrics& metrics, QHash<QString, int>* kept) : m_metrics(metrics), m_kept(kept) {}
+    int operator()(const QString& text) const
+    {
+        if (!m_kept)
+            return m_metrics.horizontalAdvance(text);
+        const auto found = m_kept->constFind(text);
+        if (found != m_kept->constEnd())
+            return *found;
+        const int width = m_metrics.horizontalAdvance(text);
+        if (m_kept->size() < kMaxKeptWidths)
+            m_kept->insert(text, width);
+        return width;
+    }
+
+private:
+    const QFontMetrics& m_metrics;
+    QHash<QString, int>* m_kept;
+};
+
 class LineBreaker {
 public:
-    LineBreaker(const QString& text, const QFontMetrics& metrics, int maxWidth, unsigned format)
-        : m_text(text), m_metrics(metrics), m_maxWidth(maxWidth), m_format(format)
+    LineBreaker(const QString& text, const TextWidths& widths, int maxWidth, unsigned format)
+        : m_text(text), m_widths(widths), m_maxWidth(maxWidth), m_format(format)
     {
     }
 
@@ -66,7 +91,7 @@ public:
     }
 
 private:
-    int Width(int start, int end) const { return m_metrics.horizontalAdvance(m_text.mid(start, end - start)); }
+    int Width(int start, int end) const { return m_widths(m_text.mid(start, end - start)); }
     bool Fits(int start, int end) const { return Width(start, end) <= m_maxWidth; }
     void Emit(int start, int end) { m_lines.push_back({start, end - start, Width(start, end)}); }
 
@@ -118,7 +143,7 @@ private:
     }
 
     const QString& m_text;
-    const QFontMetrics& m_metrics;
+    const TextWidths& m_widths;
     int m_maxWidth;
     unsigned m_format;
     std::vector<TextLine> m_lines;
@@ -271,8 +296,32 @@ void DC::SelectFont(const Font& font)
     ApplyFont();
 }
 
+bool DC::FontKeyLess::operator()(const FontKey& a, const FontKey& b) const
+{
+    const auto fields = [](const FontKey& key) {
+        const LogFont& f = std::get<0>(key);
+        return std::tie(f.height, f.weight, f.italic, f.underline, f.faceName, std::get<1>(key), std::get<2>(key));
+    };
+    return fields(a) < fields(b);
+}
+
+DC::FontMeasures& DC::Measures()
+{
+    if (!m_current) {
+        const FontKey key{m_font.GetLogFont(), m_charExtra, static_cast<int>(m_font.GetQFont().styleStrategy())};
+        m_current = &m_measures[key];
+        if (m_current->height < 0) {
+            const QFontMetrics metrics = Metrics();
+            m_current->height = metrics.height();
+            m_current->ascent = metrics.ascent();
+        }
+    }
+    return *m_current;
+}
+
 void DC::ApplyFont()
 {
+    m_current = nullptr;
     QFont font = m_font.GetQFont();
     if (m_charExtra != 0)
         font.setLetterSpacing(QFont::AbsoluteSpacing, m_charExtra);
@@ -309,8 +358,10 @@ int DC::DrawText(std::string_view text, Rect& rect, unsigned format)
 {
     const QString s = ToQ(text);
     const QFontMetrics metrics = Metrics();
-    const int lineHeight = metrics.height();
-    const std::vector<TextLine> lines = LineBreaker(s, metrics, rect.Width(), format).Lines();
+    FontMeasures& measures = Measures();
+    const int lineHeight = measures.height;
+    const TextWidths widths(metrics, &measures.widths);
+    const std::vector<TextLine> lines = LineBreaker(s, widths, rect.Width(), format).Lines();
     int widest = 0;
     for (const TextLine& line : lines)
         widest = std::max(widest, line.width);
@@ -346,7 +397,7 @@ int DC::DrawText(std::string_view text, Rect& rect, unsigned format)
             x = rect.right - line.width;
         if (m_bkMode == OPAQUE)
             m_painter.fillRect(QRect(x, y, line.width, lineHeight), ToQColor(m_bkColor));
-        m_painter.drawText(QPoint(x, y + metrics.ascent()), s.mid(line.start, line.length));
+        m_painter.drawText(QPoint(x, y + measures.ascent), s.mid(line.start, line.length));
         y += lineHeight;
     }
     m_painter.restore();
@@ -357,7 +408,8 @@ QStringList WrapText(const QString& text, const QFont& font, int width)
 {
     const QFontMetrics metrics(font);
     QStringList lines;
-    for (const TextLine& line : LineBreaker(text, metrics, width, DT_WORDBREAK | DT_EDITCONTROL).Lines())
+    const TextWidths widths(metrics, nullptr);
+    for (const TextLine& line : LineBreaker(text, widths, width, DT_WORDBREAK | DT_EDITCONTROL).Lines())
         lines.push_back(text.mid(line.start, line.length));
     return lines;
 }
@@ -365,8 +417,8 @@ QStringList WrapText(const QString& text, const QFont& font, int width)
 Size DC::GetTextExtent(std::string_view text)
 {
     const QFontMetrics metrics = Metrics();
-    return {metrics.horizontalAdvance(ToQ(text)),
-            metrics.height()};
+    FontMeasures& measures = Measures();
+    return {TextWidths(metrics, &measures.widths)(ToQ(text)), measures.height};
 }
 
 void DC::DrawImage(const QImage& image, int x, int y)

@@ -6,11 +6,14 @@
 #include "platform/Gdi.h"
 
 #include <QFontMetrics>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QStringList>
 
+#include <map>
 #include <string_view>
+#include <tuple>
 
 namespace zem::gui {
 
@@ -86,9 +89,25 @@ public:
     void DrawImage(const QImage& image, int x, int y);
 
 private:
+    // What the DC measured in one font on its device. Every measure through Qt takes a lock that
+    // all threads measuring text share, where the window's thread and a worker laying out pages
+    // would hold each other back: a text measured once is not measured again.
+    struct FontMeasures {
+        int height = -1;
+        int ascent = -1;
+        QHash<QString, int> widths;
+    };
+    // The font as it lays out text on the DC's device: its record, the extra spacing, the
+    // antialiasing it was made with.
+    using FontKey = std::tuple<LogFont, int, int>;
+    struct FontKeyLess {
+        bool operator()(const FontKey& a, const FontKey& b) const;
+    };
+
     void ApplyFont();
     // Measured for the device drawn on, so that a printer's text is laid out as it prints.
     QFontMetrics Metrics() const { return m_painter.fontMetrics(); }
+    FontMeasures& Measures();
 
     QImage* m_image = nullptr;
     QPainter m_painter;
@@ -99,6 +118,8 @@ private:
     COLORREF m_bkColor = 0xFFFFFF;
     int m_bkMode = TRANSPARENT;
     Point m_position;
+    std::map<FontKey, FontMeasures, FontKeyLess> m_measures;
+    FontMeasures* m_current = nullptr;  // of the font applied, once measured
 };
 
 // The lines DrawText breaks a text into at a width (DT_WORDBREAK | DT_EDITCONTROL) in a font:

@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <vector>
+
 using namespace zem::gui;
 using zem::COLORREF;
+using zem::LogFont;
 using zem::Rect;
 using zem::RGB;
 
@@ -123,6 +127,52 @@ TEST(GuiDrawing, TextIsCentredWrappedAndMeasuredAsTheGridsNeed)
     ASSERT_FALSE(ink.IsRectEmpty());
     EXPECT_NEAR((ink.left + ink.right) / 2, 50, 2);
     EXPECT_NEAR((ink.top + ink.bottom) / 2, 20, 3);
+}
+
+// A DC keeps what it measured in each font: a text measured again after other sizes, faces and
+// spacings gives what a DC measuring it for the first time in that font gives.
+TEST(GuiDrawing, TextMeasuresFollowTheFontSelectedWhateverWasMeasuredBefore)
+{
+    struct Case {
+        const char* name;
+        LogFont font;
+        int extra;
+    };
+    const Case cases[] = {
+        {"9 points", Font::FromPoints(90, "宋体").GetLogFont(), 0},
+        {"14 points", Font::FromPoints(140, "宋体").GetLogFont(), 0},
+        {"another face", Font::FromPoints(90, "楷体").GetLogFont(), 0},
+        {"a fixed-pitch face", Font::FromPoints(90, "新宋体").GetLogFont(), 0},
+        {"spaced", Font::FromPoints(90, "宋体").GetLogFont(), 3},
+        {"a cell height", LogFont{16, 400, false, false, "宋体"}, 0},
+    };
+    const char* texts[] = {"Mathematics", "数学 Physics", "语文数学英语物理化学"};
+    const auto measure = [&](DC& dc, const Case& c, const char* text) {
+        dc.SelectFont(Font(c.font));
+        dc.SetTextCharacterExtra(c.extra);
+        Rect wrapped(0, 0, 60, 0);
+        const int height = dc.DrawText(text, wrapped, DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL);
+        const zem::Size extent = dc.GetTextExtent(text);
+        return std::vector<int>{extent.cx, extent.cy, height, wrapped.Width()};
+    };
+    QImage image = WhiteImage(100, 100);
+    DC shared(&image);
+    for (int round = 0; round < 2; ++round) {
+        for (const Case& c : cases) {
+            for (const char* text : texts) {
+                QImage fresh = WhiteImage(100, 100);
+                DC first(&fresh);
+                EXPECT_EQ(measure(shared, c, text), measure(first, c, text)) << c.name << ": " << text;
+            }
+        }
+    }
+    // The widths differ between the fonts, or the table would prove nothing.
+    QImage fresh = WhiteImage(100, 100);
+    DC dc(&fresh);
+    std::set<int> widths;
+    for (const Case& c : cases)
+        widths.insert(measure(dc, c, "Mathematics").front());
+    EXPECT_EQ(widths.size(), std::size(cases));
 }
 
 TEST(GuiDrawing, TextIsClippedToItsRectangle)
