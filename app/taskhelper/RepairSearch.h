@@ -144,7 +144,12 @@ public:
         m_walk.tries = bounds.walkTries;
         for (int segment = 0; segment < zem::kSegmentCount; ++segment)
             m_sections[static_cast<std::size_t>(segment)] = m_task.GetSchoolStructure().GetSectionNodeMaxCount(segment);
+        // Every change the repair makes goes through the helper.
+        m_helper.TrackTeacherSlots(true);
     }
+    ~Repair() { m_helper.TrackTeacherSlots(false); }
+    Repair(const Repair&) = delete;
+    Repair& operator=(const Repair&) = delete;
 
     // Lessons of the plan as one unit of the given length, in the round's way of counting a day's
     // lessons, with up to `tries` placements tried; deeper searches only when shallower ones fail.
