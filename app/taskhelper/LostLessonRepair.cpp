@@ -234,9 +234,9 @@ int RunWalks(CTaskHelper& helper, Repair& repair, const LostLessonRepairBounds& 
         progress.At(static_cast<std::size_t>(walk), static_cast<std::size_t>(walks));
         const std::vector<Unit> units = LostUnits(helper);
         const bool fewOut = LessonsIn(units) <= bounds.fewLeft;
-        // From many out a walk that placed only a few is the last: those after it place as few.
-        const int least = LessonsIn(units) > bounds.walkPatientFrom ? bounds.walkAgainLeast : 1;
-        if (units.empty() || (walk > 0 && !fewOut && placedByLast < least))
+        // A walk that leaves many out is the last: those after it place few, each at length.
+        const bool manyOut = LessonsIn(units) > bounds.walkPatientFrom;
+        if (units.empty() || (walk > 0 && !fewOut && (manyOut || placedByLast < 1)))
             break;
         repair.StartWalk(walk, fewOut);
         placedByLast = RunWalk(helper, repair, units, emptied);

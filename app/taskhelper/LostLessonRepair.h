@@ -49,15 +49,14 @@ struct LostLessonRepairBounds {
     int walkDepth = 3;
     int walkTriesPerLesson = 200;
     int walkSwapTries = 200;
-    // While no more than `fewLeft` lessons are out after a walk, or the walk placed some (from more
-    // than `walkPatientFrom` out, `walkAgainLeast`: after one that placed fewer, the next ones place
-    // as few, at a second or more each on a large school), another starts from its best step with
-    // other random numbers, up to `walks` walks in all. From a few
+    // While no more than `fewLeft` lessons are out after a walk, or the walk placed some and left no
+    // more than `walkPatientFrom` out, another starts from its best step with other random numbers,
+    // up to `walks` walks in all. While more are out the walk is the last: on the largest school
+    // the walks after it placed none to four combined lessons, at a second or more each. From a few
     // lessons out it has `walkAgainTries` of its own: the last lessons are found by walks that go
     // other ways more often than by longer walks. From more it has `walkTries`, as the first: a
     // large school's walk that still places lessons places more when it goes on longer.
     int walks = 10;
-    int walkAgainLeast = 3;
     int fewLeft = 5;
     int walkAgainTries = 20000;
     // The walk's memory: a lesson just placed stays, and a lesson just moved keeps away from where it

@@ -180,7 +180,12 @@ public:
         for (int day = 0; day < zem::kDayCount; ++day)
             if (m_task.GetSchoolStructure().IsDayInUse(day))
                 m_daysInUse.push_back(day);
+        // Every change the repair makes goes through the helper.
+        m_helper.TrackTeacherSlots(true);
     }
+    ~Repair() { m_helper.TrackTeacherSlots(false); }
+    Repair(const Repair&) = delete;
+    Repair& operator=(const Repair&) = delete;
 
     // Lessons of the plan as one unit of the given length, in the round's way of counting a day's
     // lessons, with up to `tries` placements tried; deeper searches only when shallower ones fail.

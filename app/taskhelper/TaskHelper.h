@@ -269,6 +269,11 @@ public:
     // class or teachers changed after the count was `changes`; and the count now.
     bool ChangedSince(const CPlanRules& plan, std::uint64_t changes);
     std::uint64_t Changes() const { return m_changes; }
+    // While the repair runs, the helper is the only writer of the working tables: the classes holding
+    // each teacher's lessons at a slot are then kept as the lessons come and go, so that a lesson
+    // leaving a teacher asks none of that teacher's other plans. Counted: on until every user that
+    // turned it on turns it off.
+    void TrackTeacherSlots(bool on);
 
     // False when an exchange of the two slots of the class table would move one lesson of a block
     // its plan keeps whole (its partner classes' lessons too) away from the rest of that block.
@@ -300,6 +305,11 @@ private:
     // Writes the teacher's working cell at the slot again from the classes' lessons there, as the
     // task's reader writes it; nothing when no class has a lesson of the teacher then.
     void RefillTeacherSlot(CTeacherInfo& teacher, const CTeacherPlans& plans, const tagTABLE_NODE& period);
+    // The display places of the classes holding the teacher's lessons at the slot, a class once for
+    // each of the teacher's plans there; kept while tracked.
+    const std::vector<int>& TeacherSlotClasses(const CTeacherPlans& plans, int slot);
+    // The plan's own table took or lost a lesson at the slot: the classes kept for its teachers follow.
+    void NoteTeacherSlot(const CPlanRules& plan, int slot, bool used);
     void UnsetLesson(CCourseTable* table, CCourseTableNode* node, const tagTABLE_NODE& period, int part);
     void NoteChange(const CPlanRules& plan);
     void RefillFreed(const tagTABLE_NODE& period);
@@ -364,6 +374,19 @@ private:
     std::vector<tagTABLE_NODE> m_free;
     std::vector<int> m_refillClasses;  // display places of the classes whose lessons may hold a freed teacher slot
     std::vector<std::pair<CCourseTableNode::NodeData, int>> m_refillLessons;  // the teacher's lessons there, week part
+    int m_tracking = 0;  // users of TrackTeacherSlots
+    struct TeacherSlots {
+        std::bitset<zem::kSlotCount> known;
+        std::array<std::vector<int>, zem::kSlotCount> classes;  // by slot, where known
+    };
+    std::vector<std::unique_ptr<TeacherSlots>> m_teacherSlots;  // by a teacher's plans' index, while tracked
+    // By plan handle: for each of its teachers, the teacher's plans' index, how often the teacher's
+    // plans list it and its class's display place.
+    struct PlanEntries {
+        bool read = false;
+        std::vector<std::array<std::size_t, 3>> teachers;
+    };
+    std::vector<PlanEntries> m_planEntries;
     struct RoomLesson {
         int classOrder;  // the class's display place
         int half;        // 1 or 2, of a split cell

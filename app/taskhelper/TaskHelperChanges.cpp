@@ -33,6 +33,12 @@ std::vector<std::string> PlansInHalf(const CCourseTableNode& node, int half, boo
     return ids;
 }
 
+// Whether the plan's own table has a lesson at the slot, in either week part.
+bool UsedAt(const CPlanRules& plan, int slot)
+{
+    return slot >= 0 && CTimeTable::IsUsedStatus(plan.plan->GetTable(true).GetValues()[slot]);
+}
+
 // The week part of a class's slot that holds the plan: 0 for a whole slot, 1 or 2 for a half; -1
 // when the slot does not hold it.
 int PartHolding(const CCourseTableNode& node, const std::string& planId)
@@ -60,7 +66,11 @@ void CTaskHelper::SetCourseNode(CCourseTable* classTable, CCourseInfo* plan, con
         return;
     const CPlanRules& rules = *Rules().Plan(plan);
     NoteChange(rules);
+    const int slot = SlotOf(period);
+    const bool was = m_tracking > 0 && UsedAt(rules, slot);
     m_task->SetCourseNode(rules.targets, room.empty() ? nullptr : GetRoom(room), zem::InternId(room), true, period, part);
+    if (m_tracking > 0 && !was && UsedAt(rules, slot))
+        NoteTeacherSlot(rules, slot, true);
 }
 
 void CTaskHelper::SetCourseNode(const CPlanRules& plan, zem::IdHandle room, const tagTABLE_NODE& period, int part)
@@ -68,7 +78,11 @@ void CTaskHelper::SetCourseNode(const CPlanRules& plan, zem::IdHandle room, cons
     if (!m_task)
         return;
     NoteChange(plan);
+    const int slot = SlotOf(period);
+    const bool was = m_tracking > 0 && UsedAt(plan, slot);
     m_task->SetCourseNode(plan.targets, room == zem::kNoId ? nullptr : Rules().Room(room), room, true, period, part);
+    if (m_tracking > 0 && !was && UsedAt(plan, slot))
+        NoteTeacherSlot(plan, slot, true);
 }
 
 void CTaskHelper::NoteChange(const CPlanRules& plan)
@@ -161,7 +175,11 @@ void CTaskHelper::UnsetLesson(CCourseTable* table, CCourseTableNode* node, const
         const CPlanRules& rules = *found;
         NoteChange(rules);
         CCourseInfo* plan = rules.plan;
+        const int slot = SlotOf(period);
+        const bool was = m_tracking > 0 && UsedAt(rules, slot);
         m_task->UnsetTableNode(&plan->GetTable(true), period, part);
+        if (m_tracking > 0 && was && !UsedAt(rules, slot))
+            NoteTeacherSlot(rules, slot, false);
         // Its own teacher, then its assistants.
         for (std::size_t i = 0; i < rules.targets.teachers.size(); ++i) {
             CTeacherInfo* teacher = rules.targets.teachers[i];
@@ -220,14 +238,21 @@ void CTaskHelper::RefillTeacherSlot(CTeacherInfo& teacher, const CTeacherPlans& 
     const int slot = SlotOf(period);
     if (slot < 0)
         return;
-    const auto used = [slot](const CTimeTable::Status* status) { return CTimeTable::IsUsedStatus(status[slot]); };
-    const auto first = std::find_if(plans.status.begin(), plans.status.end(), used);
-    if (first == plans.status.end())
-        return;
-    m_refillClasses.clear();
-    for (auto it = first; it != plans.status.end(); ++it)
-        if (used(*it))
-            m_refillClasses.push_back(plans.classOrder[static_cast<std::size_t>(it - plans.status.begin())]);
+    if (m_tracking > 0) {
+        const std::vector<int>& there = TeacherSlotClasses(plans, slot);
+        if (there.empty())
+            return;
+        m_refillClasses.assign(there.begin(), there.end());
+    } else {
+        const auto used = [slot](const CTimeTable::Status* status) { return CTimeTable::IsUsedStatus(status[slot]); };
+        const auto first = std::find_if(plans.status.begin(), plans.status.end(), used);
+        if (first == plans.status.end())
+            return;
+        m_refillClasses.clear();
+        for (auto it = first; it != plans.status.end(); ++it)
+            if (used(*it))
+                m_refillClasses.push_back(plans.classOrder[static_cast<std::size_t>(it - plans.status.begin())]);
+    }
     std::sort(m_refillClasses.begin(), m_refillClasses.end());
     m_refillClasses.erase(std::unique(m_refillClasses.begin(), m_refillClasses.end()), m_refillClasses.end());
     m_refillLessons.clear();
@@ -253,6 +278,71 @@ void CTaskHelper::RefillTeacherSlot(CTeacherInfo& teacher, const CTeacherPlans& 
     m_task->UnsetTableNode(&own, period, 0);
     for (auto it = from; it != m_refillLessons.end(); ++it)
         m_task->SetTableNode(&own, it->first, period, it->second);
+}
+
+void CTaskHelper::TrackTeacherSlots(bool on)
+{
+    m_tracking = std::max(0, m_tracking + (on ? 1 : -1));
+    // What was kept holds only while the helper alone writes: a new user reads afresh.
+    if (on ? m_tracking == 1 : m_tracking == 0)
+        m_teacherSlots.clear();
+}
+
+const std::vector<int>& CTaskHelper::TeacherSlotClasses(const CTeacherPlans& plans, int slot)
+{
+    if (m_teacherSlots.size() <= plans.index)
+        m_teacherSlots.resize(plans.index + 1);
+    std::unique_ptr<TeacherSlots>& kept = m_teacherSlots[plans.index];
+    if (!kept)
+        kept = std::make_unique<TeacherSlots>();
+    std::vector<int>& classes = kept->classes[static_cast<std::size_t>(slot)];
+    if (!kept->known[static_cast<std::size_t>(slot)]) {
+        classes.clear();
+        for (std::size_t i = 0; i < plans.status.size(); ++i)
+            if (CTimeTable::IsUsedStatus(plans.status[i][slot]))
+                classes.push_back(plans.classOrder[i]);
+        kept->known[static_cast<std::size_t>(slot)] = true;
+    }
+    return classes;
+}
+
+void CTaskHelper::NoteTeacherSlot(const CPlanRules& plan, int slot, bool used)
+{
+    if (m_planEntries.size() <= plan.id)
+        m_planEntries.resize(plan.id + 1);
+    PlanEntries& entries = m_planEntries[plan.id];
+    if (!entries.read) {
+        // The teacher's plans list the plan once for each way the teacher takes part in it.
+        const CTimeTable::Status* own = plan.plan->GetTable(true).GetValues();
+        for (const CTeacherPlans* plans : plan.teacherPlans) {
+            if (std::any_of(entries.teachers.begin(), entries.teachers.end(),
+                            [&](const auto& known) { return known[0] == plans->index; }))
+                continue;
+            std::size_t count = 0;
+            std::size_t order = 0;
+            for (std::size_t i = 0; i < plans->status.size(); ++i)
+                if (plans->status[i] == own) {
+                    ++count;
+                    order = static_cast<std::size_t>(plans->classOrder[i]);
+                }
+            if (count > 0)
+                entries.teachers.push_back({plans->index, count, order});
+        }
+        entries.read = true;
+    }
+    for (const auto& [index, count, order] : entries.teachers) {
+        if (index >= m_teacherSlots.size() || !m_teacherSlots[index] || !m_teacherSlots[index]->known[static_cast<std::size_t>(slot)])
+            continue;
+        std::vector<int>& classes = m_teacherSlots[index]->classes[static_cast<std::size_t>(slot)];
+        for (std::size_t k = 0; k < count; ++k) {
+            if (used) {
+                classes.push_back(static_cast<int>(order));
+            } else if (const auto at = std::find(classes.begin(), classes.end(), static_cast<int>(order)); at != classes.end()) {
+                *at = classes.back();
+                classes.pop_back();
+            }
+        }
+    }
 }
 
 // Likewise a room the classes' lessons book beyond its places: the reader gives a freed place to

@@ -418,6 +418,44 @@ TEST_F(Checks, ADoubleBookingTheTaskCameWithIsSavedAsItIsKept)
     }
 }
 
+// The classes holding a teacher's lessons at a slot, kept while the repair alone writes, follow every
+// lesson placed and taken out: 王老师 booked thrice, the cell refilled after each removal holds the
+// lesson the reader reads last, kept or not, also for a lesson placed after the classes were first read.
+TEST_F(Checks, ATeachersCellIsRefilledAlikeWhetherItsClassesAreKept)
+{
+    for (const bool kept : {false, true}) {
+        SCOPED_TRACE(kept ? "kept" : "read each time");
+        CTaskHelper(&task).ClearTimetables(CTaskHelper::kClearAll, {});
+        CTaskHelper helper(&task);
+        helper.TrackTeacherSlots(kept);
+        auto put = [&](const char* plan) {
+            helper.SetCourseNode(ClassTable(Plan(plan)->GetClassId()), Plan(plan), "", kMon1, 0);
+        };
+        auto take = [&](const char* classId) {
+            helper.RemoveCourseWithPartners(ClassTable(classId), &ClassTable(classId)->GetNode(kMon1), kMon1, 0);
+        };
+        auto cell = [&] { return TeacherTable("t3")->GetNode(kMon1).GetCourseId(1); };
+        put("p3");
+        put("q2");
+        put("w1");
+        take("c3");
+        EXPECT_EQ(cell(), "q2");
+        take("c2");
+        EXPECT_EQ(cell(), "p3");
+        put("w1");
+        take("c1");
+        EXPECT_EQ(cell(), "w1");
+        put("q2");
+        take("c2");
+        EXPECT_EQ(cell(), "w1");
+        take("c3");
+        EXPECT_EQ(cell(), "");
+        EXPECT_TRUE(TablesConsistent(task));
+        if (kept)
+            helper.TrackTeacherSlots(false);
+    }
+}
+
 TEST_F(Checks, TeacherChangeReasons)
 {
     Place("p1", N(1, 0, 0));
