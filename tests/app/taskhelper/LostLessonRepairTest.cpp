@@ -20,6 +20,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -622,6 +623,51 @@ TEST(LostLessonRepair, LeavesClassesOutsideTheRange)
     range.SetClass({"c1", "c2"});
     EXPECT_EQ(RepairLostLessons(helper, &range), 1);
     EXPECT_TRUE(ReportMatchesTables(task));
+}
+
+// After a walk that placed some, another starts only from few lessons out (no more than
+// `walkPatientFrom`), and always while no more than `fewLeft` are out, up to `walks`. The bar takes
+// a step as each walk starts and where the walks stop early. One lesson fits the empty week at
+// once; the other's teacher is never free, and without strict spreading no lesson counts as one no
+// timetable holds, so the walks alone decide when to stop.
+TEST(LostLessonRepair, AnotherWalkStartsOnlyFromFewLessonsOut)
+{
+    struct Case {
+        const char* name;
+        int walkPatientFrom;
+        int fewLeft;
+        std::vector<std::pair<int, int>> reports;  // the bar's percent and the lessons still lost
+    };
+    const Case cases[] = {
+            {"many out: the first walk is the last", 0, 0, {{0, 2}, {25, 1}, {100, 1}}},
+            {"few out: again after a walk that placed some", 1, 0, {{0, 2}, {25, 1}, {50, 1}, {100, 1}}},
+            {"no more than fewLeft out: every walk", 0, 1, {{0, 2}, {25, 1}, {50, 1}, {75, 1}, {100, 1}}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SchoolBuilder b;
+        CScheduleTask& task = b.Task();
+        task.GetTaskSetting().SetStrictDistribution(false);
+        b.Class("c3", "三班");
+        b.Subject("s3", "英语");
+        b.Teacher("t3", "英语老师");
+        b.Course("easy", "c3", "s3", "t3", "1");
+        UnplaceableLesson(b);
+        CReportInfo::CourseLostMap& lost = task.GetLastReportInfo().GetTempCourseLostInfo();
+        lost["easy"] = lost["never"] = CWeekCount(1, false);
+        LostLessonRepairBounds bounds = WalkAlone();
+        bounds.walks = 4;
+        bounds.walkTries = bounds.walkAgainTries = 200;
+        bounds.walkPatientFrom = c.walkPatientFrom;
+        bounds.fewLeft = c.fewLeft;
+        std::vector<std::pair<int, int>> reports;
+        bounds.progress = [&reports](int percent, int lessonsLost) { reports.emplace_back(percent, lessonsLost); };
+        CTaskHelper helper(&task);
+
+        EXPECT_EQ(RepairLostLessons(helper, nullptr, bounds, LostLessonRepairPart::Walks), 1);
+        EXPECT_EQ(reports, c.reports);
+        EXPECT_EQ(lost.count("easy"), 0u);
+        EXPECT_TRUE(ReportMatchesTables(task));
+    }
 }
 
 namespace {
