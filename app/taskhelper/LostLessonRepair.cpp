@@ -285,9 +285,12 @@ int RunRepair(CTaskHelper& helper, Repair& repair, const LostLessonRepairBounds&
 
 }  // namespace
 
-int RepairLostLessons(CTaskHelper& helper, const CAutoRange* range, const LostLessonRepairBounds& bounds,
+int RepairLostLessons(CTaskHelper& helper, const CAutoRange* range, const LostLessonRepairBounds& asked,
                       LostLessonRepairPart part, std::vector<std::string>* movedByRounds)
 {
+    LostLessonRepairBounds bounds = asked;
+    if (part == LostLessonRepairPart::Whole)
+        bounds.walks = asked.wholeWalks;
     CScheduleTask* task = helper.GetTask();
     if (!task)
         return 0;

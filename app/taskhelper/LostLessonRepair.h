@@ -57,6 +57,10 @@ struct LostLessonRepairBounds {
     // other ways more often than by longer walks. From more it has `walkTries`, as the first: a
     // large school's walk that still places lessons places more when it goes on longer.
     int walks = 10;
+    // A whole repair (the best later try's, or one run alone) walks up to `wholeWalks` times: on real
+    // schools its last lessons were placed by the 11th to 40th walk. The kept try's walks stay at
+    // `walks`: later tries follow them from what they leave, and their longer walks only cost time.
+    int wholeWalks = 40;
     int fewLeft = 5;
     int walkAgainTries = 20000;
     // The walk's memory: a lesson just placed stays, and a lesson just moved keeps away from where it

@@ -626,7 +626,8 @@ TEST(LostLessonRepair, LeavesClassesOutsideTheRange)
 }
 
 // After a walk that placed some, another starts only from few lessons out (no more than
-// `walkPatientFrom`), and always while no more than `fewLeft` are out, up to `walks`. The bar takes
+// `walkPatientFrom`), and always while no more than `fewLeft` are out, up to `walks` (in a whole
+// repair `wholeWalks`). The bar takes
 // a step as each walk starts and where the walks stop early. One lesson fits the empty week at
 // once; the other's teacher is never free, and without strict spreading no lesson counts as one no
 // timetable holds, so the walks alone decide when to stop.
@@ -637,11 +638,15 @@ TEST(LostLessonRepair, AnotherWalkStartsOnlyFromFewLessonsOut)
         int walkPatientFrom;
         int fewLeft;
         std::vector<std::pair<int, int>> reports;  // the bar's percent and the lessons still lost
+        LostLessonRepairPart part = LostLessonRepairPart::Walks;
     };
     const Case cases[] = {
             {"many out: the first walk is the last", 0, 0, {{0, 2}, {25, 1}, {100, 1}}},
             {"few out: again after a walk that placed some", 1, 0, {{0, 2}, {25, 1}, {50, 1}, {100, 1}}},
-            {"no more than fewLeft out: every walk", 0, 1, {{0, 2}, {25, 1}, {50, 1}, {75, 1}, {100, 1}}}};
+            {"no more than fewLeft out: every walk", 0, 1, {{0, 2}, {25, 1}, {50, 1}, {75, 1}, {100, 1}}},
+            // The rounds take the bar's first 80 %.
+            {"a whole repair: up to wholeWalks", 0, 1, {{10, 1}, {20, 1}, {40, 1}, {60, 1}, {80, 1}, {80, 1}, {90, 1}, {100, 1}},
+             LostLessonRepairPart::Whole}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SchoolBuilder b;
@@ -656,6 +661,9 @@ TEST(LostLessonRepair, AnotherWalkStartsOnlyFromFewLessonsOut)
         lost["easy"] = lost["never"] = CWeekCount(1, false);
         LostLessonRepairBounds bounds = WalkAlone();
         bounds.walks = 4;
+        bounds.wholeWalks = 2;
+        // Nothing but the walks in a whole repair too.
+        bounds.quickTriesPerLesson = bounds.reshuffleTries = 0;
         bounds.walkTries = bounds.walkAgainTries = 200;
         bounds.walkPatientFrom = c.walkPatientFrom;
         bounds.fewLeft = c.fewLeft;
@@ -663,7 +671,7 @@ TEST(LostLessonRepair, AnotherWalkStartsOnlyFromFewLessonsOut)
         bounds.progress = [&reports](int percent, int lessonsLost) { reports.emplace_back(percent, lessonsLost); };
         CTaskHelper helper(&task);
 
-        EXPECT_EQ(RepairLostLessons(helper, nullptr, bounds, LostLessonRepairPart::Walks), 1);
+        EXPECT_EQ(RepairLostLessons(helper, nullptr, bounds, c.part), 1);
         EXPECT_EQ(reports, c.reports);
         EXPECT_EQ(lost.count("easy"), 0u);
         EXPECT_TRUE(ReportMatchesTables(task));
