@@ -194,6 +194,7 @@ std::string PlacedLessons(CScheduleTask& task)
 LostLessonRepairBounds ShortWalks(LostLessonRepairBounds bounds)
 {
     bounds.walkTries = bounds.walkAgainTries = bounds.quickWalkTries = 5000;
+    bounds.wholeWalks = bounds.walks;
     bounds.reshuffleTries = bounds.reshuffleTotal = 5000;
     return bounds;
 }
