@@ -283,9 +283,12 @@ void CTaskHelper::RefillTeacherSlot(CTeacherInfo& teacher, const CTeacherPlans& 
 void CTaskHelper::TrackTeacherSlots(bool on)
 {
     m_tracking = std::max(0, m_tracking + (on ? 1 : -1));
-    // What was kept holds only while the helper alone writes: a new user reads afresh.
-    if (on ? m_tracking == 1 : m_tracking == 0)
+    // What was kept holds only while the helper alone writes, and a plan's teachers only while its
+    // rules stay: a new user reads both afresh.
+    if (on ? m_tracking == 1 : m_tracking == 0) {
         m_teacherSlots.clear();
+        m_planEntries.clear();
+    }
 }
 
 const std::vector<int>& CTaskHelper::TeacherSlotClasses(const CTeacherPlans& plans, int slot)
