@@ -73,6 +73,10 @@ public:
 
     // The rules the result of the run broke, one a line, for the report of a finished run; empty
     // when it broke none.
+    // A lower bound on the lessons no timetable under the task's rules holds, as the run's repair
+    // found it: a run short by no more than that does not go again.
+    void SetUnplaceableLessons(int count) { m_unplaceable = count; }
+    int GetUnplaceableLessons() const { return m_unplaceable; }
     void SetBrokenRules(const std::string& lines) { m_brokenRules = lines; }
     const std::string& GetBrokenRules() const { return m_brokenRules; }
 
@@ -105,4 +109,5 @@ private:
     std::vector<std::string> m_tempUnDistribution;
     std::string m_strReport;
     std::string m_brokenRules;
+    int m_unplaceable = 0;
 };

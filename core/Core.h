@@ -105,7 +105,8 @@ struct CoreRunStats {
     bool stopped = false;
     int tries = 0;       // tries made of the run's `tries`
     int laterTries = 0;  // later tries made
-    int bestTry = -1;    // counting the later tries after the others
+    int runsAgain = 0;   // goes of the whole run after the first, for a result a few lessons short
+    int bestTry = -1;    // in the go kept, counting the later tries after the others
     CWeekCount lost;     // lessons left unplaced by the best try, after the callback
     bool saveFailed = false;
     double secondsCheck = 0;

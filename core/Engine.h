@@ -264,10 +264,18 @@ public:
 protected:
     // One try; false when a stop ended it.
     bool Try(int index, CWeekCount& bestFinal, CWeekCount& bestAuto);
+    bool FirstTries(CWeekCount& bestFinal, CWeekCount& bestAuto);
+    bool RepairAndTryLater(CWeekCount& bestFinal, CWeekCount& bestAuto);
+    // The run's result is short by a few lessons: worth going again.
+    bool ShortByFew() const;
+    bool GoAgain(CWeekCount& bestFinal, CWeekCount& bestAuto, bool& better);
     // The last ten tries keep no vertical margin and never replace a best try of equal loss.
     bool HasVerticalMargin(int index) const { return index < m_tries - 10; }
     void BuildPlans();
     void WeighAll(int mode);
+    // The plans' priority fields, where a try shows its weights, and putting them back.
+    std::vector<int> ShownWeights() const;
+    void ShowWeights(const std::vector<int>& shown);
     void OrderWork();
     void Order(const std::vector<int>& input, std::vector<int>& out, bool groupByTeacher);
     void ClearRange();
@@ -372,6 +380,7 @@ protected:
     std::vector<COddEvenPair> m_pairs;    // the try's pairs are the first m_pairCount
     int m_pairCount = 0;
     int m_tries = 50;
+    int m_triesBefore = 0;  // first tries made by the run's earlier goes
     // The tries of the phase the bar shows: the first one's index and how many.
     int m_phaseFirstTry = 0;
     int m_phaseTries = 1;

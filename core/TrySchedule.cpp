@@ -18,6 +18,10 @@ using Clock = std::chrono::steady_clock;
 // modes' random share, so that it goes before the plans of its own kind.
 constexpr int kLateBoost = 50;
 
+// A run that ends fewer than `kAgainMostLost` lessons short goes again up to `kRunsAgain` times.
+constexpr int kAgainMostLost = 30;
+constexpr int kRunsAgain = 2;
+
 double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 CWeekCount SumOf(const CReportInfo::CourseLostMap& lost)
@@ -63,29 +67,84 @@ void CAutoScheduler::Run()
     BuildPlans();
     CWeekCount bestFinal;
     CWeekCount bestAuto;
-    bool stopped = false;
+    bool going = FirstTries(bestFinal, bestAuto);
+    m_stats.secondsPlace = SecondsSince(start) - m_stats.secondsCallback;
+    going = going && RepairAndTryLater(bestFinal, bestAuto);
+    // A run a few lessons short goes again from new tries: where its repair and later tries found no
+    // way for the last lessons, other first tries often leave them other ways to go. Not from more
+    // (such a school does not become complete by going again, and each go costs a whole run), nor
+    // from no more than the rules let any timetable hold, and once more only after a go that left
+    // fewer: a go that found nothing better is most often a task that has no better.
+    bool better = true;
+    for (int again = 0; going && better && again < kRunsAgain && ShortByFew(); ++again)
+        going = GoAgain(bestFinal, bestAuto, better);
+    if (!going) {
+        ReadCommittedTables();
+        return;
+    }
+    FinishRun(before);
+}
+
+// The run's first tries; false when a stop ended them.
+bool CAutoScheduler::FirstTries(CWeekCount& bestFinal, CWeekCount& bestAuto)
+{
     for (int i = 0; i < m_tries; ++i) {
         // Once a try's repair has placed every lesson, a try without the vertical margin could only
         // become the best by losing fewer than none: the tries left cannot change the result.
         if (i > 0 && bestFinal.IsEmpty() && !HasVerticalMargin(i))
             break;
-        if (!Try(i, bestFinal, bestAuto)) {
-            stopped = true;
-            break;
-        }
+        if (!Try(i, bestFinal, bestAuto))
+            return false;
         if (bestFinal.IsEmpty() && bestAuto.IsEmpty())
             break;
     }
-    m_stats.secondsPlace = SecondsSince(start) - m_stats.secondsCallback;
+    return true;
+}
+
+// The best try's repair and the later tries; false when the run was stopped meanwhile.
+bool CAutoScheduler::RepairAndTryLater(CWeekCount& bestFinal, CWeekCount& bestAuto)
+{
     // Where later tries follow, the best try's walks wait for them: the best later try's repair
     // often places every lesson, and they are not needed.
     const bool later = m_callback && m_options.laterTries > 0;
-    if (stopped || !RepairBestTry(later ? TRY_SWAP_REPAIR_ROUNDS : TRY_SWAP_REPAIR, RepairPhase::BestTry) ||
-        !TryLater(bestFinal, bestAuto)) {
-        ReadCommittedTables();
-        return;
+    return RepairBestTry(later ? TRY_SWAP_REPAIR_ROUNDS : TRY_SWAP_REPAIR, RepairPhase::BestTry) &&
+           TryLater(bestFinal, bestAuto);
+}
+
+bool CAutoScheduler::ShortByFew() const
+{
+    const CWeekCount lost = SumOf(m_task->GetLastReportInfo().GetCourseLostInfo());
+    return m_callback && !lost.IsEmpty() && lost.GetWholeCount() < kAgainMostLost &&
+           lost.GetWholeCount() > m_task->GetLastReportInfo().GetUnplaceableLessons();
+}
+
+// The run once more, from first tries that draw on from where the run's random numbers are and keep
+// the later tries' boosts (the plans they last lost go first); its result is kept only where it
+// leaves fewer lessons (`better`). False when the run was stopped meanwhile.
+bool CAutoScheduler::GoAgain(CWeekCount& bestFinal, CWeekCount& bestAuto, bool& better)
+{
+    const RunResult kept = KeepResult(bestFinal, bestAuto);
+    const std::vector<int> shown = ShownWeights();
+    m_triesBefore = m_stats.tries;
+    StartPhase(zem::Format("正在重新排课 %d 次，以补排未排上的课程，请稍候...", m_tries));
+    m_phaseFirstTry = 0;
+    m_phaseTries = m_tries;
+    CWeekCount final;
+    CWeekCount automatic;
+    const bool going = FirstTries(final, automatic) && RepairAndTryLater(final, automatic);
+    better = going && SumOf(m_task->GetLastReportInfo().GetCourseLostInfo()) < SumOf(kept.report.GetCourseLostInfo());
+    if (better) {
+        bestFinal = final;
+        bestAuto = automatic;
+    } else {
+        // The priority fields with it: they show the weights of the kept go's last try.
+        PutBack(kept, bestFinal, bestAuto);
+        ShowWeights(shown);
     }
-    FinishRun(before);
+    if (!going)
+        return false;
+    ++m_stats.runsAgain;
+    return true;
 }
 
 // The repair's rounds left lessons: more tries, each placing earlier the plans the one before it
@@ -147,11 +206,9 @@ bool CAutoScheduler::LaterTries(CWeekCount& bestFinal, CWeekCount& bestAuto)
 {
     CReportInfo& report = m_task->GetLastReportInfo();
     // The plans' priority fields keep the weights of the run's last try.
-    std::vector<int> shown;
-    for (CPlanState& plan : m_plans) {
-        shown.push_back(plan.course->GetPriority());
+    const std::vector<int> shown = ShownWeights();
+    for (CPlanState& plan : m_plans)
         plan.lateBoost = 0;
-    }
     CReportInfo::CourseLostMap lastLost = report.GetCourseLostInfo();
     StartPhase(zem::Format("正在重新排课 %d 次，以补排未排上的课程，请稍候...", m_options.laterTries));
     m_phaseFirstTry = m_tries + m_stats.laterTries;
@@ -164,8 +221,7 @@ bool CAutoScheduler::LaterTries(CWeekCount& bestFinal, CWeekCount& bestAuto)
         going = Try(m_tries + m_stats.laterTries, bestFinal, bestAuto);
         lastLost = report.GetTempCourseLostInfo();
     }
-    for (std::size_t k = 0; k < m_plans.size(); ++k)
-        m_plans[k].course->SetPriority(shown[k]);
+    ShowWeights(shown);
     return going;
 }
 
@@ -300,11 +356,27 @@ bool CAutoScheduler::Try(int index, CWeekCount& bestFinal, CWeekCount& bestAuto)
         CommitTry();
         m_stats.bestTry = index;
     }
-    m_stats.tries = std::min(index + 1, m_tries);
-    m_stats.laterTries = std::max(index + 1 - m_tries, 0);
+    if (index < m_tries)
+        m_stats.tries = m_triesBefore + index + 1;
+    else
+        m_stats.laterTries = index + 1 - m_tries;
     if (m_options.observer)
         m_options.observer(CoreTryInfo{index, automatic, final, best});
     return true;
+}
+
+std::vector<int> CAutoScheduler::ShownWeights() const
+{
+    std::vector<int> shown;
+    for (const CPlanState& plan : m_plans)
+        shown.push_back(plan.course->GetPriority());
+    return shown;
+}
+
+void CAutoScheduler::ShowWeights(const std::vector<int>& shown)
+{
+    for (std::size_t k = 0; k < m_plans.size(); ++k)
+        m_plans[k].course->SetPriority(shown[k]);
 }
 
 void CAutoScheduler::WeighAll(int mode)

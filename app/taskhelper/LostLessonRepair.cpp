@@ -296,6 +296,7 @@ int RepairLostLessons(CTaskHelper& helper, const CAutoRange* range, const LostLe
         return 0;
     CReportInfo::CourseLostMap& lost = task->GetLastReportInfo().GetTempCourseLostInfo();
     const int unplaceable = UnplaceableLessons(helper, range);
+    task->GetLastReportInfo().SetUnplaceableLessons(unplaceable);
     std::vector<std::string> emptied;
     int placed = 0;
     // The quick repair, where it runs, takes the bar's first half.

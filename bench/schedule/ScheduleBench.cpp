@@ -344,13 +344,13 @@ bool RunOnce(const Options& options, std::uint64_t seed)
             // A stopped run saves nothing; every other run must have saved both files.
             saved = !stats.saveFailed;
 
-            std::printf("{\"seed\": %llu, \"callback\": %s, \"code\": %d, \"tries\": %d, \"later_tries\": %d, \"best_try\": %d, \"lost\": %g, "
+            std::printf("{\"seed\": %llu, \"callback\": %s, \"code\": %d, \"tries\": %d, \"later_tries\": %d, \"runs_again\": %d, \"best_try\": %d, \"lost\": %g, "
                         "\"seconds\": %.4f, \"seconds_per_try\": %.5f, \"seconds_check\": %.4f, "
                         "\"seconds_place\": %.4f, \"seconds_callback\": %.4f, \"seconds_repair\": %.4f, \"seconds_save\": %.4f, "
                         "\"crowded_plan_days\": %d, \"consecutive_day_plans\": %d, \"plans_of_2_3\": %d, "
                         "\"main_forenoon_share\": %.4f, \"lessons\": %g, \"placed\": %g, \"split_blocks\": %d, "
                         "\"split_plans\": %d, \"violations\": %zu, \"save_failed\": %s, \"folder\": %s, \"report\": %s}\n",
-                        static_cast<unsigned long long>(seed), options.callback ? "true" : "false", stats.code, stats.tries, stats.laterTries, stats.bestTry,
+                        static_cast<unsigned long long>(seed), options.callback ? "true" : "false", stats.code, stats.tries, stats.laterTries, stats.runsAgain, stats.bestTry,
                         Number(stats.lost), seconds, stats.tries > 0 ? seconds / (stats.tries + stats.laterTries) : 0.0, stats.secondsCheck,
                         stats.secondsPlace, stats.secondsCallback, stats.secondsRepair, stats.secondsSave, quality.crowdedPlanDays,
                         quality.consecutiveDayPlans, quality.smallPlans, quality.mainForenoonShare, placed.lessons, placed.placed,

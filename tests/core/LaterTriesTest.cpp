@@ -80,14 +80,87 @@ TEST(LaterTries, KeepWhatTheRunHadWhenNoneDoesBetter)
     const CoreRunStats before = without.Run(0);
     MondaySchool with(true);
     const CoreRunStats stats = with.Run(20);
-    // Once: the walks placed nothing, so later tries from what they left would go as they went.
-    EXPECT_EQ(stats.laterTries, 20);
-    EXPECT_EQ(with.repairs, (std::vector<TRY_SWAP_TYPE>{TRY_SWAP_REPAIR_ROUNDS, TRY_SWAP_REPAIR_WALKS}));
-    EXPECT_EQ(without.repairs, std::vector<TRY_SWAP_TYPE>{TRY_SWAP_REPAIR});
+    // Once a go: the walks placed nothing, so later tries from what they left would go as they went.
+    // The run goes again once, a lesson short, and keeps what it had, since that go did no better.
+    EXPECT_EQ(stats.runsAgain, 1);
+    EXPECT_EQ(stats.laterTries, 40);
+    EXPECT_EQ(with.repairs, (std::vector<TRY_SWAP_TYPE>{TRY_SWAP_REPAIR_ROUNDS, TRY_SWAP_REPAIR_WALKS,
+                                                         TRY_SWAP_REPAIR_ROUNDS, TRY_SWAP_REPAIR_WALKS}));
+    EXPECT_EQ(without.repairs, (std::vector<TRY_SWAP_TYPE>{TRY_SWAP_REPAIR, TRY_SWAP_REPAIR}));
     EXPECT_EQ(stats.lost, before.lost);
     EXPECT_EQ(stats.bestTry, before.bestTry);
     EXPECT_EQ(with.Slots("M"), without.Slots("M"));
     EXPECT_NE(with.b.Task().GetLastReportInfo().GetReportInfo().find("每周还有 1 节课未排"), std::string::npos);
-    // The plans' priority fields show the weights of the run's last try, not a later try's.
+    // The plans' priority fields show the weights of the kept go's last try, not a later try's.
     EXPECT_EQ(with.b.Task().FindCourse("Y")->GetPriority(), without.b.Task().FindCourse("Y")->GetPriority());
+}
+
+// A run that ends a few lessons short goes again from new tries and keeps that go where it places
+// them: one try that gives 数学 Monday's first period, then one that leaves it to 语文.
+TEST(RunAgain, KeepsTheGoThatPlacesTheLastLessons)
+{
+    std::uint64_t seed = 1;
+    CoreRunStats stats;
+    for (; seed < 50; ++seed) {
+        stats = MondaySchool(false).Run(0, 1, seed);
+        if (stats.runsAgain > 0 && stats.lost.IsEmpty())
+            break;
+    }
+    ASSERT_LT(seed, 50u) << "no seed whose first try loses 语文 and whose next places it";
+    MondaySchool school(false);
+    stats = school.Run(0, 1, seed);
+    EXPECT_EQ(stats.code, 1);
+    EXPECT_EQ(stats.runsAgain, 1);
+    EXPECT_EQ(stats.tries, 2);
+    EXPECT_EQ(school.Slots("Y"), std::vector<int>{0});
+    EXPECT_EQ(school.Slots("M"), std::vector<int>{1});
+}
+
+// When a run goes again: only from fewer than 30 lessons short, more than the repair proved no
+// timetable holds, and once more only after a go that left fewer.
+TEST(RunAgain, OnlyFromAFewLessonsThatMayBePlaced)
+{
+    struct Case {
+        int impossible;   // plans of one lesson that no period takes
+        int unplaceable;  // what the repair says no timetable holds
+        int runsAgain;
+    } cases[] = {
+        {1, 0, 1},   // a go that does no better is the last
+        {29, 0, 1},
+        {30, 0, 0},  // too many to be worth a whole run more
+        {1, 1, 0},   // proven: no timetable holds it
+        {3, 2, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.impossible << " lost, " << c.unplaceable << " unplaceable");
+        SchoolBuilder b;
+        MondayWeek(b);
+        MondayPlan(b, "M", "数学", 0, 1);
+        // Each has a teacher of its own who is never free; eight to a class, which has ten periods.
+        std::string never;
+        for (int day = 0; day < 5; ++day)
+            never += std::to_string(day * 100) + "," + std::to_string(day * 100 + 1) + ",";
+        b.Subject("sN", "科学");
+        for (int k = 0; k < c.impossible; ++k) {
+            const std::string id = std::to_string(k);
+            const std::string cls = "x" + std::to_string(k / 8);
+            if (k % 8 == 0)
+                b.Class(cls, cls);
+            b.Teacher("tN" + id, "科学老师" + id);
+            b.FixedTime<CFixedTimeOfTeacher>(b.Task().GetFixedTimeOfTeacherList(), "tN" + id, never);
+            b.Course("N" + id, cls, "sN", "tN" + id, "1");
+        }
+        MessageRecorder messages;
+        CoreRunOptions options = TestOptions(1);
+        options.tries = 2;
+        options.laterTries = 2;
+        CScheduleTask& task = b.Task();
+        const CoreRunStats stats = RunEngine(task, options, nullptr, nullptr, [&task, &c](TRY_SWAP_TYPE kind, CAutoRange*) {
+            if (IsRepairKind(kind))
+                task.GetLastReportInfo().SetUnplaceableLessons(c.unplaceable);
+        });
+        EXPECT_EQ(stats.lost, CWeekCount(c.impossible, false));
+        EXPECT_EQ(stats.runsAgain, c.runsAgain);
+        EXPECT_EQ(stats.tries, 2 * (1 + c.runsAgain));
+    }
 }

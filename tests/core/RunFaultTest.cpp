@@ -108,11 +108,12 @@ TEST(CoreRunFault, ResultCodeFollowsTheTablesNotTheLostList)
         CScheduleTask& task = b.Task();
         CoreCallback callback;
         int lostCalls = 0;
+        bool cleared = false;
         if (clearingKind >= 0)
-            callback = [&task, &lostCalls, clearingKind](TRY_SWAP_TYPE kind, CAutoRange*) {
+            callback = [&task, &lostCalls, &cleared, clearingKind](TRY_SWAP_TYPE kind, CAutoRange*) {
                 lostCalls += kind == TRY_SWAP_LOST;
                 if (kind == clearingKind)
-                    task.GetLastReportInfo().GetTempCourseLostInfo().erase("never");
+                    cleared = task.GetLastReportInfo().GetTempCourseLostInfo().erase("never") > 0 || cleared;
             };
         MessageRecorder recorder;
         RecordingTarget target;
@@ -123,11 +124,14 @@ TEST(CoreRunFault, ResultCodeFollowsTheTablesNotTheLostList)
         EXPECT_TRUE(ReportMatchesTables(task, false));
         // Never an early end while a try could still become the best: the placing itself always
         // leaves the lesson. Where the repair placed it, the last ten tries could not (they replace
-        // no best try of an equal loss), and they are not made.
-        EXPECT_EQ(stats.tries, clearingKind == TRY_SWAP_LOST ? 40 : 50);
+        // no best try of an equal loss), and they are not made. A run with the passes whose list
+        // still holds the lesson goes again once.
+        const int goes = clearingKind >= 0 && !cleared ? 2 : 1;
+        EXPECT_EQ(stats.runsAgain, goes - 1);
+        EXPECT_EQ(stats.tries, goes * (clearingKind == TRY_SWAP_LOST ? 40 : 50));
         // Nor is the repair of a try that places no more than the best one asked then.
         if (clearingKind == TRY_SWAP_LOST) {
-            EXPECT_EQ(lostCalls, 1);
+            EXPECT_EQ(lostCalls, goes);
         }
         EXPECT_EQ(task.GetLastReportInfo().GetReportInfo().find("全部排完"), std::string::npos);
     }

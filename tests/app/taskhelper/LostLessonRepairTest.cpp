@@ -808,6 +808,8 @@ TEST(LostLessonRepair, AnInfeasibleRunStillLosesWhatItMust)
     EXPECT_TRUE(ReportMatchesTables(task, false));
     EXPECT_EQ(stats.code, 3);
     EXPECT_EQ(stats.lost, CWeekCount(1, false));
+    // The repair told the run the lesson has no period, so the run did not go again for it.
+    EXPECT_EQ(stats.runsAgain, 0);
     const CReportInfo::CourseLostMap& lost = task.GetLastReportInfo().GetCourseLostInfo();
     ASSERT_EQ(lost.size(), 1u);
     EXPECT_EQ(lost.begin()->first, "never");
