@@ -266,6 +266,7 @@ protected:
     bool Try(int index, CWeekCount& bestFinal, CWeekCount& bestAuto);
     // The last ten tries keep no vertical margin and never replace a best try of equal loss.
     bool HasVerticalMargin(int index) const { return index < m_tries - 10; }
+    int LeftByLostPass() const;
     void BuildPlans();
     void WeighAll(int mode);
     void OrderWork();

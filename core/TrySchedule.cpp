@@ -273,8 +273,13 @@ bool CAutoScheduler::Try(int index, CWeekCount& bestFinal, CWeekCount& bestAuto)
     CWeekCount final = automatic;
     // Where the best try so far lost nothing after its repair, this try can become the best only by
     // placing more itself: its repair is not asked when it cannot, and its final loss stays its own.
+    // Nor is it asked when the lessons it cannot place already lose more than the best try: in most
+    // tries of a full week they do, and its search would be spent on a try that is not kept. The
+    // later tries boost what each pass left, so they ask it always.
+    const bool beyondBest = index < m_tries && LeftByLostPass() > bestFinal.GetWholeCount();
     const bool mayBeBest =
-        index == 0 || !bestFinal.IsEmpty() || (m_strict && m_verticalMargin && automatic < bestAuto);
+        index == 0 ||
+        (!beyondBest && (!bestFinal.IsEmpty() || (m_strict && m_verticalMargin && automatic < bestAuto)));
     if (!automatic.IsEmpty() && m_callback && mayBeBest) {
         CallBack(TRY_SWAP_LOST);
         final = report.GetTempCourseLostCount();
@@ -305,6 +310,19 @@ bool CAutoScheduler::Try(int index, CWeekCount& bestFinal, CWeekCount& bestAuto)
     if (m_options.observer)
         m_options.observer(CoreTryInfo{index, automatic, final, best});
     return true;
+}
+
+// The whole lessons of the try's loss the lost-lesson callback never places: those of combined
+// classes, and blocks it cannot complete one lesson at a time.
+int CAutoScheduler::LeftByLostPass() const
+{
+    int left = 0;
+    for (const auto& [planId, count] : m_task->GetLastReportInfo().GetTempCourseLostInfo()) {
+        const CCourseInfo* plan = m_task->FindCourse(planId);
+        if (plan && (m_task->GetCC(planId) || !LostLessonsPlaceableSingly(*plan, count.GetWholeCount())))
+            left += count.GetWholeCount();
+    }
+    return left;
 }
 
 void CAutoScheduler::WeighAll(int mode)
