@@ -101,6 +101,8 @@ bool CTaskHelper::PlaceLostEntries(bool relaxed)
     for (auto& [planId, count] : lost) {
         if (IsStopping())
             break;
+        // The engine counts these lessons, and the blocks below, as lost without asking the pass:
+        // a pass that placed them would have to tell it.
         if (m_task->GetCC(planId))
             continue;
         const int whole = count.GetWholeCount();
