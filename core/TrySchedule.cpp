@@ -271,15 +271,16 @@ bool CAutoScheduler::Try(int index, CWeekCount& bestFinal, CWeekCount& bestAuto)
         return false;
 
     CWeekCount final = automatic;
-    // Where the best try so far lost nothing after its repair, this try can become the best only by
-    // placing more itself: its repair is not asked when it cannot, and its final loss stays its own.
-    // Nor is it asked when the lessons it cannot place already lose more than the best try: in most
-    // tries of a full week they do, and its search would be spent on a try that is not kept. The
-    // later tries boost what each pass left, so they ask it always.
-    const bool beyondBest = index < m_tries && LeftByLostPass() > bestFinal.GetWholeCount();
-    const bool mayBeBest =
-        index == 0 ||
-        (!beyondBest && (!bestFinal.IsEmpty() || (m_strict && m_verticalMargin && automatic < bestAuto)));
+    // A loss that makes the try the best: less than the best try's, or as much with fewer lessons
+    // left by the placing itself while the margin holds.
+    auto bestWith = [&](const CWeekCount& loss) {
+        return index == 0 || loss < bestFinal ||
+               (m_strict && m_verticalMargin && loss == bestFinal && automatic < bestAuto);
+    };
+    // The callback is asked only where it may make the try the best: it places no half lesson and
+    // none of LeftByLostPass, and in most tries of a full week those alone lose more than the best
+    // try. The later tries boost what each pass left, so they ask it always.
+    const bool mayBeBest = index >= m_tries || bestWith(CWeekCount(LeftByLostPass(), automatic.HasHalfNode()));
     if (!automatic.IsEmpty() && m_callback && mayBeBest) {
         CallBack(TRY_SWAP_LOST);
         final = report.GetTempCourseLostCount();
@@ -290,8 +291,7 @@ bool CAutoScheduler::Try(int index, CWeekCount& bestFinal, CWeekCount& bestAuto)
         log->Log("schedule", "priority - %d value: auto - %s final - %s", mode, automatic.ToString().c_str(),
                  final.ToString().c_str());
 
-    const bool best = index == 0 || final < bestFinal ||
-                      (m_strict && m_verticalMargin && final == bestFinal && automatic < bestAuto);
+    const bool best = bestWith(final);
     if (best) {
         log->Log("schedule", "update best value");
         if (m_callback) {
