@@ -20,6 +20,13 @@ BlockRule BlockRuleOf(const CCourseInfo& plan, int wholeCount)
     return rule;
 }
 
+bool LostLessonsPlaceableSingly(const CCourseInfo& plan, int left)
+{
+    const int whole = plan.GetWeekCount().GetWholeCount();
+    const BlockRule blocks = BlockRuleOf(plan, whole);
+    return blocks.nodes <= 1 || (left <= 1 && (blocks.mayFallBack || whole % blocks.nodes == 1));
+}
+
 int SplitBlocks(const BlockRule& rule, std::span<const int> slots)
 {
     if (rule.nodes < 2 || rule.mayFallBack || slots.empty())

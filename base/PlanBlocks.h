@@ -28,6 +28,11 @@ struct BlockRule {
 // The rule of a plan with `wholeCount` whole lessons a week.
 BlockRule BlockRuleOf(const CCourseInfo& plan, int wholeCount);
 
+// Whether the lost-lesson pass after a try may place `left` whole lessons of the plan one at a
+// time: a plan without blocks, or a single lesson missing where it may stand alone (a single
+// lesson beside the blocks, or the shorter block of an odd count).
+bool LostLessonsPlaceableSingly(const CCourseInfo& plan, int left);
+
 // How many of the plan's blocks its whole-week lessons at `slots` (ascending, none twice, presets
 // left out) split: runs of consecutive sections beyond the fewest pieces the lessons can make.
 // 0 when every block is whole, or when the plan may fall back to single lessons.

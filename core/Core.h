@@ -18,7 +18,9 @@ class CCourseInfo;
 class CCoreEngine;
 
 enum TRY_SWAP_TYPE {
-    TRY_SWAP_LOST = 0,      // after a try that left lessons unplaced
+    // After a try that left lessons unplaced and may still become the best: the engine counts what
+    // the callback never places (LostLessonsPlaceableSingly, combined classes) as lost whatever it does.
+    TRY_SWAP_LOST = 0,
     TRY_SWAP_IMPROVE = 1,   // a new best try, before it is saved
     TRY_SWAP_RELAXED = 2,   // right after 1
     TRY_SWAP_REPAIR = 3,    // once after the last try, on the best try, when it still lost lessons
@@ -73,7 +75,7 @@ using CoreCallback = std::function<void(TRY_SWAP_TYPE, CAutoRange*)>;
 struct CoreTryInfo {
     int index = 0;
     CWeekCount automaticLoss;  // lessons the placing left
-    CWeekCount finalLoss;      // after the lost-lesson callback
+    CWeekCount finalLoss;      // after the lost-lesson callback; the automatic loss where it was not asked
     bool best = false;         // became the best try
 };
 

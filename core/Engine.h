@@ -271,6 +271,7 @@ protected:
     bool GoAgain(CWeekCount& bestFinal, CWeekCount& bestAuto, bool& better);
     // The last ten tries keep no vertical margin and never replace a best try of equal loss.
     bool HasVerticalMargin(int index) const { return index < m_tries - 10; }
+    int LeftByLostPass() const;
     void BuildPlans();
     void WeighAll(int mode);
     // The plans' priority fields, where a try shows its weights, and putting them back.

@@ -327,10 +327,16 @@ bool CAutoScheduler::Try(int index, CWeekCount& bestFinal, CWeekCount& bestAuto)
         return false;
 
     CWeekCount final = automatic;
-    // Where the best try so far lost nothing after its repair, this try can become the best only by
-    // placing more itself: its repair is not asked when it cannot, and its final loss stays its own.
-    const bool mayBeBest =
-        index == 0 || !bestFinal.IsEmpty() || (m_strict && m_verticalMargin && automatic < bestAuto);
+    // A loss that makes the try the best: less than the best try's, or as much with fewer lessons
+    // left by the placing itself while the margin holds.
+    auto bestWith = [&](const CWeekCount& loss) {
+        return index == 0 || loss < bestFinal ||
+               (m_strict && m_verticalMargin && loss == bestFinal && automatic < bestAuto);
+    };
+    // The callback is asked only where it may make the try the best: it places no half lesson and
+    // none of LeftByLostPass, and in most tries of a full week those alone lose more than the best
+    // try. The later tries boost what each pass left, so they ask it always.
+    const bool mayBeBest = index >= m_tries || bestWith(CWeekCount(LeftByLostPass(), automatic.HasHalfNode()));
     if (!automatic.IsEmpty() && m_callback && mayBeBest) {
         CallBack(TRY_SWAP_LOST);
         final = report.GetTempCourseLostCount();
@@ -341,8 +347,7 @@ bool CAutoScheduler::Try(int index, CWeekCount& bestFinal, CWeekCount& bestAuto)
         log->Log("schedule", "priority - %d value: auto - %s final - %s", mode, automatic.ToString().c_str(),
                  final.ToString().c_str());
 
-    const bool best = index == 0 || final < bestFinal ||
-                      (m_strict && m_verticalMargin && final == bestFinal && automatic < bestAuto);
+    const bool best = bestWith(final);
     if (best) {
         log->Log("schedule", "update best value");
         if (m_callback) {
@@ -377,6 +382,19 @@ void CAutoScheduler::ShowWeights(const std::vector<int>& shown)
 {
     for (std::size_t k = 0; k < m_plans.size(); ++k)
         m_plans[k].course->SetPriority(shown[k]);
+}
+
+// The whole lessons of the try's loss the lost-lesson callback never places: those of combined
+// classes, and blocks it cannot complete one lesson at a time.
+int CAutoScheduler::LeftByLostPass() const
+{
+    int left = 0;
+    for (const auto& [planId, count] : m_task->GetLastReportInfo().GetTempCourseLostInfo()) {
+        const CCourseInfo* plan = m_task->FindCourse(planId);
+        if (plan && (m_task->GetCC(planId) || !LostLessonsPlaceableSingly(*plan, count.GetWholeCount())))
+            left += count.GetWholeCount();
+    }
+    return left;
 }
 
 void CAutoScheduler::WeighAll(int mode)

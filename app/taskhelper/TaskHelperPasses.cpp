@@ -101,6 +101,8 @@ bool CTaskHelper::PlaceLostEntries(bool relaxed)
     for (auto& [planId, count] : lost) {
         if (IsStopping())
             break;
+        // The engine counts these lessons, and the blocks below, as lost without asking the pass:
+        // a pass that placed them would have to tell it.
         if (m_task->GetCC(planId))
             continue;
         const int whole = count.GetWholeCount();
@@ -129,11 +131,7 @@ int CTaskHelper::PlaceCourseLessons(const std::string& planId, int count, bool r
     if (!plan)
         return count;
     const std::string room = plan->GetSpecialRoomId();
-    // Double periods are completed only when a single lesson is missing, and only where that lesson
-    // may stand alone: a single lesson beside the blocks, or the shorter block of an odd count.
-    const int whole = plan->GetWeekCount().GetWholeCount();
-    const BlockRule blocks = BlockRuleOf(*plan, whole);
-    if (blocks.nodes > 1 && (count > 1 || !(blocks.mayFallBack || whole % blocks.nodes == 1)))
+    if (!LostLessonsPlaceableSingly(*plan, count))
         return count;
     CCourseTable* table = ClassTableOf(plan);
     if (!table)

@@ -137,6 +137,45 @@ TEST(CoreRunFault, ResultCodeFollowsTheTablesNotTheLostList)
     }
 }
 
+// A try whose lessons the lost-lesson pass cannot place (double periods it cannot complete one at a
+// time) already lose more than the best try is not handed to the pass: it could not become the best.
+// The later tries boost what each pass left, so they ask it every time.
+TEST(CoreRunFault, TheLostPassIsAskedOnlyWhereTheTryMayBecomeTheBest)
+{
+    SchoolBuilder b;
+    SmallSchool(b);
+    UnplaceableLesson(b);
+    CCourseInfo* doubles = b.Course("never2", "c2", "s3", "busy", "2");
+    doubles->SetContinuousNodes(2);
+    CScheduleTask& task = b.Task();
+    int lostCalls = 0;
+    int laterLostCalls = 0;
+    int triesSeen = 0;
+    // The first pass takes the double periods off the list (no pass of ours does): the best try then
+    // loses one lesson, and every other try at least the two the pass never places.
+    CoreCallback callback = [&](TRY_SWAP_TYPE kind, CAutoRange*) {
+        // The lesson left has no period, as the repair finds: the run does not go again for it.
+        if (IsRepairKind(kind))
+            task.GetLastReportInfo().SetUnplaceableLessons(1);
+        if (kind != TRY_SWAP_LOST)
+            return;
+        ++lostCalls;
+        laterLostCalls += triesSeen >= 50;
+        if (lostCalls == 1)
+            task.GetLastReportInfo().GetTempCourseLostInfo().erase("never2");
+    };
+    CoreRunOptions options = TestOptions();
+    options.observer = [&](const CoreTryInfo&) { ++triesSeen; };
+    MessageRecorder recorder;
+    RecordingTarget target;
+    const CoreRunStats stats = RunEngine(task, options, &target, nullptr, callback);
+    EXPECT_EQ(stats.runsAgain, 0);
+    EXPECT_EQ(stats.tries, 50);
+    EXPECT_EQ(stats.laterTries, options.laterTries);
+    EXPECT_EQ(lostCalls - laterLostCalls, 1);
+    EXPECT_EQ(laterLostCalls, options.laterTries);
+}
+
 // A run never changes what a plan asks for: a result whose plan lost a weekly lesson on the way is
 // refused unsaved, and the refusal says what changed and which rule the result breaks.
 TEST(CoreRunFault, ResultWithAChangedWeeklyCountIsRefused)
