@@ -10,6 +10,7 @@
 #include "base/PlanBlocks.h"
 
 #include <algorithm>
+#include <climits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -258,6 +259,14 @@ LostLessonRepairBounds QuickBounds(const LostLessonRepairBounds& bounds)
     return quick;
 }
 
+// A round's budget: its own, or more where many lessons are lost as it starts.
+int RoundTries(const LostLessonRepairBounds& bounds, bool first, int lessonsLost)
+{
+    const long long perLesson = first ? bounds.triesPerLost : bounds.laterTriesPerLost;
+    const long long grown = std::min<long long>(perLesson * lessonsLost, INT_MAX);
+    return std::max(first ? bounds.tries : bounds.laterTries, static_cast<int>(grown));
+}
+
 // The rounds' sweeps over the lost lessons, then the walks; a quick repair walks only when a few
 // lessons are left.
 int RunRepair(CTaskHelper& helper, Repair& repair, const LostLessonRepairBounds& bounds, bool quick, bool walks,
@@ -275,7 +284,7 @@ int RunRepair(CTaskHelper& helper, Repair& repair, const LostLessonRepairBounds&
     // What no timetable holds is not searched for.
     for (std::size_t k = 0; k < sweeps.size() && !helper.IsStopping() && LessonsLost(helper) > unplaceable; ++k) {
         if (k == 0 || sweeps[k - 1].round != sweeps[k].round)
-            repair.StartRound(k == 0 ? bounds.tries : bounds.laterTries);
+            repair.StartRound(RoundTries(bounds, k == 0, LessonsLost(helper)));
         placed += RunSweep(helper, repair, sweeps[k], emptied, progress.Part(k, sweeps.size() + 1));
     }
     if (walks && bounds.walkTries > 0 && !helper.IsStopping() && (!quick || LessonsLost(helper) <= bounds.fewLeft))

@@ -35,6 +35,12 @@ struct LostLessonRepairBounds {
     // lessons spends its first round's tries before it reaches the last of its lost lessons.
     int tries = 60000;
     int laterTries = 120000;
+    // Where many lessons are lost the rounds' budgets grow with them: at least this many tries for
+    // each lesson lost as the round starts, more than `tries` and `laterTries` from 200 lessons on.
+    // The largest school loses hundreds after its tries, and its rounds ended on their budgets
+    // before they reached many of them; a school that loses fewer keeps the budgets above.
+    int triesPerLost = 300;
+    int laterTriesPerLost = 600;
     // The walk that takes what the rounds left: placements tried in all, and the depth and tries of
     // the chains and the swaps it tries first for each lesson out (fewer swaps than the rounds: the
     // walk asks again at every step).

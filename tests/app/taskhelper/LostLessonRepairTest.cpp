@@ -208,6 +208,21 @@ LostLessonRepairBounds WalkAlone()
     return bounds;
 }
 
+// The rounds' search that moves lessons out of the way alone, with a budget of `tries` for each
+// round, or `perLost` for each lesson lost where that is more.
+LostLessonRepairBounds DepthSearchAlone(int tries, int perLost)
+{
+    LostLessonRepairBounds bounds;
+    bounds.tries = bounds.laterTries = tries;
+    bounds.triesPerLost = bounds.laterTriesPerLost = perLost;
+    bounds.chainLinks = 0;
+    bounds.swapTries = 0;
+    bounds.walkTries = 0;
+    bounds.quickTriesPerLesson = 0;
+    bounds.reshuffleTries = 0;
+    return bounds;
+}
+
 // A teacher free only in the given periods of the week (day * 100 + segment * 10 + section).
 void TeacherFreeOnlyIn(SchoolBuilder& b, const std::string& teacherId, std::initializer_list<int> open)
 {
@@ -278,10 +293,13 @@ void ExpectTheFifthLessonPlaced(FullFriday& school, const Variant& v)
 
 // The passes after a try cannot place the lesson: they never move a double period. The repair does,
 // and every rule holds; so does its walk on its own, the lessons in the way going out and coming
-// back one step after the other.
+// back one step after the other, and its rounds on the tries they have for each lesson lost.
 TEST(LostLessonRepair, PlacesTheFifthLessonBehindADoublePeriod)
 {
-    const std::pair<const char*, LostLessonRepairBounds> searches[] = {{"rounds", {}}, {"the walk alone", WalkAlone()}};
+    const std::pair<const char*, LostLessonRepairBounds> searches[] = {
+            {"rounds", {}},
+            {"the walk alone", WalkAlone()},
+            {"rounds without tries of their own, but for each lesson lost", DepthSearchAlone(0, 5000)}};
     for (const auto& [search, bounds] : searches) {
         for (const Variant& v : {Variant{"plain"}, Variant{"preset", true}, Variant{"combined", false, true},
                                  Variant{"preset and combined", true, true},
@@ -370,8 +388,8 @@ TEST(LostLessonRepair, TheReshuffleOfWholeDaysMovesTheLessonsOfTheClassesAndTeac
     }
 }
 
-// Where no timetable exists, or the way needs more moves than allowed, or the run is stopping, the
-// repair places nothing and every table stays as it was.
+// Where no timetable exists, or the way needs more moves than allowed or tries than it has, or the
+// run is stopping, the repair places nothing and every table stays as it was.
 TEST(LostLessonRepair, GivesUpWithinItsBoundsLeavingTheTables)
 {
     struct Case {
@@ -392,6 +410,7 @@ TEST(LostLessonRepair, GivesUpWithinItsBoundsLeavingTheTables)
                           Case{"no timetable, the walk alone", Variant{"", true, true, true, true},
                                ShortWalks(WalkAlone())},
                           Case{"one move too deep", Variant{"plain"}, shallow},
+                          Case{"rounds without tries", Variant{"plain"}, DepthSearchAlone(0, 0)},
                           Case{"stopping", Variant{"plain"}, {}, true}}) {
         SCOPED_TRACE(c.name);
         FullFriday school(c.variant);
