@@ -237,6 +237,8 @@ TEST(CoreRunFault, StopAnywhereLeavesTheTaskWhole)
                           Case{"after a try", AfterTry, 2}, Case{"loss callback", InLossCallback, 3},
                           Case{"best callback", InBestCallback, 1}, Case{"repair callback", InRepairCallback, 1},
                           Case{"repair's walks", InWalksCallback, 1},
+                          // The run, a lesson short, goes again: within its tries and its repair.
+                          Case{"a try of the go again", AfterTry, 95}, Case{"repair of the go again", InRepairCallback, 2},
                           Case{"final save", BeforeSave, 1}}) {
         SchoolBuilder b;
         SmallSchool(b);
