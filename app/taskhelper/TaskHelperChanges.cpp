@@ -238,7 +238,7 @@ void CTaskHelper::RefillTeacherSlot(CTeacherInfo& teacher, const CTeacherPlans& 
     const int slot = SlotOf(period);
     if (slot < 0)
         return;
-    if (m_tracking > 0) {
+    if (Kept(plans)) {
         const std::vector<int>& there = TeacherSlotClasses(plans, slot);
         if (there.empty())
             return;
@@ -280,7 +280,7 @@ void CTaskHelper::RefillTeacherSlot(CTeacherInfo& teacher, const CTeacherPlans& 
         m_task->SetTableNode(&own, it->first, period, it->second);
 }
 
-void CTaskHelper::TrackTeacherSlots(bool on)
+void CTaskHelper::TrackTeacherSlots(bool on, std::size_t fromPlans)
 {
     m_tracking = std::max(0, m_tracking + (on ? 1 : -1));
     // What was kept holds only while the helper alone writes, and a plan's teachers only while its
@@ -289,6 +289,13 @@ void CTaskHelper::TrackTeacherSlots(bool on)
         m_teacherSlots.clear();
         m_planEntries.clear();
     }
+    if (on && m_tracking == 1)
+        m_keptFromPlans = fromPlans;
+}
+
+bool CTaskHelper::Kept(const CTeacherPlans& plans) const
+{
+    return m_tracking > 0 && plans.status.size() >= m_keptFromPlans;
 }
 
 const std::vector<int>& CTaskHelper::TeacherSlotClasses(const CTeacherPlans& plans, int slot)
@@ -318,7 +325,7 @@ void CTaskHelper::NoteTeacherSlot(const CPlanRules& plan, int slot, bool used)
         // The teacher's plans list the plan once for each way the teacher takes part in it.
         const CTimeTable::Status* own = plan.plan->GetTable(true).GetValues();
         for (const CTeacherPlans* plans : plan.teacherPlans) {
-            if (std::any_of(entries.teachers.begin(), entries.teachers.end(),
+            if (!Kept(*plans) || std::any_of(entries.teachers.begin(), entries.teachers.end(),
                             [&](const auto& known) { return known[0] == plans->index; }))
                 continue;
             std::size_t count = 0;
