@@ -392,6 +392,9 @@ private:
         std::vector<std::array<std::size_t, 3>> teachers;
     };
     std::vector<PlanEntries> m_planEntries;
+    const PlanEntries& EntriesOf(const CPlanRules& plan);
+    // Whether a lesson of the plan coming or going changes what is kept: tracked, with a kept teacher.
+    bool KeepsTeachersOf(const CPlanRules& plan);
     struct RoomLesson {
         int classOrder;  // the class's display place
         int half;        // 1 or 2, of a split cell
