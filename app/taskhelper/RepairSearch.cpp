@@ -138,13 +138,17 @@ bool Repair::CollectInTheWay(const Unit& unit, const tagTABLE_NODE& first, std::
     bool movable = true;
     for (int i = 0; i < unit.length && movable; ++i) {
         const tagTABLE_NODE node = Shifted(first, i);
+        // Every table is read at the node's slot, worked out once; outside the week nothing is there.
+        const int slot = SlotOf(node);
+        if (slot < 0)
+            continue;
         // A class's lesson at the node asked again (a combined lesson's teacher, a teacher of the
         // class's own lesson) is in the list already.
         m_collected.clear();
         auto add = [&](CCourseTable& table) {
             if (std::find(m_collected.begin(), m_collected.end(), &table) != m_collected.end())
                 return true;
-            if (!AddInTheWay(unit, table, node, out))
+            if (!AddInTheWay(unit, table, node, slot, out))
                 return false;
             m_collected.push_back(&table);
             return true;
@@ -154,15 +158,15 @@ bool Repair::CollectInTheWay(const Unit& unit, const tagTABLE_NODE& first, std::
                 return;
             CCourseTable& table = member.cls->GetTable(true);
             // Where nothing may be in the way, a taken period is enough to pass the start over.
-            if (table.IsUsed(node))
+            if (CTimeTable::IsUsedStatus(table.GetValues()[slot]))
                 movable = most > 0 && add(table) && out.size() <= most;
             for (const CTeacherRules* teacher : member.teachers) {
                 const CCourseTable& busy = teacher->teacher->GetTable(true);
                 if (!movable)
                     break;
-                if (!busy.IsUsed(node))
+                if (!CTimeTable::IsUsedStatus(busy.GetValues()[slot]))
                     continue;
-                const CCourseTableNode& cell = busy.GetNode(node);
+                const CCourseTableNode& cell = busy.GetNodeOfSlot(slot);
                 const zem::IdHandle lesson = PlanHandleIn(cell);
                 const Lesson* other = lesson == zem::kNoId ? nullptr : &LessonOf(lesson);
                 if (other && other->rules && other->group == GroupOf(*unit.plan))
@@ -224,19 +228,22 @@ bool Repair::BlockAt(CCourseTable& table, const tagTABLE_NODE& node, const Lesso
         while (HoldsAt(table, node, high + 1, lesson.id))
             ++high;
     }
+    // The sections of a segment are consecutive slots.
+    const int slot = SlotOf(node);
     for (int section = low; section <= high; ++section) {
-        const int slot = SlotOf(node.day, node.segment, section);
-        if (m_rules.FixedByPreset(table.GetNode(node.day, node.segment, section), slot) || Locked(lesson.group, slot))
+        const int at = slot + section - node.section;
+        if (m_rules.FixedByPreset(table.GetNodeOfSlot(at), at) || Locked(lesson.group, at))
             return false;
     }
-    out = {Unit{lesson.rules, high - low + 1, table.GetNode(node).GetRoomHandle(1)}, {node.day, node.segment, low}};
+    out = {Unit{lesson.rules, high - low + 1, table.GetNodeOfSlot(slot).GetRoomHandle(1)}, {node.day, node.segment, low}};
     return true;
 }
 
 // The class's lesson at the node, with the rest of its block, unless it may not move.
-bool Repair::AddInTheWay(const Unit& unit, CCourseTable& table, const tagTABLE_NODE& node, std::vector<InTheWay>& out)
+bool Repair::AddInTheWay(const Unit& unit, CCourseTable& table, const tagTABLE_NODE& node, int slot,
+                         std::vector<InTheWay>& out)
 {
-    const Lesson* lesson = MovableLessonIn(table.GetNode(node));
+    const Lesson* lesson = MovableLessonIn(table.GetNodeOfSlot(slot));
     InTheWay block;
     if (!lesson || lesson->group == GroupOf(*unit.plan) || !BlockAt(table, node, *lesson, block))
         return false;

@@ -244,7 +244,7 @@ private:
     // are more than `most`.
     bool CollectInTheWay(const Unit& unit, const tagTABLE_NODE& first, std::vector<InTheWay>& out,
                          std::size_t most = SIZE_MAX);
-    bool AddInTheWay(const Unit& unit, CCourseTable& table, const tagTABLE_NODE& node, std::vector<InTheWay>& out);
+    bool AddInTheWay(const Unit& unit, CCourseTable& table, const tagTABLE_NODE& node, int slot, std::vector<InTheWay>& out);
     bool RoomFullAt(zem::IdHandle room, const void* group, const tagTABLE_NODE& node, std::vector<zem::IdHandle>& holders);
     bool CanPut(const Unit& unit, const tagTABLE_NODE& first);
     // Every change of the tables goes through these two, each counted in `m_writes`.

@@ -272,8 +272,11 @@ public:
     // While the repair runs, the helper is the only writer of the working tables: the classes holding
     // each teacher's lessons at a slot are then kept as the lessons come and go, so that a lesson
     // leaving a teacher asks none of that teacher's other plans. Counted: on until every user that
-    // turned it on turns it off.
-    void TrackTeacherSlots(bool on);
+    // turned it on turns it off. Only teachers with at least `fromPlans` plans are kept: a lesson
+    // comes and goes about ten times for each time a teacher is freed, so for a teacher of a few
+    // dozen plans reading them when freed costs less than following every lesson.
+    static constexpr std::size_t kKeptFromPlans = 64;
+    void TrackTeacherSlots(bool on, std::size_t fromPlans = kKeptFromPlans);
 
     // False when an exchange of the two slots of the class table would move one lesson of a block
     // its plan keeps whole (its partner classes' lessons too) away from the rest of that block.
@@ -375,6 +378,8 @@ private:
     std::vector<int> m_refillClasses;  // display places of the classes whose lessons may hold a freed teacher slot
     std::vector<std::pair<CCourseTableNode::NodeData, int>> m_refillLessons;  // the teacher's lessons there, week part
     int m_tracking = 0;  // users of TrackTeacherSlots
+    std::size_t m_keptFromPlans = kKeptFromPlans;  // as the first of them asked
+    bool Kept(const CTeacherPlans& plans) const;
     struct TeacherSlots {
         std::bitset<zem::kSlotCount> known;
         std::array<std::vector<int>, zem::kSlotCount> classes;  // by slot, where known
@@ -387,6 +392,9 @@ private:
         std::vector<std::array<std::size_t, 3>> teachers;
     };
     std::vector<PlanEntries> m_planEntries;
+    const PlanEntries& EntriesOf(const CPlanRules& plan);
+    // Whether a lesson of the plan coming or going changes what is kept: tracked, with a kept teacher.
+    bool KeepsTeachersOf(const CPlanRules& plan);
     struct RoomLesson {
         int classOrder;  // the class's display place
         int half;        // 1 or 2, of a split cell

@@ -67,9 +67,10 @@ void CTaskHelper::SetCourseNode(CCourseTable* classTable, CCourseInfo* plan, con
     const CPlanRules& rules = *Rules().Plan(plan);
     NoteChange(rules);
     const int slot = SlotOf(period);
-    const bool was = m_tracking > 0 && UsedAt(rules, slot);
+    const bool keeps = KeepsTeachersOf(rules);
+    const bool was = keeps && UsedAt(rules, slot);
     m_task->SetCourseNode(rules.targets, room.empty() ? nullptr : GetRoom(room), zem::InternId(room), true, period, part);
-    if (m_tracking > 0 && !was && UsedAt(rules, slot))
+    if (keeps && !was && UsedAt(rules, slot))
         NoteTeacherSlot(rules, slot, true);
 }
 
@@ -79,9 +80,10 @@ void CTaskHelper::SetCourseNode(const CPlanRules& plan, zem::IdHandle room, cons
         return;
     NoteChange(plan);
     const int slot = SlotOf(period);
-    const bool was = m_tracking > 0 && UsedAt(plan, slot);
+    const bool keeps = KeepsTeachersOf(plan);
+    const bool was = keeps && UsedAt(plan, slot);
     m_task->SetCourseNode(plan.targets, room == zem::kNoId ? nullptr : Rules().Room(room), room, true, period, part);
-    if (m_tracking > 0 && !was && UsedAt(plan, slot))
+    if (keeps && !was && UsedAt(plan, slot))
         NoteTeacherSlot(plan, slot, true);
 }
 
@@ -176,9 +178,10 @@ void CTaskHelper::UnsetLesson(CCourseTable* table, CCourseTableNode* node, const
         NoteChange(rules);
         CCourseInfo* plan = rules.plan;
         const int slot = SlotOf(period);
-        const bool was = m_tracking > 0 && UsedAt(rules, slot);
+        const bool keeps = KeepsTeachersOf(rules);
+        const bool was = keeps && UsedAt(rules, slot);
         m_task->UnsetTableNode(&plan->GetTable(true), period, part);
-        if (m_tracking > 0 && was && !UsedAt(rules, slot))
+        if (keeps && was && !UsedAt(rules, slot))
             NoteTeacherSlot(rules, slot, false);
         // Its own teacher, then its assistants.
         for (std::size_t i = 0; i < rules.targets.teachers.size(); ++i) {
@@ -238,7 +241,7 @@ void CTaskHelper::RefillTeacherSlot(CTeacherInfo& teacher, const CTeacherPlans& 
     const int slot = SlotOf(period);
     if (slot < 0)
         return;
-    if (m_tracking > 0) {
+    if (Kept(plans)) {
         const std::vector<int>& there = TeacherSlotClasses(plans, slot);
         if (there.empty())
             return;
@@ -280,7 +283,7 @@ void CTaskHelper::RefillTeacherSlot(CTeacherInfo& teacher, const CTeacherPlans& 
         m_task->SetTableNode(&own, it->first, period, it->second);
 }
 
-void CTaskHelper::TrackTeacherSlots(bool on)
+void CTaskHelper::TrackTeacherSlots(bool on, std::size_t fromPlans)
 {
     m_tracking = std::max(0, m_tracking + (on ? 1 : -1));
     // What was kept holds only while the helper alone writes, and a plan's teachers only while its
@@ -289,6 +292,13 @@ void CTaskHelper::TrackTeacherSlots(bool on)
         m_teacherSlots.clear();
         m_planEntries.clear();
     }
+    if (on && m_tracking == 1)
+        m_keptFromPlans = fromPlans;
+}
+
+bool CTaskHelper::Kept(const CTeacherPlans& plans) const
+{
+    return m_tracking > 0 && plans.status.size() >= m_keptFromPlans;
 }
 
 const std::vector<int>& CTaskHelper::TeacherSlotClasses(const CTeacherPlans& plans, int slot)
@@ -309,7 +319,12 @@ const std::vector<int>& CTaskHelper::TeacherSlotClasses(const CTeacherPlans& pla
     return classes;
 }
 
-void CTaskHelper::NoteTeacherSlot(const CPlanRules& plan, int slot, bool used)
+bool CTaskHelper::KeepsTeachersOf(const CPlanRules& plan)
+{
+    return m_tracking > 0 && !EntriesOf(plan).teachers.empty();
+}
+
+const CTaskHelper::PlanEntries& CTaskHelper::EntriesOf(const CPlanRules& plan)
 {
     if (m_planEntries.size() <= plan.id)
         m_planEntries.resize(plan.id + 1);
@@ -318,7 +333,7 @@ void CTaskHelper::NoteTeacherSlot(const CPlanRules& plan, int slot, bool used)
         // The teacher's plans list the plan once for each way the teacher takes part in it.
         const CTimeTable::Status* own = plan.plan->GetTable(true).GetValues();
         for (const CTeacherPlans* plans : plan.teacherPlans) {
-            if (std::any_of(entries.teachers.begin(), entries.teachers.end(),
+            if (!Kept(*plans) || std::any_of(entries.teachers.begin(), entries.teachers.end(),
                             [&](const auto& known) { return known[0] == plans->index; }))
                 continue;
             std::size_t count = 0;
@@ -333,7 +348,12 @@ void CTaskHelper::NoteTeacherSlot(const CPlanRules& plan, int slot, bool used)
         }
         entries.read = true;
     }
-    for (const auto& [index, count, order] : entries.teachers) {
+    return entries;
+}
+
+void CTaskHelper::NoteTeacherSlot(const CPlanRules& plan, int slot, bool used)
+{
+    for (const auto& [index, count, order] : EntriesOf(plan).teachers) {
         if (index >= m_teacherSlots.size() || !m_teacherSlots[index] || !m_teacherSlots[index]->known[static_cast<std::size_t>(slot)])
             continue;
         std::vector<int>& classes = m_teacherSlots[index]->classes[static_cast<std::size_t>(slot)];

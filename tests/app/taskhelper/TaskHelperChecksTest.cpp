@@ -420,14 +420,22 @@ TEST_F(Checks, ADoubleBookingTheTaskCameWithIsSavedAsItIsKept)
 
 // The classes holding a teacher's lessons at a slot, kept while the repair alone writes, follow every
 // lesson placed and taken out: 王老师 booked thrice, the cell refilled after each removal holds the
-// lesson the reader reads last, kept or not, also for a lesson placed after the classes were first read.
+// lesson the reader reads last, kept or not, also for a lesson placed after the classes were first read;
+// and while tracked, for a teacher with too few plans to be kept.
 TEST_F(Checks, ATeachersCellIsRefilledAlikeWhetherItsClassesAreKept)
 {
-    for (const bool kept : {false, true}) {
-        SCOPED_TRACE(kept ? "kept" : "read each time");
+    struct Way {
+        const char* name;
+        bool tracked;
+        std::size_t keptFromPlans;
+    };
+    for (const Way& way : {Way{"read each time", false, 0}, Way{"kept", true, 0},
+                           Way{"tracked, too few plans to keep", true, CTaskHelper::kKeptFromPlans}}) {
+        SCOPED_TRACE(way.name);
+        const bool kept = way.tracked;
         CTaskHelper(&task).ClearTimetables(CTaskHelper::kClearAll, {});
         CTaskHelper helper(&task);
-        helper.TrackTeacherSlots(kept);
+        helper.TrackTeacherSlots(kept, way.keptFromPlans);
         auto put = [&](const char* plan) {
             helper.SetCourseNode(ClassTable(Plan(plan)->GetClassId()), Plan(plan), "", kMon1, 0);
         };
