@@ -217,7 +217,7 @@ constexpr const char* kKeptMarker = ".zem-kept-run";
 // A run kept before may give way to the next; anything else in the place stays, and the run is not kept.
 bool IsKeptRun(const std::string& place, std::string& error)
 {
-    if (!zem::IsLink(place) && zem::RealFolderExists(place) && zem::FileExists(TaskFolder(place).Path() + kKeptMarker))
+    if (zem::RealFolderExists(place) && zem::FileExists(TaskFolder(place).Path() + kKeptMarker))
         return true;
     error = "there is a folder of the name that no run of zem-schedule kept: left as it is";
     return false;
