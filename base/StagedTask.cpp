@@ -62,20 +62,26 @@ std::string TaskFileIn(const std::string& folder)
 
 StagedTask::~StagedTask() = default;
 
-bool StagedTask::Begin(const std::string& target, std::string& error)
+bool StagedTask::Begin(const std::string& target, std::string& error, MayReplace mayReplace)
 {
     if (target.empty() || target == "/") {
         error = "保存位置无效";
         return false;
     }
     const std::string place = PlaceOf(target);
-    if (!IsFreePlace(place, error))
-        return false;
+    if (!IsFreePlace(place, error)) {
+        if (!mayReplace)
+            return false;
+        error.clear();
+        if (!mayReplace(place, error))
+            return false;
+    }
     std::string staging;
     if (!TaskFolder::MakeStagingFolder(place, staging, &error))
         return false;
     m_staging = TaskFolder(staging).Path();
     m_target = TaskFolder(place).Path();
+    m_mayReplace = std::move(mayReplace);
     return true;
 }
 
@@ -98,19 +104,28 @@ bool StagedTask::PutInPlace(bool withTimetables, std::string& error)
     }
     if (TaskFolder::IsKilledAt("new task: read back"))
         return false;
-    // A folder made meanwhile in its place is not replaced.
+    // A folder made meanwhile in its place is not replaced, unless it may be.
     const std::string place = PlaceOf(m_target);
     std::error_code ec;
-    if (IsFreePlace(place, error))
+    bool placed = false;
+    if (IsFreePlace(place, error)) {
         fs::rename(PlaceOf(m_staging), place, ec);
-    if (error.empty() && !ec)
-        TaskFolder::DropOwnerMarker(place);
-    if (!error.empty() || ec) {
-        if (error.empty())
+        if (ec)
             error = zem::Format("无法创建文件夹：%s\n%s", place.c_str(), zem::FileErrorReason(ec.value()).c_str());
+        placed = !ec;
+    } else if (m_mayReplace) {
+        error.clear();
+        int code = 0;
+        placed = m_mayReplace(place, error) && TaskFolder::PutStagingInPlace(m_staging, place, error, &code);
+        // Stopped as a killed program would be: what is on disk stays for the clean-up.
+        if (code == EINTR)
+            return false;
+    }
+    if (!placed) {
         Discard();
         return false;
     }
+    TaskFolder::DropOwnerMarker(place);
     CLog::inst()->Log("task", "new task %s in place", place.c_str());
     m_staging.clear();
     return true;

@@ -612,11 +612,14 @@ void TaskFolder::CleanStaging(const std::string& parent, const std::string& leaf
             RemoveLeftover(folder, entry.name, owner, kind, pid);
         }
     }
-    // A copy that took its place just before a stop still holds the marker it was staged with.
+    // A copy that took its place just before a stop still holds the marker it was staged with; the
+    // folder it replaced, one whose marker was being written.
     for (const zem::FolderEntry& entry : entries) {
         const std::string marker = folder + entry.name + "/" + kOwnerMarker;
         if (!entry.isFolder || entry.isLink || (!leaf.empty() && entry.name != leaf))
             continue;
+        if (!leaf.empty())
+            zem::RemoveOwnTemporaryFiles(folder + entry.name);
         if (const int pid = MarkerPid(marker, entry.name); pid != 0 && IsLeftBy(pid, folder + entry.name))
             zem::RemoveFile(marker);
     }
@@ -726,6 +729,18 @@ bool TaskFolder::RemoveBackup(const std::string& path, std::string* error)
     if (IsKilledAt("backup removal: renamed"))
         return false;
     return RemoveOwnFolder(removing, error);
+}
+
+bool TaskFolder::PutStagingInPlace(const std::string& staging, const std::string& target, std::string& error, int* code)
+{
+    const std::string place = WithoutSlash(target);
+    const fs::path path(place);
+    const std::string parent = path.has_parent_path() ? path.parent_path().string() : std::string(".");
+    int failed = 0;
+    const bool placed = PutInPlace(WithoutSlash(staging), place, parent, path.filename().string(), error, failed);
+    if (code)
+        *code = failed;
+    return placed;
 }
 
 void TaskFolder::DropOwnerMarker(const std::string& folder)

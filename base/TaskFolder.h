@@ -131,6 +131,13 @@ public:
     static bool RemoveBackup(const std::string& path, std::string* error = nullptr);
     // Takes the owner marker out of a staging folder that took its place.
     static void DropOwnerMarker(const std::string& folder);
+    // Puts a finished staging folder of MakeStagingFolder in the place of what `target` holds, as a
+    // backup takes its place: swapped in one step where the file system can, else the old folder is
+    // put aside first; the old one then goes. A stop at any step leaves the old folder or the new one
+    // whole in the place, and beside it only what CleanStaging removes. False with the reason and the
+    // errno (EINTR where the kill hook stopped it); the staging folder is then the caller's.
+    static bool PutStagingInPlace(const std::string& staging, const std::string& target, std::string& error,
+                                  int* code = nullptr);
 
     // True when anything has the name, a link included.
     static bool HasEntry(const std::string& path);

@@ -3,13 +3,16 @@
 // the quality of the timetables and what the validator finds.
 //
 //   zem-schedule TASKFILE [--seed N] [--seeds A-B] [--tries N] [--later-tries N] [--keep DIR] [--callback]
-//                [--no-repair] [--fixed-clock] [--why]
+//                [--no-repair] [--fixed-clock] [--why] [--stop-at N] [--full-disk-at N]
 //
 // --callback runs the program's post-run passes from the engine's callback, as the program does.
 // --no-repair leaves out the repair of the best try that the callback makes after the last try, to
 // compare with the passes as they were before it.
 // --fixed-clock stamps every report with one fixed time, so that runs can be compared byte for byte.
 // --why prints to stderr, for each lesson a run left, its class's free periods and what stands there.
+// For the tests of --keep: --stop-at N ends the process as a kill would (exit status 9) at the Nth
+// step where a file or folder is about to be written or made, or a folder moved or removed;
+// --full-disk-at N fails that write and every later one as a full disk does.
 #include "core/Core.h"
 #include "PlacedLessons.h"
 #include "TaskPaths.h"
@@ -23,6 +26,8 @@
 #include "platform/Files.h"
 #include "platform/Hooks.h"
 
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -51,6 +56,8 @@ struct Options {
     bool repair = true;
     bool fixedClock = false;
     bool why = false;
+    long stopAt = 0;
+    long fullDiskAt = 0;
 };
 
 std::string Json(const std::string& text)
@@ -188,6 +195,8 @@ bool ParseArguments(int argc, char** argv, Options& options)
             options.why = true;
         } else if (arg == "--fixed-clock") {
             options.fixedClock = true;
+        } else if ((arg == "--stop-at" || arg == "--full-disk-at") && hasValue) {
+            (arg == "--stop-at" ? options.stopAt : options.fullDiskAt) = std::atol(argv[++i]);
         } else if (!arg.empty() && arg[0] != '-' && options.taskFile.empty()) {
             options.taskFile = arg;
         } else {
@@ -197,13 +206,28 @@ bool ParseArguments(int argc, char** argv, Options& options)
     return !options.taskFile.empty();
 }
 
+// Whether the steps --stop-at and --full-disk-at count have begun: after the first run's clean-up,
+// so that a step's number does not hang on what earlier runs left.
+std::atomic<bool> g_countSteps{false};
+
 // What a kept run's folder holds besides the task: a later run with the same --keep replaces only
 // a folder that carries it.
 constexpr const char* kKeptMarker = ".zem-kept-run";
 
+// A run kept before may give way to the next; anything else in the place stays, and the run is not kept.
+bool IsKeptRun(const std::string& place, std::string& error)
+{
+    if (zem::RealFolderExists(place) && zem::FileExists(TaskFolder(place).Path() + kKeptMarker))
+        return true;
+    error = "there is a folder of the name that no run of zem-schedule kept: left as it is";
+    return false;
+}
+
 // Where a run works: a temporary folder, or the staging folder of its kept place, which takes the
-// place whole only once the run saved and its task reads back (as a new task is saved), so that a
-// run killed or a disk full on the way leaves no half folder, only what the next run clears.
+// place whole only once the run saved and its task reads back (as a new task is saved). A run kept
+// before stays in the place until then and goes only once the new one stands there, so that a run
+// killed or a disk full on the way leaves the old run or the new one whole, and beside it only what
+// the next run clears.
 class RunFolder {
 public:
     RunFolder(const Options& options, std::uint64_t seed)
@@ -232,11 +256,14 @@ public:
                 return false;
             }
             m_folder = std::string(pattern) + "/";
+            g_countSteps = true;
         } else if (!MakeStaging(error)) {
             std::fprintf(stderr, "zem-schedule: cannot keep the run in %s: %s\n", m_place.c_str(), error.c_str());
             return false;
         }
-        if (zem::CopyFolder(FolderOf(taskFile), m_folder, &error) != 0) {
+        // A staging folder takes the task's parts only, as a backup copies them: nothing of the
+        // folder's own (a marker of staging or of a backup) may pose as the staging folder's.
+        if (m_place.empty() ? zem::CopyFolder(FolderOf(taskFile), m_folder, &error) != 0 : !CopyTask(taskFile, error)) {
             std::fprintf(stderr, "zem-schedule: cannot copy the task folder to %s: %s\n", m_folder.c_str(), error.c_str());
             return false;
         }
@@ -246,7 +273,8 @@ public:
     const std::string& Folder() const { return m_folder; }
     // Where the run is found after it: the kept place, or the temporary folder.
     std::string Shown() const { return m_place.empty() ? m_folder : TaskFolder(m_place).Path(); }
-    // Puts a kept run whose timetables were saved in its place; a run not saved is not kept.
+    // Puts a kept run whose timetables were saved in its place; a run not saved is not kept, and
+    // the run kept before stays.
     bool Keep(bool saved)
     {
         if (!m_staged.IsActive())
@@ -265,22 +293,21 @@ public:
     }
 
 private:
+    bool CopyTask(const std::string& taskFile, std::string& error) const
+    {
+        TaskFolder::CopyReport copy = TaskFolder(FolderOf(taskFile)).CopyInto(m_folder, taskFile, NameOf(taskFile));
+        error = copy.error;
+        return copy.ok;
+    }
+
     bool MakeStaging(std::string& error)
     {
         const std::string parent = FolderOf(m_place);
         if (!zem::MakeFolder(parent, &error))
             return false;
         TaskFolder::CleanStaging(parent, NameOf(m_place));
-        // A run kept before gives way; anything else in the place stays, and the run is not kept.
-        if (TaskFolder::HasEntry(m_place)) {
-            if (zem::IsLink(m_place) || !zem::FileExists(TaskFolder(m_place).Path() + kKeptMarker)) {
-                error = "there is a folder of the name that no run of zem-schedule kept: left as it is";
-                return false;
-            }
-            if (!TaskFolder::RemoveBackup(m_place, &error))
-                return false;
-        }
-        if (!m_staged.Begin(m_place, error))
+        g_countSteps = true;
+        if (!m_staged.Begin(m_place, error, IsKeptRun))
             return false;
         m_folder = m_staged.Folder();
         return true;
@@ -371,6 +398,37 @@ bool RunOnce(const Options& options, std::uint64_t seed)
 }
 
 
+// Counts the steps of writing files and of moving folders once a run cleared what earlier runs left,
+// and stops or fails them as the options ask.
+void InjectFaults(const Options& options)
+{
+    static long stopAt = 0;
+    static long fullDiskAt = 0;
+    stopAt = options.stopAt;
+    fullDiskAt = options.fullDiskAt;
+    auto step = [](const std::string& what) {
+        static std::atomic<long> steps{0};
+        if (!g_countSteps)
+            return 0L;
+        const long n = ++steps;
+        if (n == stopAt) {
+            std::fprintf(stderr, "zem-schedule: stopped at step %ld: %s\n", n, what.c_str());
+            std::_Exit(9);
+        }
+        return n;
+    };
+    if (stopAt > 0)
+        TaskFolder::SetKillHookForTesting([step](const std::string& at) {
+            step(at);
+            return false;
+        });
+    if (stopAt > 0 || fullDiskAt > 0)
+        zem::SetFileWriteFaultHook([step](const std::string& path) {
+            const long n = step(path);
+            return fullDiskAt > 0 && n >= fullDiskAt ? ENOSPC : 0;
+        });
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -378,7 +436,7 @@ int main(int argc, char** argv)
     Options options;
     if (!ParseArguments(argc, argv, options)) {
         std::fprintf(stderr, "usage: zem-schedule TASKFILE [--seed N] [--seeds A-B] [--tries N] [--later-tries N] [--keep DIR] [--callback] "
-                             "[--no-repair] [--fixed-clock] [--why]\n");
+                             "[--no-repair] [--fixed-clock] [--why] [--stop-at N] [--full-disk-at N]\n");
         return 2;
     }
     // Messages for the user go to standard error.
@@ -386,6 +444,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "zem-schedule: %s\n", request.text.c_str());
         return static_cast<int>(zem::IDOK);
     });
+    InjectFaults(options);
     if (options.fixedClock)
         zem::SetClockHook([] { return zem::LocalTime{2000, 1, 3, 8, 0, 0, 0, 1}; });
     // The task's whole folder is copied for each run: make sure it is one.

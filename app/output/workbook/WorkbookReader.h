@@ -101,7 +101,12 @@ inline constexpr const char* kTagTooLongReason = "工作簿中有过长的 XML �
 inline constexpr const char* kTooDeepReason = "工作簿中的 XML 嵌套层次过深，文件可能已损坏";
 inline constexpr const char* kTooManyPartsReason = "工作簿包含的文件太多，无法读取";
 inline constexpr const char* kTooManyRelationsReason = "工作簿中的关联记录太多，文件可能已损坏";
-inline constexpr const char* kTooManySheetsReason = "工作簿中的工作表太多，无法读取";
+// The most sheets a workbook read may list: far more than a school's workbook holds (the program's
+// own exports write a sheet for each page of timetables, a few hundred at most), and within what
+// the spreadsheet programs themselves hold (LibreOffice Calc at most 10,000). A longer list is a
+// damaged or made-up file.
+constexpr std::size_t kMaxReadSheets = 4096;
+inline constexpr const char* kTooManySheetsReason = "工作簿中的工作表多于 4096 张，文件可能已损坏，无法读取";
 inline constexpr const char* kTooManyFormatsReason = "工作簿中的单元格格式太多，无法读取";
 inline constexpr const char* kTooManyMergedReason = "工作表中的合并单元格太多，无法读取";
 inline constexpr const char* kNoShownSheetReason = "工作簿中的工作表都是隐藏的，没有可以读取的工作表";

@@ -4,6 +4,7 @@
 #include "XlsSheets.h"
 
 #include "app/output/workbook/WorkbookReader.h"
+#include "platform/Text.h"
 
 #include <algorithm>
 #include <array>
@@ -19,8 +20,6 @@ constexpr std::uint32_t kNoEntry = 0xFFFFFFFF;
 constexpr std::size_t kHeaderSize = 512;
 constexpr std::size_t kEntrySize = 128;
 constexpr std::uint32_t kMiniSectorShift = 6;
-// A tab is numbered in 16 bits.
-constexpr std::size_t kMaxSheets = 0xFFFF;
 
 // Record kinds of the workbook stream.
 constexpr std::uint16_t kBof = 0x0809;
@@ -29,7 +28,7 @@ constexpr std::uint16_t kBoundSheet = 0x0085;
 constexpr std::uint16_t kWindow1 = 0x003D;
 
 struct Damaged {
-    const char* reason = "文件已损坏，读不到工作簿中工作表的列表";
+    std::string reason = "文件已损坏，读不到工作簿中工作表的列表";
 };
 
 std::uint16_t U16(const char* p)
@@ -224,10 +223,42 @@ private:
     std::vector<std::uint32_t> m_fat;
 };
 
+// A sheet's entry in the globals: its name, a string of one-byte characters in BIFF5 and of one or
+// two in BIFF8, must end within its record, as every writer leaves it; the library would read the
+// records after it as the name.
+void CheckSheetName(const Stream& stream, std::uint64_t pos, std::uint16_t length, bool biff8, std::size_t index)
+{
+    const std::size_t fixed = biff8 ? 8 : 7;
+    char name[2] = {};
+    if (length >= fixed)
+        stream.Read(pos + 4 + 6, name, fixed - 6);
+    const std::size_t bytes = static_cast<unsigned char>(name[0]) * (biff8 && (name[1] & 0x01) ? 2u : 1u);
+    if (length < fixed || fixed + bytes > length)
+        throw Damaged{Format("文件已损坏：工作簿列出的第 %zu 张工作表的名称超出了它的记录", index + 1)};
+}
+
+// Each sheet the globals list starts where its entry says, after the globals, and no two entries
+// name one sheet: the library reads the sheets in the stream's order, so a list that does not match
+// them would have it read another sheet than the one named, or none.
+void CheckSheetPlaces(const Stream& stream, std::uint64_t globalsEnd, const std::vector<std::uint32_t>& places)
+{
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        char head[4];
+        const bool bof = places[i] >= globalsEnd && places[i] + std::uint64_t{sizeof head} <= stream.size &&
+                         (i == 0 || places[i] > places[i - 1]);
+        if (bof)
+            stream.Read(places[i], head, sizeof head);
+        if (!bof || U16(head) != kBof)
+            throw Damaged{Format("文件已损坏：工作簿列出的第 %zu 张工作表不在文件中", i + 1)};
+    }
+}
+
 // The workbook's globals, up to their end record: the sheets and the first window's tab.
 void ReadGlobals(const Stream& stream, XlsSheetList& list)
 {
     bool window = false;
+    bool biff8 = true;
+    std::vector<std::uint32_t> places;
     for (std::uint64_t pos = 0;;) {
         char head[4];
         stream.Read(pos, head, sizeof head);
@@ -241,14 +272,16 @@ void ReadGlobals(const Stream& stream, XlsSheetList& list)
             stream.Read(pos + 4, body, 4);
             if ((U16(body) != 0x0600 && U16(body) != 0x0500) || U16(body + 2) != 0x0005)
                 throw Damaged{};
+            biff8 = U16(body) == 0x0600;
         } else if (kind == kEof) {
+            CheckSheetPlaces(stream, pos + 4 + std::uint64_t{length}, places);
             return;
         } else if (kind == kBoundSheet) {
-            if (length < 6)
-                throw Damaged{};
-            if (list.readable.size() >= kMaxSheets)
+            if (list.readable.size() >= kMaxReadSheets)
                 throw Damaged{kTooManySheetsReason};
+            CheckSheetName(stream, pos, length, biff8, list.readable.size());
             stream.Read(pos + 4, body, 6);
+            places.push_back(U32(body));
             // Shown (state 0) and a worksheet (kind 0).
             list.readable.push_back((body[4] & 0x03) == 0 && body[5] == 0);
         } else if (kind == kWindow1 && !window && length >= 12) {

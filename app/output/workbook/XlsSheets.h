@@ -21,7 +21,8 @@ struct XlsSheetList {
 using XlsReadAt = std::function<bool(std::uint64_t offset, char* out, std::size_t size)>;
 
 // False, with a reason the user can read, when the container or the workbook's list of sheets is
-// damaged.
+// damaged (an entry whose name runs past its record, or that names no sheet of its own), or when it
+// lists more than kMaxReadSheets.
 bool ReadXlsSheetList(const XlsReadAt& read, std::uint64_t fileSize, XlsSheetList& list, std::string& error);
 
 }  // namespace zem::workbook

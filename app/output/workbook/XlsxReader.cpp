@@ -324,7 +324,7 @@ Book ReadBook(const Package& package, const std::string& part, std::optional<std
                 const std::string_view state = tag.Tag().attribute("state").value();
                 book.shown.push_back(state != "hidden" && state != "veryHidden");
             }
-            if (++book.sheets > kMaxRecords)
+            if (++book.sheets > kMaxReadSheets)
                 throw ReadFailure(kTooManySheetsReason);
         }
     });

@@ -1,11 +1,13 @@
 // Every workbook import reads the sheet the workbook opens on: workbooks a spreadsheet program saved
 // with last term's sheet hidden in front of this week's (tests/data/workbook/
 // make_hidden_sheet_fixtures.py), as .xls and as .xlsx. Nothing of the hidden sheet is read or named,
-// and the sheet read is named.
+// and the sheet read is named. A workbook whose list of sheets is damaged is refused by each.
 #include "app/output/import/PlanReader.h"
 #include "app/output/import/ReverseImportJudge.h"
 #include "app/output/import/ReverseImportSheet.h"
 #include "app/output/import/RowReader.h"
+#include "support/TempFolder.h"
+#include "support/XlsStream.h"
 
 #include <gtest/gtest.h>
 
@@ -84,6 +86,28 @@ TEST(ShownSheetImport, EveryImportReadsTheSheetShownNotTheHiddenOneInFront)
             for (const char* hidden : {"上学期", "旧表"})
                 EXPECT_EQ(taken.text.find(hidden), std::string::npos) << taken.text;
         }
+    }
+}
+
+// The shown sheet's entry in the list names more characters than its record holds: each import
+// says so and takes nothing, where it read the records after the name as the sheet's name.
+TEST(ShownSheetImport, EveryImportRefusesASheetListThatRunsPastItsRecords)
+{
+    TempFolder folder;
+    const std::pair<const char*, Import> books[] = {{"hidden-first-basic", Import::BasicData},
+                                                    {"hidden-first-plans", Import::Plans},
+                                                    {"hidden-first-self-study", Import::SelfStudy},
+                                                    {"hidden-first-master", Import::Reverse}};
+    for (const auto& [book, import] : books) {
+        SCOPED_TRACE(book);
+        xlsstream::Book records(xlsstream::WorkbookStream(ReadRaw(kFixtures + book + ".xls")));
+        records.Entries()[1]->body[6] = 100;
+        const std::string path = folder / (std::string(book) + ".xls");
+        WriteRaw(path, xlsstream::CompoundFile(records.Stream()));
+        const Taken taken = ReadWith(import, path);
+        EXPECT_TRUE(taken.rows.empty());
+        EXPECT_NE(taken.text.find("第 2 张工作表的名称超出了它的记录"), std::string::npos) << taken.text;
+        EXPECT_EQ(taken.text.find("导入完成"), std::string::npos) << taken.text;
     }
 }
 

@@ -373,6 +373,12 @@ TEST(WorkbookReaderDamaged, EachGivesAReasonAndNoCells)
         {"xlsx naming a string it does not hold", [&](const std::string& p) {
              WriteZip(p, replaced("book/sheets/two.xml", ReplaceOnceIn(kSheetTwo, "<x:c r=\"D5\" t=\"s\"/>", "<x:c r=\"D5\" t=\"s\"><x:v>99</x:v></x:c>")));
          }, "文件已损坏"},
+        {"xlsx listing more sheets than a workbook may hold", [&](const std::string& p) {
+             std::string sheets;
+             for (std::size_t i = 0; i <= kMaxReadSheets; ++i)
+                 sheets += Format("<x:sheet name=\"表%zu\" sheetId=\"%zu\" r:id=\"rId2\"/>", i, i + 1);
+             WriteZip(p, replaced("book/main.xml", ReplaceOnceIn(kBook, "<x:sheet name=\"封面\" sheetId=\"1\" r:id=\"rId1\"/>", sheets)));
+         }, kTooManySheetsReason},
         {"xls cut short", [&](const std::string& p) { WriteRaw(p, xls.substr(0, 1500)); }, "文件已损坏"},
         // The list of sheets is read from the file's directory, whose links must not go round.
         {"xls whose directory links back to itself", [&](const std::string& p) {
