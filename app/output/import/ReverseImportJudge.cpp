@@ -411,9 +411,8 @@ std::string OtherMasterText(const CScheduleTask& task, const CMasterSheet& sheet
     for (const char* kind : {"教师", "教室"})
         if (sheet.Name().find(std::string(kind) + "总课表") != std::string::npos)
             return "工作表“" + sheet.Name() + "”是" + kind + "总课表；" + kOnlyClassMasters;
-    if (OtherKindOfRows(task, {}, sheet.ClassRows()).cellsHoldClasses)
-        return "Excel文件的单元格中写的是班级（" + OtherKindOfRows(task, {}, sheet.ClassRows()).names +
-               "），不是课程，这是教师或教室的总课表；" + kOnlyClassMasters;
+    if (const OtherKind cells = OtherKindOfRows(task, {}, sheet.ClassRows()); cells.cellsHoldClasses)
+        return "Excel文件的单元格中写的是班级（" + cells.names + "），不是课程，这是教师或教室的总课表；" + kOnlyClassMasters;
     return {};
 }
 
