@@ -323,18 +323,21 @@ CMasterSheet::CMasterSheet(SheetData sheet) : m_sheet(std::move(sheet))
     m_lastColumn = m_sheet.LastColumn();
     if (m_sheet.IsEmpty())
         return;
+    // Each cell's text read once: the layout is found by reading the rows and columns several times.
     std::map<int, int> rows;
-    m_sheet.ForEachCell([&](int row, int, const CellValue& value) {
-        if (!MasterCellText(value).empty())
-            ++rows[row];
+    m_sheet.ForEachCell([&](int row, int column, const CellValue& value) {
+        std::string text = MasterCellText(value);
+        if (text.empty())
+            return;
+        ++rows[row];
+        m_texts.emplace(CellKey(row, column), std::move(text));
     });
     FindHeader(rows);
     // The first column: the first with two cells filled from the header down.
     std::map<int, int> columns;
-    m_sheet.ForEachCell([&](int row, int column, const CellValue& value) {
-        if (row >= m_headerRow && !MasterCellText(value).empty())
-            ++columns[column];
-    });
+    for (const auto& [key, text] : m_texts)
+        if (static_cast<int>(key >> 32) >= m_headerRow)
+            ++columns[static_cast<int>(key & 0xFFFFFFFF)];
     m_firstColumn = m_sheet.FirstColumn();
     for (const auto& [column, count] : columns)
         if (count > 1) {
@@ -362,7 +365,7 @@ void CMasterSheet::FindHeader(const std::map<int, int>& filledRows)
             continue;
         int days = 0;
         for (int column = m_sheet.FirstColumn(); column <= m_sheet.LastColumn() && days < 2; ++column)
-            days += !DayOfTitle(MasterCellText(m_sheet.Value(row, column))).empty();
+            days += !DayOfTitle(Text(row, column)).empty();
         if (days >= 2) {
             m_headerRow = row;
             return;
@@ -553,9 +556,10 @@ std::string CMasterSheet::TwinRowText(const TwinRow& twin) const
 
 std::string CMasterSheet::Text(int row, int column) const
 {
-    const CellValue& value = m_sheet.Value(row, column);
-    if (value.type != CellValue::Type::Empty)
-        return MasterCellText(value);
+    if (const auto text = m_texts.find(CellKey(row, column)); text != m_texts.end())
+        return text->second;
+    if (m_sheet.Value(row, column).type != CellValue::Type::Empty)
+        return {};
     // A cell covered by an area merged across a class row takes the area's value.
     const auto found = m_merges.find(row);
     if (found == m_merges.end())
@@ -568,7 +572,8 @@ std::string CMasterSheet::Text(int row, int column) const
     const MergedArea& area = *std::prev(after);
     if (column > area.lastColumn || column == area.firstColumn)
         return {};
-    return MasterCellText(m_sheet.Value(area.firstRow, area.firstColumn));
+    const auto text = m_texts.find(CellKey(area.firstRow, area.firstColumn));
+    return text == m_texts.end() ? std::string() : text->second;
 }
 
 std::string CellShown(const std::string& cell)

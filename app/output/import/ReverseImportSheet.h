@@ -12,8 +12,10 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <cstdint>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace zem::import {
@@ -114,8 +116,14 @@ private:
     bool IsHeading(int row) const;
     bool SameTitles(int row, int firstRow, bool days) const;
     std::string TableText(const MasterTable& table) const;
+    static std::uint64_t CellKey(int row, int column)
+    {
+        return static_cast<std::uint64_t>(static_cast<std::uint32_t>(row)) << 32 | static_cast<std::uint32_t>(column);
+    }
 
     zem::workbook::SheetData m_sheet;
+    // The text of each cell holding one (MasterCellText), by CellKey.
+    std::unordered_map<std::uint64_t, std::string> m_texts;
     int m_headerRow = 0;
     int m_firstColumn = 0;
     int m_lastColumn = 0;
