@@ -378,10 +378,12 @@ void CMasterSheet::FindHeader(const std::map<int, int>& filledRows)
         }
 }
 
-// The tables end at a column empty from the header down, or at a column of times: a legend beside them.
+// The tables end at a column empty from the header down after their first, or at a column of times:
+// a legend beside them.
 void CMasterSheet::FindLastColumn()
 {
     m_lastColumn = m_sheet.LastColumn();
+    bool started = false;
     for (int column = m_firstColumn + 1; column <= m_sheet.LastColumn(); ++column) {
         int filled = 0, times = 0;
         for (int row = m_headerRow; row <= m_sheet.LastRow(); ++row)
@@ -389,7 +391,8 @@ void CMasterSheet::FindLastColumn()
                 ++filled;
                 times += IsTimeText(text);
             }
-        if (filled == 0 || (times >= 2 && times * 2 > filled)) {
+        started = started || filled > 0;
+        if ((started && filled == 0) || (times >= 2 && times * 2 > filled)) {
             m_lastColumn = column - 1;
             return;
         }
