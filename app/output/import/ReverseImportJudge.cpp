@@ -561,7 +561,7 @@ MasterAdditions CountMasterAdditions(const CScheduleTask& task, const CMasterShe
         // plans other teachers beside them for its class.
         const auto& [fits, beside] = fitsAndBeside[zem::NameKey(row.name)];
         if (const Planned as = PlannedAs(planned, row, node, lesson, named);
-            as == Planned::Fits || (as == Planned::Beside && fits <= beside))
+            as == Planned::Fits || (as == Planned::Beside && !PlansBeside(fits, beside)))
             return;
         std::string key = row.name + '\t' + lesson.subject + '\t' + lesson.room + '\t' +
                           std::to_string(KindOfSegment(node.segment));

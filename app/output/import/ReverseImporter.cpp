@@ -460,7 +460,8 @@ CReverseImporter::OwnPlanMatch CReverseImporter::MatchOwnPlan(const CClassInfo& 
 // the subject's plans has, is a plan of its own beside them (as the sheet's own plans are made)
 // where most of the class's lessons are its plans' (an edited sheet of the school); a class of other
 // teachers throughout (another school's) would be planned twice, and is left cell by cell. Decided
-// by class, so that one cell never changes how the rest of the sheet is read.
+// by class, so that one cell never changes how the rest of the sheet is read; a single such lesson
+// shows no other school, and is planned as the sheet's own plans are.
 void CReverseImporter::DecidePlansBeside()
 {
     for (const MasterClassRow& row : m_sheet.ClassRows()) {
@@ -479,7 +480,7 @@ void CReverseImporter::DecidePlansBeside()
                 beside += kind == OwnPlanMatch::Kind::Beside;
             }
         });
-        if (found > beside)
+        if (PlansBeside(found, beside))
             m_plansBeside.insert(cls->GetId());
     }
 }

@@ -21,6 +21,13 @@ class CZemObjectList;
 
 namespace zem::import {
 
+// Whether a class's lessons of planned subjects with teachers none of its plans has get plans beside
+// them: most of its lessons are its plans' (`fitting`), or only one is of other teachers.
+inline bool PlansBeside(int fitting, int others)
+{
+    return fitting > others || others == 1;
+}
+
 // Half lessons as the task writes a weekly count: "3", "2.5".
 std::string HalvesText(int halves);
 

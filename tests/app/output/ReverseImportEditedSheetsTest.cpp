@@ -560,6 +560,14 @@ const EditedSheet kEditedSheets[] = {
          sheet.Write("初一(1)班", kMonday1, "语\n新老师");
      },
      "新老师", false, Outcome::Makes},
+    {"a sheet of one class holding a single lesson, of a new teacher", 1,
+     [](Sheet& sheet) {
+         for (int row = 3; row <= sheet.data.LastRow(); ++row)
+             for (int column = 1; column <= sheet.data.LastColumn(); ++column)
+                 sheet.Write(row, column, "");
+         sheet.AddClass("初一(1)班", {{kMonday1, "语\n新老师"}});
+     },
+     "新老师", false, Outcome::Makes},
     // A class row typed with another class's name: read once, both rows named.
     {"a class row typed with the name of the class above", 1,
      [](Sheet& sheet) { sheet.data.Set(sheet.Row("初一(3)班"), 1, {CellValue::Type::Text, "初一（2）班", 0}); },
