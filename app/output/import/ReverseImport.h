@@ -98,7 +98,7 @@ public:
 
 private:
     CScheduleTask& m_task;
-    const CMasterSheet& m_sheet;
+    const CMasterSheet m_sheet;  // as the task reads it (SheetForTask)
     bool m_checkConflicts;
     std::function<void(const std::string& line)> m_log;
     bool m_save;

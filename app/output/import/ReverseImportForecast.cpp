@@ -53,10 +53,14 @@ std::string MasterForecastText(const std::string& layout, const ReverseImportRes
     return text;
 }
 
-MasterImportJudgement JudgeMasterImport(CScheduleTask& task, const CMasterSheet& sheet, const MasterPreview& preview,
+MasterImportJudgement JudgeMasterImport(CScheduleTask& task, const CMasterSheet& read, const MasterPreview& previewed,
                                         bool checkConflicts, const ForecastWatch& watch)
 {
     MasterImportJudgement judged;
+    // Its tables of another kind left, as the import leaves them; its classes those of the rest.
+    const CMasterSheet sheet = SheetForTask(task, read);
+    MasterPreview preview = previewed;
+    preview.classes = MasterClassNames(sheet);
     const CSchoolStructure& week = task.GetSchoolStructure();
     auto say = [&](const std::string& line) {
         if (!line.empty())
@@ -80,7 +84,7 @@ MasterImportJudgement JudgeMasterImport(CScheduleTask& task, const CMasterSheet&
         say(OtherMasterText(task, sheet, preview));
         return judged;
     }
-    say(MasterSelfStudyNote(preview, week));
+    say(MasterSelfStudyNote(preview, task));
     const MasterAdditions added = CountMasterAdditions(task, sheet);
     judged.forecast = ForecastMasterImport(task, sheet, checkConflicts, watch);
     if (judged.forecast.stopped) {

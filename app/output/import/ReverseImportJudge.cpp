@@ -6,7 +6,9 @@
 #include "app/output/import/ReverseImporter.h"
 
 #include "app/output/workbook/MasterTimetableWorkbook.h"
+#include "app/shared/ObjectLists.h"
 #include "app/shared/Vocabulary.h"
+#include "app/taskhelper/TaskHelper.h"
 #include "base/ScheduleTask.h"
 #include "base/TaskLimits.h"
 #include "platform/Text.h"
@@ -85,17 +87,22 @@ const char* SegmentWord(int segment)
 
 }  // namespace
 
+std::vector<std::string> MasterClassNames(const CMasterSheet& sheet)
+{
+    std::vector<std::string> names;
+    for (const MasterClassRow& row : sheet.ClassRows())
+        if (std::string name = CellShown(WithoutBlanks(row.name)); !name.empty())
+            names.push_back(std::move(name));
+    return names;
+}
+
 MasterPreview PreviewMasterSheet(const CMasterSheet& sheet, const std::atomic<bool>* stop)
 {
     MasterPreview preview;
     if (sheet.IsEmpty())
         return preview;
     auto stopped = [&] { return preview.stopped = preview.stopped || (stop && stop->load()); };
-    for (int row = sheet.HeaderRow() + 2; row <= sheet.LastRow() && !stopped(); ++row) {
-        std::string name = WithoutBlanks(sheet.Text(row, sheet.FirstColumn()));
-        if (!name.empty())
-            preview.classes.push_back(CellShown(name));
-    }
+    preview.classes = MasterClassNames(sheet);
     preview.sheetName = sheet.Name();
     for (int column = sheet.FirstColumn() + 1; column <= sheet.LastColumn() && !stopped(); ++column) {
         // A day's title stands over its first period (merged over all of them, as the program writes it).
@@ -103,7 +110,7 @@ MasterPreview PreviewMasterSheet(const CMasterSheet& sheet, const std::atomic<bo
             ++preview.days;
             preview.dayColumns.push_back({std::move(day), 0});
         }
-        std::string period = WithoutBlanks(sheet.Text(sheet.HeaderRow() + 1, column));
+        std::string period = WithoutBlanks(sheet.Text(sheet.PeriodRow(), column));
         if (period.empty())
             continue;
         if (preview.dayColumns.empty())
@@ -133,24 +140,6 @@ int UsualPeriods(const MasterPreview& preview)
             most = count;
         }
     return usual;
-}
-
-// The day a title names, as the task names it ("星期一"): "星期一", "周一", "礼拜一" or "一"; Sunday
-// also "日", "天" or "七". Empty when it names no day.
-std::string DayOfTitle(const std::string& title)
-{
-    std::string day = title;
-    for (const char* prefix : {"星期", "礼拜", "周"})
-        if (day.rfind(prefix, 0) == 0) {
-            day.erase(0, std::string(prefix).size());
-            break;
-        }
-    if (day == "天" || day == "七")
-        day = "日";
-    for (int index = 0; index < 7; ++index)
-        if (day == GetWeekdayName(index, true))
-            return GetWeekdayName(index, false);
-    return {};
 }
 
 // The task's days in order, by name.
@@ -277,8 +266,9 @@ std::string MasterDifferenceText(const MasterPreview& preview, const CSchoolStru
     return text;
 }
 
-std::string MasterSelfStudyNote(const MasterPreview& preview, const CSchoolStructure& week)
+std::string MasterSelfStudyNote(const MasterPreview& preview, CScheduleTask& task)
 {
+    const CSchoolStructure& week = task.GetSchoolStructure();
     const int morning = week.GetSectionNodeMaxCount(zem::kMorningReading);
     const int study = week.GetSectionNodeMaxCount(zem::kEveningStudy);
     if (MasterShowsSelfStudy(preview, week) || (morning == 0 && study == 0))
@@ -289,8 +279,22 @@ std::string MasterSelfStudyNote(const MasterPreview& preview, const CSchoolStruc
             kinds += (kinds.empty() ? "" : "和") + std::string(name);
             counts += (counts.empty() ? "" : "、") + Format("%s %d 节", name, count);
         }
-    return Format("Excel文件中没有%s的节次（当前排课任务每天有%s），这些节次不会导入，它们的课将留在未排的课中", kinds.c_str(),
-                  counts.c_str());
+    // The import starts from the task's timetables: what they hold of these lessons stays where it is.
+    const CTaskHelper helper(&task);
+    int placed = 0, unplaced = 0;
+    auto halves = [](const CWeekCount& count) { return count.GetWholeCount() * 2 + (count.HasHalfNode() ? 1 : 0); };
+    for (const CCourseInfo* plan : ObjectsInOrder<CCourseInfo>(task.GetSelfStudyInfoList()))
+        if (const CClassInfo* cls = task.GetClass(plan->GetClassId())) {
+            const int in = halves(helper.CountCourseNodes(plan->GetId(), &cls->GetTable(false), 0));
+            placed += in;
+            unplaced += std::max(halves(plan->GetWeekCount()) - in, 0);
+        }
+    std::string text = Format("Excel文件中没有%s的节次（当前排课任务每天有%s），这些节次不会导入", kinds.c_str(), counts.c_str());
+    if (placed > 0)
+        text += "，课表中已排的 " + HalvesText(placed) + " 节课留在原来的位置";
+    if (unplaced > 0)
+        text += placed > 0 ? "，其余 " + HalvesText(unplaced) + " 节课将留在未排的课中" : std::string("，它们的课将留在未排的课中");
+    return text;
 }
 
 std::string MasterSheetNameText(const MasterPreview& preview)
@@ -341,14 +345,24 @@ constexpr const char* kOnlyClassMasters = "反导入只读横排的班级总课�
 
 }  // namespace
 
-std::string OtherMasterText(const CScheduleTask& task, const CMasterSheet& sheet, const MasterPreview& preview)
+namespace {
+
+// What rows of a sheet are when they are no classes: the task's teachers or rooms by name or short
+// name (most of the rows), or rows whose cells hold classes where a class master's name subjects.
+struct OtherKind {
+    std::string kind;   // "教师" or "教室", or empty when only the cells tell
+    std::string names;  // the first of the rows' or the cells' names
+    bool cellsHoldClasses = false;
+    bool Found() const { return !kind.empty() || cellsHoldClasses; }
+};
+
+OtherKind OtherKindOfRows(const CScheduleTask& task, const std::vector<std::string>& rowNames,
+                          const std::vector<MasterClassRow>& rows)
 {
-    if (preview.classes.empty())
-        return std::string("Excel文件中没有班级的课表（第三行起的第一列是班级名称），没有可以反导入的内容；") + kOnlyClassMasters;
-    // The rows: the task's classes, or its teachers or rooms, by name or short name.
+    OtherKind other;
     const MasterNames names(task);
     std::vector<std::string> classes, teachers, rooms;
-    for (const std::string& name : preview.classes) {
+    for (const std::string& name : rowNames) {
         if (FindByImportedName(task.GetClassInfoList(), name))
             classes.push_back(name);
         else if (MasterNames::Find(task.GetTeacherInfoList(), names.teachers, name))
@@ -356,18 +370,17 @@ std::string OtherMasterText(const CScheduleTask& task, const CMasterSheet& sheet
         else if (MasterNames::Find(task.GetRoomInfoList(), names.rooms, name))
             rooms.push_back(name);
     }
-    const std::size_t half = (preview.classes.size() + 1) / 2;
-    if (teachers.size() > classes.size() && teachers.size() >= half)
-        return "Excel文件中各行是当前排课任务的教师（" + FirstNames(teachers) + "），这是教师总课表；" + kOnlyClassMasters;
-    if (rooms.size() > classes.size() && rooms.size() >= half)
-        return "Excel文件中各行是当前排课任务的教室（" + FirstNames(rooms) + "），这是教室总课表；" + kOnlyClassMasters;
-    for (const char* kind : {"教师", "教室"})
-        if (sheet.Name().find(std::string(kind) + "总课表") != std::string::npos)
-            return "工作表“" + sheet.Name() + "”是" + kind + "总课表；" + kOnlyClassMasters;
+    const std::size_t half = (rowNames.size() + 1) / 2;
+    for (const auto& [kind, found] : {std::pair{"教师", &teachers}, std::pair{"教室", &rooms}})
+        if (found->size() > classes.size() && found->size() >= half) {
+            other.kind = kind;
+            other.names = FirstNames(*found);
+            return other;
+        }
     // Where a class master's cells name the subject first, a teachers' or rooms' master names the class.
     std::vector<std::string> classesInCells;
     std::size_t lessons = 0, ofClasses = 0;
-    for (const MasterClassRow& row : sheet.ClassRows())
+    for (const MasterClassRow& row : rows)
         for (const std::string& cell : row.cells)
             for (const CellPart& part : CellParts(cell)) {
                 const std::string first = WithoutBlanks(part.text.substr(0, part.text.find('\n')));
@@ -380,10 +393,53 @@ std::string OtherMasterText(const CScheduleTask& task, const CMasterSheet& sheet
                 if (std::find(classesInCells.begin(), classesInCells.end(), first) == classesInCells.end())
                     classesInCells.push_back(first);
             }
-    if (ofClasses * 2 > lessons)
-        return "Excel文件的单元格中写的是班级（" + FirstNames(classesInCells) + "），不是课程，这是教师或教室的总课表；" +
+    other.cellsHoldClasses = ofClasses * 2 > lessons;
+    other.names = other.cellsHoldClasses ? FirstNames(classesInCells) : std::string();
+    return other;
+}
+
+}  // namespace
+
+std::string OtherMasterText(const CScheduleTask& task, const CMasterSheet& sheet, const MasterPreview& preview)
+{
+    if (preview.classes.empty())
+        return std::string("Excel文件中没有班级的课表（第三行起的第一列是班级名称），没有可以反导入的内容；") + kOnlyClassMasters;
+    const OtherKind other = OtherKindOfRows(task, preview.classes, {});
+    if (!other.kind.empty())
+        return "Excel文件中各行是当前排课任务的" + other.kind + "（" + other.names + "），这是" + other.kind + "总课表；" +
                kOnlyClassMasters;
+    for (const char* kind : {"教师", "教室"})
+        if (sheet.Name().find(std::string(kind) + "总课表") != std::string::npos)
+            return "工作表“" + sheet.Name() + "”是" + kind + "总课表；" + kOnlyClassMasters;
+    if (const OtherKind cells = OtherKindOfRows(task, {}, sheet.ClassRows()); cells.cellsHoldClasses)
+        return "Excel文件的单元格中写的是班级（" + cells.names + "），不是课程，这是教师或教室的总课表；" + kOnlyClassMasters;
     return {};
+}
+
+CMasterSheet SheetForTask(const CScheduleTask& task, const CMasterSheet& sheet)
+{
+    CMasterSheet kept = sheet;
+    const std::vector<MasterTable>& tables = sheet.Tables();
+    for (std::size_t i = 1; i < tables.size(); ++i) {
+        if (!tables[i].left.empty())
+            continue;
+        std::vector<MasterClassRow> rows;
+        std::vector<std::string> rowNames;
+        for (const MasterClassRow& row : sheet.ClassRows())
+            if (row.row >= tables[i].first && row.row <= tables[i].last) {
+                rows.push_back(row);
+                if (std::string name = CellShown(WithoutBlanks(row.name)); !name.empty())
+                    rowNames.push_back(std::move(name));
+            }
+        if (rows.empty())
+            continue;
+        const OtherKind other = OtherKindOfRows(task, rowNames, rows);
+        if (!other.kind.empty())
+            kept.LeaveTable(i, "它的各行是当前排课任务的" + other.kind + "（" + other.names + "），不是班级");
+        else if (other.cellsHoldClasses)
+            kept.LeaveTable(i, "它的单元格中写的是班级（" + other.names + "），不是课程");
+    }
+    return kept;
 }
 
 // ---- what an import would add ----
@@ -489,20 +545,23 @@ MasterAdditions CountMasterAdditions(const CScheduleTask& task, const CMasterShe
     for (const MasterClassRow& row : sheet.ClassRows())
         if (UnreadableText(row.name).empty() && !FindByImportedName(task.GetClassInfoList(), row.name))
             classes.insert(row.name);
-    int fits = 0, beside = 0;
+    // By the key of a class's name: its lessons that fit its plans, and those of other teachers.
+    std::map<std::string, std::pair<int, int>> fitsAndBeside;
     const MasterLessons lessons{task, sheet, layout, names, selfStudyShown};
     lessons.Each([&](const MasterClassRow& row, const tagTABLE_NODE& node, int, const Lesson& lesson,
                      std::vector<std::string>& named) {
         const Planned as = PlannedAs(planned, row, node, lesson, named);
+        auto& [fits, beside] = fitsAndBeside[zem::NameKey(row.name)];
         fits += as == Planned::Fits;
         beside += as == Planned::Beside;
     });
     lessons.Each([&](const MasterClassRow& row, const tagTABLE_NODE& node, int half, const Lesson& lesson,
                      std::vector<std::string>& named) {
         // A lesson of a planned subject fills one of its plans or is refused, unless the sheet
-        // plans other teachers beside them.
+        // plans other teachers beside them for its class.
+        const auto& [fits, beside] = fitsAndBeside[zem::NameKey(row.name)];
         if (const Planned as = PlannedAs(planned, row, node, lesson, named);
-            as == Planned::Fits || (as == Planned::Beside && fits <= beside))
+            as == Planned::Fits || (as == Planned::Beside && !PlansBeside(fits, beside)))
             return;
         std::string key = row.name + '\t' + lesson.subject + '\t' + lesson.room + '\t' +
                           std::to_string(KindOfSegment(node.segment));

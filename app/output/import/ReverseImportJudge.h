@@ -35,6 +35,8 @@ struct MasterPreview {
     bool stopped = false;
 };
 MasterPreview PreviewMasterSheet(const CMasterSheet& sheet, const std::atomic<bool>* stop = nullptr);
+// The names of the sheet's class rows, as the preview lists them.
+std::vector<std::string> MasterClassNames(const CMasterSheet& sheet);
 
 // OtherDayOrder: the task's days, in another order, which only the file can change.
 enum class MasterVerdict { Matches, NotAcross, Differs, OtherDayOrder };
@@ -50,9 +52,10 @@ const char* MasterVerdictText(MasterVerdict verdict);
 // What differs between the sheet's teaching time and the task's: the counts, the days whose periods
 // are more or fewer, the order of the days, or the titles that do not fit their periods.
 std::string MasterDifferenceText(const MasterPreview& preview, const CSchoolStructure& week);
-// The preview's line when the sheet leaves out morning-reading or self-study periods the task has,
-// whose lessons the import then leaves unplaced; empty when it leaves out none.
-std::string MasterSelfStudyNote(const MasterPreview& preview, const CSchoolStructure& week);
+// The preview's line when the sheet leaves out morning-reading or self-study periods the task has:
+// what the task's timetables hold of them stays there, the rest of their lessons unplaced; empty when
+// it leaves out none.
+std::string MasterSelfStudyNote(const MasterPreview& preview, CScheduleTask& task);
 // The log's line naming the sheet read; empty when the workbook did not name it.
 std::string MasterSheetNameText(const MasterPreview& preview);
 // The log's lines of a preview, verdict excluded.
@@ -61,6 +64,9 @@ std::string MasterPreviewText(const MasterPreview& preview);
 // teachers or rooms, its title says so, or its cells hold classes where subjects stand; or it has
 // no class at all. Empty for a sheet of classes.
 std::string OtherMasterText(const CScheduleTask& task, const CMasterSheet& sheet, const MasterPreview& preview);
+// The sheet as an import into the task reads it: a table below the first whose rows are the task's
+// teachers or rooms, or whose cells hold classes where subjects stand, is left, named.
+CMasterSheet SheetForTask(const CScheduleTask& task, const CMasterSheet& sheet);
 
 // The names of what an import makes or made, by kind.
 struct MadeObjects {

@@ -105,12 +105,17 @@ std::string ReverseImportTallyText(const ReverseImportTally& tally)
     text += Format("，没有导入 %d 处", tally.refused);
     if (tally.refused > 0)
         text += "（原因见反导入日志）";
-    return text + "；教学计划中还有 " + HalvesText(tally.unplaced) + " 节课没有排入课表";
+    text += "；教学计划中还有 " + HalvesText(tally.unplaced) + " 节课没有排入课表";
+    if (!tally.tablesLeft.empty())
+        text += Format("；工作表中另有 %zu 张课表没有导入（见反导入日志）", tally.tablesLeft.size());
+    return text;
 }
 
 std::string ReverseImportDoneText(const ReverseImportTally& tally, const ChangeFindings& findings, const MadeObjects& made)
 {
-    std::string text = "反导入完成\n\n" + ReverseImportTallyText(tally);
+    // A sheet read in part says so first: the office may have meant the whole of it.
+    std::string text = std::string(tally.tablesLeft.empty() ? "反导入完成" : "反导入完成，只导入了工作表中的一部分") +
+                       "\n\n" + ReverseImportTallyText(tally);
     if (!made.IsEmpty())
         text += "\n\n反导入新建了：\n" + made.Text();
     if (findings.broken.IsClean())
@@ -120,7 +125,8 @@ std::string ReverseImportDoneText(const ReverseImportTally& tally, const ChangeF
 
 CReverseImportSession::CReverseImportSession(CScheduleTask& task, const CMasterSheet& sheet, bool checkConflicts,
                                              std::function<void(const std::string& line)> log, bool save)
-    : m_task(task), m_sheet(sheet), m_checkConflicts(checkConflicts), m_log(std::move(log)), m_save(save)
+    : m_task(task), m_sheet(SheetForTask(task, sheet)), m_checkConflicts(checkConflicts), m_log(std::move(log)),
+      m_save(save)
 {
 }
 

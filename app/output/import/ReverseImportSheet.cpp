@@ -4,6 +4,7 @@
 #include "app/output/import/RowReader.h"
 #include "app/output/workbook/Workbook.h"
 #include "app/shared/Strings.h"
+#include "app/shared/Vocabulary.h"
 #include "platform/NameText.h"
 #include "platform/Text.h"
 
@@ -248,27 +249,95 @@ std::string MasterCellText(const CellValue& value)
     return kept;
 }
 
-CMasterSheet::CMasterSheet(SheetData sheet) : m_sheet(std::move(sheet)), m_lastRow(m_sheet.LastRow())
+namespace {
+
+// A character of a time as one form: full-width digits and colons as ASCII, every dash and "至" as '-'.
+std::string TimeForm(const std::string& text)
 {
-    if (m_sheet.IsEmpty())
-        return;
-    // The header: the first row with two cells filled; the first column likewise, from the header down.
-    std::map<int, int> rows;
-    m_sheet.ForEachCell([&](int row, int, const CellValue& value) {
-        if (!MasterCellText(value).empty())
-            ++rows[row];
+    return EachCharacter(text, [](char32_t c, std::string_view seen) -> std::string {
+        if (c >= U'０' && c <= U'９')
+            return std::string(1, static_cast<char>('0' + (c - U'０')));
+        switch (c) {
+        case U'：':
+            return ":";
+        case U'－': case U'—': case U'–': case U'―': case U'~': case U'～': case U'〜': case U'至': case U'\n':
+            return "-";
+        default:
+            return zem::IsBlankChar(c) ? std::string() : std::string(seen);
+        }
     });
-    m_headerRow = m_sheet.FirstRow();
-    for (const auto& [row, count] : rows)
-        if (count > 1) {
-            m_headerRow = row;
+}
+
+// "h:mm" or "hh:mm" at `at`, after a word of the day ("上午") if any; the position after it, or npos.
+std::size_t ClockAt(const std::string& text, std::size_t at)
+{
+    for (const char* word : {"上午", "下午", "中午", "早上", "晚上"})
+        if (text.compare(at, std::strlen(word), word) == 0) {
+            at += std::strlen(word);
             break;
         }
-    std::map<int, int> columns;
+    auto digit = [&](std::size_t i) { return i < text.size() && text[i] >= '0' && text[i] <= '9'; };
+    std::size_t hourDigits = 0;
+    while (hourDigits < 2 && digit(at + hourDigits))
+        ++hourDigits;
+    const std::size_t colon = at + hourDigits;
+    if (hourDigits == 0 || colon >= text.size() || text[colon] != ':' || !digit(colon + 1) || !digit(colon + 2) ||
+        digit(colon + 3))
+        return std::string::npos;
+    const int hour = std::stoi(text.substr(at, hourDigits));
+    const int minute = std::stoi(text.substr(colon + 1, 2));
+    return hour <= 24 && minute <= 59 ? colon + 3 : std::string::npos;
+}
+
+}  // namespace
+
+bool IsTimeText(const std::string& text)
+{
+    const std::string form = TimeForm(text);
+    std::size_t at = ClockAt(form, 0);
+    if (at == std::string::npos)
+        return false;
+    if (at < form.size() && form[at] == '-')
+        at = ClockAt(form, at + 1);
+    return at == form.size();
+}
+
+std::string DayOfTitle(const std::string& title)
+{
+    std::string day = WithoutBlanks(title);
+    for (const char* prefix : {"星期", "礼拜", "周"})
+        if (day.rfind(prefix, 0) == 0) {
+            day.erase(0, std::string(prefix).size());
+            break;
+        }
+    if (day == "天" || day == "七")
+        day = "日";
+    for (int index = 0; index < 7; ++index)
+        if (day == GetWeekdayName(index, true))
+            return GetWeekdayName(index, false);
+    return {};
+}
+
+CMasterSheet::CMasterSheet(SheetData sheet) : m_sheet(std::move(sheet))
+{
+    m_lastColumn = m_sheet.LastColumn();
+    if (m_sheet.IsEmpty())
+        return;
+    // Each cell's text read once: the layout is found by reading the rows and columns several times.
+    std::map<int, int> rows;
     m_sheet.ForEachCell([&](int row, int column, const CellValue& value) {
-        if (row >= m_headerRow && !MasterCellText(value).empty())
-            ++columns[column];
+        std::string text = MasterCellText(value);
+        if (text.empty())
+            return;
+        ++rows[row];
+        m_texts.emplace(CellKey(row, column), std::move(text));
     });
+    FindHeader(rows);
+    // The first column: the first with two cells filled from the header down.
+    std::map<int, int> columns;
+    for (const auto& [key, text] : m_texts)
+        if (static_cast<int>(key >> 32) >= m_headerRow)
+            ++columns[static_cast<int>(key & 0xFFFFFFFF)];
     m_firstColumn = m_sheet.FirstColumn();
     for (const auto& [column, count] : columns)
         if (count > 1) {
@@ -281,59 +350,219 @@ CMasterSheet::CMasterSheet(SheetData sheet) : m_sheet(std::move(sheet)), m_lastR
     for (auto& [row, areas] : m_merges)
         std::sort(areas.begin(), areas.end(),
                   [](const MergedArea& a, const MergedArea& b) { return a.firstColumn < b.firstColumn; });
-    FindOtherTable();
+    FindLastColumn();
+    FindTables();
+    FindClassRows();
 }
 
-// A second table below the first (another grade's, a copy): a row that repeats most of the first
-// table's day or period titles, with the rows just above it that name something but hold no lesson
-// (its heading). Its rows are no classes of the first table's week.
-void CMasterSheet::FindOtherTable()
+// The header: the first row titling two days, so that a legend of periods and times above the table
+// is passed over; on a sheet whose titles name no day, the first row with two cells filled.
+void CMasterSheet::FindHeader(const std::map<int, int>& filledRows)
 {
-    m_lastRow = m_sheet.LastRow();
-    const int lastColumn = m_sheet.LastColumn();
-    auto titles = [&](int row) {
+    m_headerRow = m_sheet.FirstRow();
+    for (const auto& [row, count] : filledRows) {
+        if (count < 2)
+            continue;
+        int days = 0;
+        for (int column = m_sheet.FirstColumn(); column <= m_sheet.LastColumn() && days < 2; ++column)
+            days += !DayOfTitle(Text(row, column)).empty();
+        if (days >= 2) {
+            m_headerRow = row;
+            return;
+        }
+    }
+    for (const auto& [row, count] : filledRows)
+        if (count > 1) {
+            m_headerRow = row;
+            return;
+        }
+}
+
+// The tables end at a column empty from the header down after their first, or at a column of times:
+// a legend beside them.
+void CMasterSheet::FindLastColumn()
+{
+    m_lastColumn = m_sheet.LastColumn();
+    bool started = false;
+    for (int column = m_firstColumn + 1; column <= m_sheet.LastColumn(); ++column) {
+        int filled = 0, times = 0;
+        for (int row = m_headerRow; row <= m_sheet.LastRow(); ++row)
+            if (const std::string text = Text(row, column); !text.empty()) {
+                ++filled;
+                times += IsTimeText(text);
+            }
+        started = started || filled > 0;
+        if ((started && filled == 0) || (times >= 2 && times * 2 > filled)) {
+            m_lastColumn = column - 1;
+            return;
+        }
+    }
+}
+
+std::vector<std::string> CMasterSheet::TitlesOf(int row) const
+{
+    std::vector<std::string> texts;
+    for (int column = m_firstColumn + 1; column <= m_lastColumn; ++column)
+        texts.push_back(WithoutBlanks(Text(row, column)));
+    return texts;
+}
+
+// Most of the row's texts are times: the bell times of the periods.
+bool CMasterSheet::IsTimesRow(int row) const
+{
+    std::size_t filled = 0, times = 0;
+    for (int column = m_firstColumn + 1; column <= m_lastColumn; ++column)
+        if (const std::string text = Text(row, column); !text.empty()) {
+            ++filled;
+            times += IsTimeText(text);
+        }
+    return times > 0 && times * 2 > filled;
+}
+
+// A table's own title ("初二年级课程表"): one text over the row, in the class column or merged across
+// most of the row.
+bool CMasterSheet::IsHeading(int row) const
+{
+    const std::string name = WithoutBlanks(Text(row, m_firstColumn));
+    std::set<std::string> texts;
+    int filled = 0;
+    for (const std::string& text : TitlesOf(row))
+        if (!text.empty()) {
+            texts.insert(text);
+            ++filled;
+        }
+    if (texts.empty())
+        return false;
+    return texts.size() == 1 && (name.empty() ? filled * 2 >= m_lastColumn - m_firstColumn : *texts.begin() == name);
+}
+
+int CMasterSheet::PeriodRowUnder(int titles) const
+{
+    int row = titles + 1;
+    while (row < m_sheet.LastRow() && IsTimesRow(row))
+        ++row;
+    return row;
+}
+
+// Whether a row titles the columns as the first table's row does: the same day over each column (a
+// day's title merged over its periods or written over each), or the same period title.
+bool CMasterSheet::SameTitles(int row, int firstRow, bool days) const
+{
+    const std::vector<std::string> these = TitlesOf(row), first = TitlesOf(firstRow);
+    std::string day, firstDay;
+    for (std::size_t i = 0; i < these.size(); ++i) {
+        if (!days) {
+            if (these[i] != first[i])
+                return false;
+            continue;
+        }
+        auto dayOf = [](const std::string& text) { return DayOfTitle(text).empty() ? text : DayOfTitle(text); };
+        if (!these[i].empty())
+            day = dayOf(these[i]);
+        if (!first[i].empty())
+            firstDay = dayOf(first[i]);
+        if (day != firstDay)
+            return false;
+    }
+    return true;
+}
+
+// The tables of the sheet: a row repeating most of the first table's day titles starts another, with
+// the rows above it that title it (its heading) or are empty. One whose days and periods are the
+// first's is read; its title rows, and rows of times or headings or repeated period titles inside any
+// table, are no classes.
+void CMasterSheet::FindTables()
+{
+    auto textSet = [&](int row) {
         std::set<std::string> texts;
-        for (int column = m_firstColumn + 1; column <= lastColumn; ++column)
-            if (std::string text = WithoutBlanks(Text(row, column)); !text.empty())
+        for (std::string& text : TitlesOf(row))
+            if (!text.empty())
                 texts.insert(std::move(text));
         return texts;
     };
-    const std::set<std::string> days = titles(m_headerRow), periods = titles(m_headerRow + 1);
+    const std::set<std::string> days = textSet(m_headerRow);
+    const int periodRow = PeriodRowUnder(m_headerRow);
+    const std::set<std::string> periods = textSet(periodRow);
     auto repeats = [&](const std::set<std::string>& row, const std::set<std::string>& of) {
         const auto same = static_cast<std::size_t>(
             std::count_if(row.begin(), row.end(), [&](const std::string& text) { return of.count(text) > 0; }));
         return same >= 2 && same * 2 >= of.size();
     };
-    for (int row = m_headerRow + 2; row <= m_lastRow; ++row) {
-        const std::set<std::string> texts = titles(row);
-        if (!repeats(texts, days) && !repeats(texts, periods))
+    m_tables = {{m_headerRow, m_headerRow, periodRow, m_sheet.LastRow(), {}}};
+    for (int row = m_headerRow + 1; row < periodRow; ++row)
+        m_titleRows.insert(row);
+    for (int row = periodRow + 1; row <= m_sheet.LastRow(); ++row) {
+        const std::set<std::string> texts = textSet(row);
+        if (repeats(texts, days)) {
+            MasterTable table{row, row, PeriodRowUnder(row), m_sheet.LastRow(), {}};
+            while (table.first - 1 > m_tables.back().periods &&
+                   (IsHeading(table.first - 1) || textSet(table.first - 1).empty()))
+                --table.first;
+            while (table.first < row && textSet(table.first).empty() && !HasText(*this, table.first, m_firstColumn))
+                ++table.first;
+            m_tables.back().last = table.first - 1;
+            if (!SameTitles(row, m_headerRow, true) || !SameTitles(table.periods, periodRow, false))
+                table.left = "它的星期或节次和第一张课表不同";
+            for (int title = table.first; title <= table.periods; ++title)
+                m_titleRows.insert(title);
+            m_tables.push_back(table);
+            row = table.periods;
             continue;
-        m_otherTitles = row;
-        m_otherTable = row;
-        while (m_otherTable - 1 >= m_headerRow + 2 && titles(m_otherTable - 1).empty() &&
-               !Text(m_otherTable - 1, m_firstColumn).empty())
-            --m_otherTable;
-        m_lastRow = m_otherTable - 1;
-        return;
+        }
+        if (!texts.empty() && (repeats(texts, periods) || IsTimesRow(row) || IsHeading(row)))
+            m_titleRows.insert(row);
     }
 }
 
-std::string CMasterSheet::OtherTableText() const
+std::string CMasterSheet::TableText(const MasterTable& table) const
 {
-    // The other table's heading and titles, as its first column names them ("星期", "节次").
+    // The table's heading and titles, as its first column names them ("星期", "节次").
     std::string names;
-    for (int row = m_otherTable; row <= m_otherTitles + 1 && row <= m_sheet.LastRow(); ++row)
+    for (int row = table.first; row <= table.periods; ++row)
         if (const std::string name = CellShown(Text(row, m_firstColumn)); !name.empty())
             names += "“" + name + "”";
-    return Format("第 %d 行起是另一张课表%s，反导入只读工作表中的第一张课表，第 %d 至 %d 行没有导入", m_otherTable,
-                  names.empty() ? "" : ("（" + names + "）").c_str(), m_otherTable, m_sheet.LastRow());
+    return Format("第 %d 至 %d 行是另一张课表%s，%s，没有导入", table.first, table.last,
+                  names.empty() ? "" : ("（" + names + "）").c_str(), table.left.c_str());
+}
+
+void CMasterSheet::LeaveTable(std::size_t table, const std::string& why)
+{
+    if (table == 0 || table >= m_tables.size() || !m_tables[table].left.empty())
+        return;
+    m_tables[table].left = why;
+    FindClassRows();
+}
+
+std::vector<std::string> CMasterSheet::TablesLeftText() const
+{
+    std::vector<std::string> lines;
+    for (const MasterTable& table : m_tables)
+        if (!table.left.empty())
+            lines.push_back(TableText(table));
+    return lines;
+}
+
+std::vector<CMasterSheet::TwinRow> CMasterSheet::TwinRows() const
+{
+    std::vector<TwinRow> twins;
+    for (const auto& [row, earlier] : m_twinRows)
+        twins.push_back({row, earlier, zem::RemoveBlanks(Text(row, m_firstColumn))});
+    return twins;
+}
+
+std::string CMasterSheet::TwinRowText(const TwinRow& twin) const
+{
+    return Format("第 %d 行的“%s”和第 %d 行的“%s”是同一个班级，第 %d 行没有导入", twin.row,
+                  CellShown(Text(twin.row, m_firstColumn)).c_str(), twin.earlier,
+                  CellShown(Text(twin.earlier, m_firstColumn)).c_str(), twin.row);
 }
 
 std::string CMasterSheet::Text(int row, int column) const
 {
-    const CellValue& value = m_sheet.Value(row, column);
-    if (value.type != CellValue::Type::Empty)
-        return MasterCellText(value);
+    if (const auto text = m_texts.find(CellKey(row, column)); text != m_texts.end())
+        return text->second;
+    if (m_sheet.Value(row, column).type != CellValue::Type::Empty)
+        return {};
     // A cell covered by an area merged across a class row takes the area's value.
     const auto found = m_merges.find(row);
     if (found == m_merges.end())
@@ -346,7 +575,8 @@ std::string CMasterSheet::Text(int row, int column) const
     const MergedArea& area = *std::prev(after);
     if (column > area.lastColumn || column == area.firstColumn)
         return {};
-    return MasterCellText(m_sheet.Value(area.firstRow, area.firstColumn));
+    const auto text = m_texts.find(CellKey(area.firstRow, area.firstColumn));
+    return text == m_texts.end() ? std::string() : text->second;
 }
 
 std::string CellShown(const std::string& cell)
@@ -393,42 +623,56 @@ std::vector<CellPart> CellParts(const std::string& cell)
     return {{1, std::move(odd)}, {2, std::move(even)}};
 }
 
-std::vector<MasterClassRow> CMasterSheet::ClassRows() const
+void CMasterSheet::FindClassRows()
 {
-    std::vector<MasterClassRow> rows;
+    m_classRows.clear();
+    m_twinRows.clear();
     if (IsEmpty())
-        return rows;
-    const int lastRow = LastRow();
-    const int lastColumn = LastColumn();
+        return;
     // A class cell of blanks alone is no class's name, nor the second row of the class above.
     auto blankOnly = [&](int row) {
         const CellValue& value = m_sheet.Value(row, m_firstColumn);
         return value.type == CellValue::Type::Text && !value.text.empty() && Text(row, m_firstColumn).empty();
     };
-    for (int row = m_headerRow + 2; row <= lastRow; ++row) {
-        MasterClassRow classRow;
-        classRow.row = row;
-        // A class's name is read as every import reads names: a line break typed into it is a blank.
-        classRow.name = Text(row, m_firstColumn);
-        if (classRow.name.find(kHiddenCell) == std::string::npos)
-            classRow.name = zem::RemoveBlanks(classRow.name);
-        if (classRow.name.empty() && blankOnly(row))
-            classRow.name = kBlankCell + Format("第 %d 行第 %s 列", row, zem::workbook::ColumnName(m_firstColumn).c_str());
-        if (classRow.name.empty())
+    std::map<std::string, int> named;  // the row of each class, by the key of its name
+    for (const MasterTable& table : m_tables) {
+        if (!table.left.empty())
             continue;
-        const bool paired = row < lastRow && !HasText(*this, row + 1, m_firstColumn) && !blankOnly(row + 1);
-        for (int column = m_firstColumn + 1; column <= lastColumn; ++column) {
-            std::string cell = Text(row, column);
-            if (paired) {
-                const std::string lower = Text(row + 1, column);
-                if (!lower.empty())
-                    cell += kRowJoin + lower;
+        for (int row = table.periods + 1; row <= table.last; ++row) {
+            if (m_titleRows.count(row))
+                continue;
+            MasterClassRow classRow;
+            classRow.row = row;
+            // A class's name is read as every import reads names: a line break typed into it is a blank.
+            classRow.name = Text(row, m_firstColumn);
+            if (classRow.name.find(kHiddenCell) == std::string::npos)
+                classRow.name = zem::RemoveBlanks(classRow.name);
+            if (classRow.name.empty() && blankOnly(row))
+                classRow.name = kBlankCell + Format("第 %d 行第 %s 列", row, zem::workbook::ColumnName(m_firstColumn).c_str());
+            if (classRow.name.empty())
+                continue;
+            // A class typed a second time (another class's name typed over) is read once, its first row.
+            if (UnreadableText(classRow.name).empty()) {
+                const auto [first, added] = named.emplace(zem::NameKey(classRow.name), row);
+                if (!added) {
+                    m_twinRows.emplace_back(row, first->second);
+                    continue;
+                }
             }
-            classRow.cells.push_back(std::move(cell));
+            const bool paired = row < table.last && !m_titleRows.count(row + 1) && !HasText(*this, row + 1, m_firstColumn) &&
+                                !blankOnly(row + 1);
+            for (int column = m_firstColumn + 1; column <= m_lastColumn; ++column) {
+                std::string cell = Text(row, column);
+                if (paired) {
+                    const std::string lower = Text(row + 1, column);
+                    if (!lower.empty())
+                        cell += kRowJoin + lower;
+                }
+                classRow.cells.push_back(std::move(cell));
+            }
+            m_classRows.push_back(std::move(classRow));
         }
-        rows.push_back(std::move(classRow));
     }
-    return rows;
 }
 
 bool ReadMasterSheet(const std::string& path, std::unique_ptr<CMasterSheet>& sheet, std::string& error)

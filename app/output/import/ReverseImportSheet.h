@@ -12,7 +12,10 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <cstdint>
+#include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace zem::import {
@@ -41,41 +44,93 @@ struct MasterClassRow {
     std::vector<std::string> cells;
 };
 
+// A time of day as offices write it beside or under their periods: "8:00", "8:00-8:45", "8:00⏎8:45",
+// "上午8:00", with full-width digits, colons and dashes. Such a text names no class, lesson or teacher.
+bool IsTimeText(const std::string& text);
+// The day a title names, as the task names it ("星期一"): "星期一", "周一", "礼拜一" or "一"; Sunday
+// also "日", "天" or "七". Empty when it names no day.
+std::string DayOfTitle(const std::string& title);
+
+// One table of class rows on a sheet: its first row (its heading, or its day titles), the row of its
+// day titles (the period titles are the next) and its last row. A table the import does not read
+// says why (its days or periods are not the first table's, its rows are not classes).
+struct MasterTable {
+    int first = 0;
+    int titles = 0;
+    int periods = 0;  // the row of its period titles: the first under the day titles that is no row of times
+    int last = 0;
+    std::string left;
+};
+
 // A class master timetable as read from a sheet. A value merged over several columns of a class
 // row stands in each of them (a double lesson); merges in the header rows are left as they are,
-// so that a day's title counts once.
+// so that a day's title counts once. Offices stack a table a grade on one sheet, each under its own
+// title and day and period titles, and put a row of times under the periods or a legend above: the
+// rows that title a table are no classes, and every table whose days and periods are the first's is
+// read.
 class CMasterSheet {
 public:
     explicit CMasterSheet(zem::workbook::SheetData sheet);
 
-    // The row of the day titles (the period titles are the next), and the column of the class names.
+    // The row of the first table's day titles (the period titles are the next), and the column of the class names.
     int HeaderRow() const { return m_headerRow; }
+    int PeriodRow() const { return m_tables.empty() ? m_headerRow + 1 : m_tables.front().periods; }
     int FirstColumn() const { return m_firstColumn; }
-    // The last row of the sheet's first table: the import reads no other.
-    int LastRow() const { return m_lastRow; }
-    // The first row of a second table below the first (its heading or title rows), or 0; and the
-    // log's line that names it, left.
-    int OtherTableRow() const { return m_otherTable; }
-    std::string OtherTableText() const;
-    int LastColumn() const { return m_sheet.LastColumn(); }
+    // The last row of the sheet's last table.
+    int LastRow() const { return m_sheet.LastRow(); }
+    // The last column of the tables: a legend beside them, past an empty column or a column of
+    // times, is none of theirs.
+    int LastColumn() const { return m_lastColumn; }
     bool IsEmpty() const { return m_sheet.IsEmpty(); }
     // The name of the sheet read, as the workbook's tab shows it.
     const std::string& Name() const { return m_sheet.name; }
 
     std::string Text(int row, int column) const;
-    // The class rows from the third row of the layout down; a row with an empty class cell
-    // belongs to the class above it, joined to its cells by kRowJoin.
-    std::vector<MasterClassRow> ClassRows() const;
+    // The class rows of the tables read, from the third row of each down, title rows skipped; a row
+    // with an empty class cell belongs to the class above it, joined to its cells by kRowJoin. A
+    // second row of a class's name is not read (TwinRows).
+    const std::vector<MasterClassRow>& ClassRows() const { return m_classRows; }
+    const std::vector<MasterTable>& Tables() const { return m_tables; }
+    // Leaves a table (not the first) the reader finds to be of another kind, with why; its rows are
+    // no class rows any more.
+    void LeaveTable(std::size_t table, const std::string& why);
+    // The lines naming the tables left alone: the import then reads part of the sheet.
+    std::vector<std::string> TablesLeftText() const;
+    // The class rows not read for naming the class of an earlier row, each with that row, and the log's line for one.
+    struct TwinRow {
+        int row;
+        int earlier;
+        std::string name;
+    };
+    std::vector<TwinRow> TwinRows() const;
+    std::string TwinRowText(const TwinRow& twin) const;
 
 private:
-    void FindOtherTable();
+    void FindHeader(const std::map<int, int>& filledRows);
+    void FindLastColumn();
+    void FindTables();
+    void FindClassRows();
+    std::vector<std::string> TitlesOf(int row) const;
+    int PeriodRowUnder(int titles) const;
+    bool IsTimesRow(int row) const;
+    bool IsHeading(int row) const;
+    bool SameTitles(int row, int firstRow, bool days) const;
+    std::string TableText(const MasterTable& table) const;
+    static std::uint64_t CellKey(int row, int column)
+    {
+        return static_cast<std::uint64_t>(static_cast<std::uint32_t>(row)) << 32 | static_cast<std::uint32_t>(column);
+    }
 
     zem::workbook::SheetData m_sheet;
+    // The text of each cell holding one (MasterCellText), by CellKey.
+    std::unordered_map<std::uint64_t, std::string> m_texts;
     int m_headerRow = 0;
     int m_firstColumn = 0;
-    int m_lastRow = 0;
-    int m_otherTable = 0;
-    int m_otherTitles = 0;  // the other table's row that repeats the first's titles
+    int m_lastColumn = 0;
+    std::vector<MasterTable> m_tables;
+    std::set<int> m_titleRows;  // inside the tables read: rows of titles, times or headings
+    std::vector<MasterClassRow> m_classRows;
+    std::vector<std::pair<int, int>> m_twinRows;  // a row naming the class of an earlier row, and that row
     // Areas merged over columns, by their top row, ordered by their first column.
     std::map<int, std::vector<zem::workbook::MergedArea>> m_merges;
 };

@@ -269,9 +269,14 @@ void CReverseImporter::RecordDoublePeriods()
 
 void CReverseImporter::Finish()
 {
-    // A second table below the first is left whole, said once.
-    if (m_sheet.OtherTableRow() > 0)
-        Conflict(m_sheet.OtherTableText());
+    // A table of another kind, or a class's second row, is left whole, said once; a second row of a
+    // name the task holds twice names the task's two classes, as the first row did.
+    for (const std::string& line : m_sheet.TablesLeftText())
+        Conflict(line);
+    for (const CMasterSheet::TwinRow& twin : m_sheet.TwinRows()) {
+        const std::string twins = TwinNamesRefusal(m_task.GetClassInfoList(), twin.name, "班级");
+        Conflict(twins.empty() ? m_sheet.TwinRowText(twin) : twins + "，这一行没有导入");
+    }
     RecordDoublePeriods();
     // A class made for a row whose every cell was refused is no class of the school.
     for (const std::string& id : m_madeClasses) {
@@ -451,18 +456,19 @@ CReverseImporter::OwnPlanMatch CReverseImporter::MatchOwnPlan(const CClassInfo& 
     return match;
 }
 
-// One reading for the whole sheet: a lesson of a subject its class is planned, naming teachers none
-// of the subject's plans has, is a plan of its own beside them (as the sheet's own plans are made)
-// where most such lessons of the sheet are the task's plans' (an edited sheet of the school); a
-// sheet of other teachers throughout (another school's) would plan the school twice, and is left
-// cell by cell.
+// One reading for each class: a lesson of a subject its class is planned, naming teachers none of
+// the subject's plans has, is a plan of its own beside them (as the sheet's own plans are made)
+// where most of the class's lessons are its plans' (an edited sheet of the school); a class of other
+// teachers throughout (another school's) would be planned twice, and is left cell by cell. Decided
+// by class, so that one cell never changes how the rest of the sheet is read; a single such lesson
+// shows no other school, and is planned as the sheet's own plans are.
 void CReverseImporter::DecidePlansBeside()
 {
-    int found = 0, beside = 0;
     for (const MasterClassRow& row : m_sheet.ClassRows()) {
         const auto* cls = static_cast<const CClassInfo*>(FindByImportedName(m_task.GetClassInfoList(), row.name));
         if (!cls)
             continue;
+        int found = 0, beside = 0;
         ForEachCell(m_task.GetSchoolStructure(), m_selfStudyShown, row.cells, [&](const tagTABLE_NODE& node, const std::string& cell) {
             if (!Misfit(row.name, node, cell).empty())
                 return;
@@ -474,8 +480,9 @@ void CReverseImporter::DecidePlansBeside()
                 beside += kind == OwnPlanMatch::Kind::Beside;
             }
         });
+        if (PlansBeside(found, beside))
+            m_plansBeside.insert(cls->GetId());
     }
-    m_plansBeside = found > beside;
 }
 
 // A lesson of a plan the task has: placed where the plan still counts one, never beyond its count.
@@ -709,7 +716,7 @@ void CReverseImporter::ImportCell(const std::string& className, int day, int seg
     if (match.kind == OwnPlanMatch::Kind::Found)
         return PlaceOwnLesson(cls, node, half, match, text);
     auto refuse = [&](const std::string& why) { Refuse(cls.GetName(), node, why, text); };
-    if (match.kind == OwnPlanMatch::Kind::Unmatched || (match.kind == OwnPlanMatch::Kind::Beside && !m_plansBeside))
+    if (match.kind == OwnPlanMatch::Kind::Unmatched || (match.kind == OwnPlanMatch::Kind::Beside && !m_plansBeside.count(cls.GetId())))
         return refuse(match.why);
     // A sheet of teachers alone names no subject to plan.
     if (m_layout->TeachersFirst())
@@ -844,7 +851,7 @@ std::string CReverseImporter::SharedNameText(const std::vector<std::string>& tea
 
 ReverseImportTally CReverseImporter::Tally() const
 {
-    ReverseImportTally tally{m_placedHalves, m_alreadyHalves, m_conflicts, 0};
+    ReverseImportTally tally{m_placedHalves, m_alreadyHalves, m_conflicts, 0, m_sheet.TablesLeftText()};
     for (CZemObjectList* list : {&m_task.GetCourseInfoList(), &m_task.GetSelfStudyInfoList()})
         for (CCourseInfo* plan : ObjectsInOrder<CCourseInfo>(*list)) {
             const CClassInfo* cls = m_task.GetClass(plan->GetClassId());

@@ -21,6 +21,13 @@ class CZemObjectList;
 
 namespace zem::import {
 
+// Whether a class's lessons of planned subjects with teachers none of its plans has get plans beside
+// them: most of its lessons are its plans' (`fitting`), or only one is of other teachers.
+inline bool PlansBeside(int fitting, int others)
+{
+    return fitting > others || others == 1;
+}
+
 // Half lessons as the task writes a weekly count: "3", "2.5".
 std::string HalvesText(int halves);
 
@@ -36,6 +43,8 @@ struct ReverseImportTally {
     int already = 0;   // found where the sheet puts them
     int refused = 0;   // cells and week parts not imported, each named in the log
     int unplaced = 0;  // the plans' weekly lessons that have no place after the import
+    // The tables of the sheet not read, as the log names them: the import read part of the sheet.
+    std::vector<std::string> tablesLeft;
 };
 
 // Imports class rows into the working timetables of a task. The caller commits them afterwards
@@ -135,8 +144,8 @@ private:
     std::vector<std::string> m_madeClasses;
     std::vector<std::string> m_madeFixedTimes;
     bool m_selfStudyShown = true;
-    // Whether a lesson of a planned subject with other teachers makes a plan beside (DecidePlansBeside).
-    bool m_plansBeside = false;
+    // The classes (by id) whose lessons of a planned subject with other teachers make plans beside (DecidePlansBeside).
+    std::set<std::string> m_plansBeside;
     // The combined classes the sheet shows, and each of their cells by class name's key and slot.
     std::map<std::string, std::unique_ptr<CombinedGroup>> m_groups;
     std::map<std::string, CombinedGroup*> m_groupOfCell;

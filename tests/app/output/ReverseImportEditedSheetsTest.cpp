@@ -20,6 +20,7 @@
 #include "support/HandMadeMasterSchool.h"
 #include "support/MessageRecorder.h"
 #include "support/OperationTable.h"
+#include "platform/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -130,6 +131,75 @@ struct Sheet {
         Write(row, 1, name);
         for (const auto& [slot, text] : cells)
             Write(row, Column(slot), text);
+    }
+    // Rows put in before `at`: the rows from it down move, their merged areas with them.
+    void InsertRows(int at, int count)
+    {
+        SheetData moved;
+        moved.name = data.name;
+        data.ForEachCell([&](int row, int column, const CellValue& value) {
+            moved.Set(row >= at ? row + count : row, column, value);
+        });
+        for (zem::workbook::MergedArea area : data.MergedAreas()) {
+            if (area.firstRow >= at) {
+                area.firstRow += count;
+                area.lastRow += count;
+            }
+            moved.AddMergedArea(area);
+        }
+        data = std::move(moved);
+    }
+    // A title over the row, merged from the class column across the table, as offices head a table.
+    void MergedTitle(int row, const std::string& text)
+    {
+        Write(row, 1, text);
+        data.AddMergedArea({row, 1, row, data.LastColumn()});
+    }
+    // A row of `name` and a text for each column of the week, from its column's place.
+    void WriteRow(int row, const std::string& name, const std::function<std::string(int column)>& text)
+    {
+        const int last = data.LastColumn();
+        Write(row, 1, name);
+        for (int column = 2; column <= last; ++column)
+            Write(row, column, text(column));
+    }
+    // The class's row and those below it a table of their own, under its heading (merged across, or in the
+    // class column alone, or none) and a copy of the first table's day and period titles, days changed by
+    // `day` (the same when not given).
+    void TableFrom(const std::string& className, const std::string& heading, bool merged,
+                   const std::function<std::string(const std::string&)>& day = {})
+    {
+        const int at = Row(className);
+        const SheetData before = data;
+        InsertRows(at, 3);
+        if (merged)
+            MergedTitle(at, heading);
+        else
+            Write(at, 1, heading);
+        before.ForEachCell([&](int row, int column, const CellValue& value) {
+            if (row > 2)
+                return;
+            CellValue copy = value;
+            if (row == 1 && day && value.type == CellValue::Type::Text)
+                copy.text = day(value.text);
+            data.Set(at + row, column, copy);
+        });
+        for (zem::workbook::MergedArea area : before.MergedAreas())
+            if (area.lastRow <= 2)
+                data.AddMergedArea({area.firstRow + at, area.firstColumn, area.lastRow + at, area.lastColumn});
+    }
+    // The teachers named in the class's cells written as the other school's.
+    void OtherTeachers(const std::string& className)
+    {
+        const int row = Row(className);
+        for (int column = 2; column <= data.LastColumn(); ++column) {
+            std::string text = data.Value(row, column).text;
+            for (const auto& [ours, theirs] : {std::pair{"刘强", "林涛"}, {"孙丽", "李堃"}, {"赵琝", "何静"},
+                                               {"高原", "王玥"}, {"马", "蔡"}, {"王芳", "韦凤鹏"}})
+                text = zem::ReplaceAll(text, ours, theirs);
+            if (data.Value(row, column).type == CellValue::Type::Text)
+                Write(row, column, text);
+        }
     }
     // Every text of the class rows, names and lessons, each line of it changed by `change`.
     void EveryLine(const std::function<std::string(const std::string&)>& change)
@@ -256,6 +326,61 @@ void AddSecondTable(Sheet& sheet)
     sheet.Write(heading + 3, 1, "初一(1)班");
 }
 
+// The bell time of a column of the week, in one of the forms offices type.
+std::string BellTime(int column, bool twoLines)
+{
+    const int period = (column - 2) % 10;
+    const int start = 8 * 60 + period * 50;
+    const std::string from = zem::Format("%d:%02d", start / 60, start % 60);
+    const std::string to = zem::Format("%d:%02d", (start + 45) / 60, (start + 45) % 60);
+    if (twoLines)
+        return from + "\n" + to;
+    return period % 3 == 0 ? from + "-" + to : period % 3 == 1 ? zem::ReplaceAll(from + "－" + to, ":", "：") : "上午" + from;
+}
+
+// A legend of the periods and their times above the table, and an empty row under it.
+void LegendAbove(Sheet& sheet)
+{
+    sheet.InsertRows(1, 3);
+    sheet.Write(1, 1, "节次");
+    sheet.Write(2, 1, "时间");
+    for (int period = 1; period <= 10; ++period) {
+        sheet.Write(1, 1 + period, zem::Format("第%d节", period));
+        sheet.Write(2, 1 + period, BellTime(period + 1, false));
+    }
+}
+
+// The same beside the table, past an empty column: the periods down one column, their times down the next.
+void LegendBeside(Sheet& sheet)
+{
+    const int column = sheet.data.LastColumn() + 2;
+    sheet.Write(1, column, "节次");
+    sheet.Write(1, column + 1, "时间");
+    for (int period = 1; period <= 10; ++period) {
+        sheet.Write(1 + period, column, zem::Format("第%d节", period));
+        sheet.Write(1 + period, column + 1, BellTime(period + 1, false));
+    }
+}
+
+// A table of the school's teachers below the classes', with the same titles: a master of another kind.
+void TeachersTableBelow(Sheet& sheet)
+{
+    const SheetData first = sheet.data;
+    const int at = first.LastRow() + 2;
+    first.ForEachCell([&](int row, int column, const CellValue& value) {
+        if (row <= 2)
+            sheet.data.Set(at + row, column, value);
+    });
+    int row = at + 3;
+    for (const char* teacher : {"刘强", "孙丽", "赵琝", "高原"})
+        sheet.WriteRow(row++, teacher, [](int column) { return column % 4 == 0 ? std::string("初一(1)班") : std::string(); });
+}
+
+std::string SwapMondayAndTuesday(const std::string& day)
+{
+    return day == "星期一" ? "星期二" : day == "星期二" ? "星期一" : day;
+}
+
 const EditedSheet kEditedSheets[] = {
     {"a cell given a second line in a sheet of teachers", 5,
      [](Sheet& sheet) { sheet.Write("初一(1)班", kMonday1, "王芳\n新老师"); }, "单元格有两行"},
@@ -332,9 +457,10 @@ const EditedSheet kEditedSheets[] = {
     // A number is a name where the task holds an object of that name.
     {"teachers named by number", 1, {}, "", false, Outcome::Imported, TABLE_CLASS, true, nullptr, NumberTeachers},
     {"teachers named by number", 5, {}, "", false, Outcome::Imported, TABLE_CLASS, true, nullptr, NumberTeachers},
-    // One table a sheet: the second's title rows are named and left, never made classes.
-    {"a second table below the first", 1, AddSecondTable, "行起是另一张课表（“初一年级课程表（二）”“星期”“节次”）", false,
-     Outcome::Imported, TABLE_CLASS, true, "正在导入 星期"},
+    // A second table of the same week is read too: its title rows are titles, never classes; its class
+    // typed again is read once, both rows named.
+    {"a second table below the first", 1, AddSecondTable, "第 11 行的“初一(1)班”和第 3 行的“初一(1)班”是同一个班级",
+     false, Outcome::Imported, TABLE_CLASS, true, "正在导入 星期"},
     // A subject the class has, with another teacher, where the layout names both: Part's plan made.
     {"a planned subject given a new teacher", 1, [](Sheet& sheet) { sheet.Write("初一(1)班", kMonday1, "语\n新老师"); },
      "新老师", false, Outcome::Makes},
@@ -368,6 +494,84 @@ const EditedSheet kEditedSheets[] = {
     {"the school's rooms' master", 0, {}, "教室总课表", false, Outcome::Refused, TABLE_ROOM, false, "班级有"},
     {"the school's teachers' master of classes alone, its sheet renamed", 5,
      [](Sheet& sheet) { sheet.data.name = "Sheet1"; }, "教师", false, Outcome::Refused, TABLE_TEACHER, false, "班级有"},
+    // Title rows are titles: bell times, a legend, a table's own title, period titles repeated.
+    {"a row of bell times under the period titles", 1,
+     [](Sheet& sheet) {
+         sheet.InsertRows(3, 1);
+         sheet.WriteRow(3, "时间", [](int column) { return BellTime(column, false); });
+     },
+     "", false, Outcome::Imported, TABLE_CLASS, true, "正在导入 时间"},
+    {"bell times on two lines under the period titles", 0,
+     [](Sheet& sheet) {
+         sheet.InsertRows(3, 1);
+         sheet.WriteRow(3, "上课时间", [](int column) { return BellTime(column, true); });
+     },
+     "", false, Outcome::Imported, TABLE_CLASS, true, "正在导入 上课时间"},
+    {"a legend of periods and times above the table", 1, LegendAbove, "", false, Outcome::Imported, TABLE_CLASS, true,
+     "正在导入 时间"},
+    {"a legend of periods and times beside the table", 3, LegendBeside, "", false, Outcome::Imported, TABLE_CLASS,
+     true, "第10节"},
+    {"the table's own title merged across above it", 1,
+     [](Sheet& sheet) {
+         sheet.InsertRows(1, 1);
+         sheet.MergedTitle(1, "初一年级课程表");
+     },
+     "", false, Outcome::Imported, TABLE_CLASS, true, "初一年级课程表"},
+    {"the period titles repeated inside the table", 0,
+     [](Sheet& sheet) {
+         const int at = sheet.Row("初一(3)班");
+         sheet.InsertRows(at, 1);
+         const CMasterSheet read(sheet.data);
+         for (int column = 1; column <= sheet.data.LastColumn(); ++column)
+             sheet.Write(at, column, read.Text(2, column));
+     },
+     "", false, Outcome::Imported, TABLE_CLASS, true, "正在导入 节次"},
+    // Every table of the same kind: one a grade under its own merged title, a first table of one class.
+    {"a first table of one class, the rest a table under its own title", 1,
+     [](Sheet& sheet) { sheet.TableFrom("初一(2)班", "初一年级课程表（二）", true); }, "", false, Outcome::Imported,
+     TABLE_CLASS, true, "初一年级课程表"},
+    {"three tables, each under a title in its class column", 0,
+     [](Sheet& sheet) {
+         sheet.TableFrom("初一(3)班", "初一(3)班课程表", false);
+         sheet.TableFrom("初一(2)班", "初一(2)班课程表", false);
+     },
+     "", false, Outcome::Imported, TABLE_CLASS, true, "课程表"},
+    {"a second table whose days are in another order", 1,
+     [](Sheet& sheet) { sheet.TableFrom("初一(3)班", "初一年级课程表（二）", true, SwapMondayAndTuesday); },
+     "它的星期或节次和第一张课表不同", false, Outcome::Imported, TABLE_CLASS, false, "正在导入 星期"},
+    {"a teachers' table below the classes'", 1, TeachersTableBelow, "只导入了工作表中的一部分", false, Outcome::Imported,
+     TABLE_CLASS, true, "正在导入 刘强"},
+    // Plans beside decided for each class: one class's lesson of a new teacher gets its plan though two
+    // classes of the sheet are another school's throughout, whose lessons are left.
+    {"one class's new teacher beside two classes of another school's teachers", 1,
+     [](Sheet& sheet) {
+         sheet.OtherTeachers("初一(2)班");
+         sheet.OtherTeachers("初一(3)班");
+         sheet.Write("初一(1)班", kMonday1, "语\n新老师");
+     },
+     "新老师", false, Outcome::Makes},
+    {"a single lesson of a new teacher in a sheet of one class", 1,
+     [](Sheet& sheet) {
+         for (const char* name : {"初一(2)班", "初一(3)班"}) {
+             const int row = sheet.Row(name);
+             for (int column = 1; column <= sheet.data.LastColumn(); ++column)
+                 sheet.Write(row, column, "");
+         }
+         sheet.Write("初一(1)班", kMonday1, "语\n新老师");
+     },
+     "新老师", false, Outcome::Makes},
+    {"a sheet of one class holding a single lesson, of a new teacher", 1,
+     [](Sheet& sheet) {
+         for (int row = 3; row <= sheet.data.LastRow(); ++row)
+             for (int column = 1; column <= sheet.data.LastColumn(); ++column)
+                 sheet.Write(row, column, "");
+         sheet.AddClass("初一(1)班", {{kMonday1, "语\n新老师"}});
+     },
+     "新老师", false, Outcome::Makes},
+    // A class row typed with another class's name: read once, both rows named.
+    {"a class row typed with the name of the class above", 1,
+     [](Sheet& sheet) { sheet.data.Set(sheet.Row("初一(3)班"), 1, {CellValue::Type::Text, "初一（2）班", 0}); },
+     "第 5 行的“初一（2）班”和第 4 行的“初一(2)班”是同一个班级，第 5 行没有导入"},
     {"another school's master, subject and teacher and room", 0, {}, "", true},
     {"another school's master, subject and teacher", 1, {}, "", true},
     {"another school's master, subject and room", 2, {}, "", true},

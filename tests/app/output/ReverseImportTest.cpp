@@ -134,6 +134,24 @@ TEST(ReverseImportPreview, VerdictsOfTheTeachingTime)
                  "您的Excel文件可能不是横排的班级总课表格式，请检查");
 }
 
+// A bell time is a title wherever it stands, in each form offices type it; a lesson, a number or a
+// date is none.
+TEST(ReverseImportSheet, ATimeIsOneRuleOverTheFormsOfficesType)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"8:00", true},         {"08:00", true},          {"8:00-8:45", true},       {"8:00 - 8:45", true},
+        {"8:00－8:45", true},    {"8：00—8：45", true},     {"8:00–8:45", true},       {"8:00~8:45", true},
+        {"8:00～8:45", true},    {"8:00至8:45", true},      {"8:00\n8:45", true},      {"８：００-８：４５", true},
+        {"上午8:00", true},      {"下午2:30-3:15", true},   {"上午8:00-上午8:45", true}, {"14:05", true},
+        {"8", false},           {"8:0", false},           {"8:000", false},          {"25:00", false},
+        {"8:60", false},        {"8:00-", false},         {"-8:00", false},          {"8:00-8:45-9:30", false},
+        {"语文", false},         {"语文\n8:00", false},    {"8:00\n刘强", false},     {"1001", false},
+        {"2023-03-15", false},  {"上午", false},           {"8.00-8.45", false},      {"", false},
+    };
+    for (const auto& [text, time] : cases)
+        EXPECT_EQ(zem::import::IsTimeText(text), time) << text;
+}
+
 // A sheet without the morning reading and self-study the task has is one the import takes, and the
 // preview says that their lessons stay unplaced; the end of the import counts them.
 TEST(ReverseImportPreview, SaysWhatTheSheetLeavesOutAndTheEndCountsIt)
@@ -146,7 +164,7 @@ TEST(ReverseImportPreview, SaysWhatTheSheetLeavesOutAndTheEndCountsIt)
     };
     const Case cases[] = {
         {"the morning reading left out", true, 8,
-         "Excel文件中没有早读的节次（当前排课任务每天有早读 1 节），这些节次不会导入，它们的课将留在未排的课中"},
+         "Excel文件中没有早读的节次（当前排课任务每天有早读 1 节），这些节次不会导入"},
         {"the morning reading shown", true, 9, ""},
         {"a task without either", false, 8, ""},
     };
@@ -156,7 +174,7 @@ TEST(ReverseImportPreview, SaysWhatTheSheetLeavesOutAndTheEndCountsIt)
         const CMasterSheet sheet(Across(5, c.perDay, {{"高一1班", {"语文\n张三"}}}));
         const auto preview = zem::import::PreviewMasterSheet(sheet);
         ASSERT_EQ(zem::import::JudgeMasterSheet(preview, task->GetSchoolStructure()), MasterVerdict::Matches);
-        EXPECT_EQ(zem::import::MasterSelfStudyNote(preview, task->GetSchoolStructure()), c.note);
+        EXPECT_EQ(zem::import::MasterSelfStudyNote(preview, *task), c.note);
     }
     // The school's plans, one lesson in the sheet of each and a morning reading the sheet leaves out.
     const auto task = WeekTask(true);
@@ -364,13 +382,13 @@ TEST(ReverseImport, WhatTheCellsBecome)
              EXPECT_EQ(LessonAt(task, "高一1班", {0, 0, 1}, 1), "化学/钱七");
              EXPECT_EQ(LessonAt(task, "高一1班", {0, 0, 2}, 1), "化学/钱七");
          }},
-        {"a class named twice: its second lesson in a used slot is refused and named", false,
-         {{"高一1班", {"语文\n张三"}}, {"高一2班", {"数学\n李四"}}, {"高一1班", {"数学\n李四"}}}, {},
+        {"a class named twice: its second row is left whole, named with the first", false,
+         {{"高一1班", {"语文\n张三"}}, {"高一2班", {"数学\n李四"}}, {"高一１班", {"", "数学\n李四"}}}, {},
          {"高一1班 语文 张三 1", "高一2班 数学 李四 1"}, {},
          [](CScheduleTask& task, const std::vector<std::string>& log) {
              EXPECT_EQ(LessonAt(task, "高一1班", {0, 0, 0}, 1), "语文/张三");
-             EXPECT_NE(std::find(log.begin(), log.end(),
-                                 "高一1班 " + task.GetTimeNodeDesc(0, 0, 0) + " 已经有课，没有导入：数学 李四"),
+             EXPECT_EQ(LessonAt(task, "高一1班", {0, 0, 1}, 1), "");
+             EXPECT_NE(std::find(log.begin(), log.end(), "第 5 行的“高一１班”和第 3 行的“高一1班”是同一个班级，第 5 行没有导入"),
                        log.end())
                  << testing::PrintToString(log);
          }},
@@ -947,6 +965,48 @@ TEST(ReverseImportRoundTrip, TheDefaultMasterTimetableWithoutSelfStudyReadsBackI
     EXPECT_TRUE(ScheduleIsValid(school.task, kAllTableChecks));
 }
 
+// Without the morning reading and self-study, the preview's word on their lessons is what the import
+// does: in a task with its timetables they stay where they are, in one cleared they stay unplaced.
+TEST(ReverseImportPreview, TheWordOnMorningAndEveningLessonsIsWhatTheImportDoes)
+{
+    struct Case {
+        bool cleared;
+        const char* note;
+        int unplaced;  // of the morning and evening lessons, in halves, after the import
+    };
+    const Case cases[] = {
+        {false, "这些节次不会导入，课表中已排的 3 节课留在原来的位置", 0},
+        {true, "这些节次不会导入，它们的课将留在未排的课中", 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cleared ? "cleared" : "with its timetables");
+        MessageRecorder quiet;
+        HandMadeSchool school;
+        const auto sheet = ReadSheet(school.Export(false));
+        ASSERT_TRUE(sheet);
+        if (c.cleared) {
+            CTaskHelper helper(&school.task);
+            helper.ClearTimetables(CTaskHelper::kClearAll, {});
+            ASSERT_TRUE(helper.SaveTempTables());
+        }
+        const auto judged = zem::import::JudgeMasterImport(school.task, *sheet, zem::import::PreviewMasterSheet(*sheet), true);
+        ASSERT_TRUE(judged.ready) << judged.text;
+        EXPECT_NE(judged.text.find("Excel文件中没有早读和晚自习的节次（当前排课任务每天有早读 1 节、晚自习 1 节），"
+                                   + std::string(c.note) + "\n"),
+                  std::string::npos)
+            << judged.text;
+        ASSERT_EQ(zem::import::ImportMasterSheet(school.task, *sheet, true).error, "");
+        CTaskHelper helper(&school.task);
+        int unplaced = 0;
+        for (const CCourseInfo* plan : ObjectsInOrder<CCourseInfo>(school.task.GetSelfStudyInfoList())) {
+            const CWeekCount placed =
+                helper.CountCourseNodes(plan->GetId(), &school.task.GetClass(plan->GetClassId())->GetTable(false), 0);
+            unplaced += (plan->GetWeekCount().GetWholeCount() - placed.GetWholeCount()) * 2;
+        }
+        EXPECT_EQ(unplaced, c.unplaced);
+    }
+}
+
 // The sheet written as an .xlsx file by the program's writer.
 void WriteSheet(const SheetData& data, const std::string& path)
 {
@@ -1001,6 +1061,15 @@ bool WaitForPreview(CReverseImportPreviewDlg& dialog)
     return QTest::qWaitFor([&] { return !dialog.IsPreviewing(); }, 20000);
 }
 
+// The forecasts the log shows: one, the current choice's, whatever choices came before.
+std::size_t ForecastsShown(const std::string& log)
+{
+    std::size_t count = 0;
+    for (std::size_t at = log.find("单元格内容："); at != std::string::npos; at = log.find("单元格内容：", at + 1))
+        ++count;
+    return count;
+}
+
 TEST(ReverseImportPreviewDlg, ImportsTheSheetTheMatchingPreviewRead)
 {
     PreviewFixture fixture;
@@ -1051,10 +1120,13 @@ TEST(ReverseImportPreviewDlg, OneCellLeftKeepsTheDialogOpenWithItsLog)
         ASSERT_TRUE(WaitForPreview(d));
         EXPECT_NE(d.LogText().find("反导入后将放入课表 3 节课，没有导入 0 处"), std::string::npos) << d.LogText();
         EXPECT_NE(d.LogText().find("导入后以下课程违反了排课规则：\n"), std::string::npos) << d.LogText();
+        EXPECT_EQ(ForecastsShown(d.LogText()), 1u) << d.LogText();
         check->click();
-        // Each choice's forecast is made once: back to the first, it is shown at once.
+        // Each choice's forecast is made once: back to the first, it is shown at once, alone.
         EXPECT_FALSE(d.IsPreviewing());
         EXPECT_NE(d.LogText().find("反导入后将放入课表 2 节课，没有导入 1 处"), std::string::npos) << d.LogText();
+        EXPECT_EQ(d.LogText().find("反导入后将放入课表 3 节课"), std::string::npos) << d.LogText();
+        EXPECT_EQ(ForecastsShown(d.LogText()), 1u) << d.LogText();
         ASSERT_TRUE(d.IsItemEnabled(zem::IDOK));
         d.SendCommand(zem::IDOK);
         EXPECT_TRUE(QTest::qWaitFor([&] { return !d.IsImporting(); }, 20000));
@@ -1128,9 +1200,13 @@ TEST(ReverseImportPreviewDlg, TheForecastRunsOnTheWorkerAndAStaleOneIsNeverShown
         d.Item<QCheckBox>(CReverseImportPreviewDlg::IDC_CHECK_CONFLICT)->click();
         ASSERT_TRUE(WaitForPreview(d));
         EXPECT_NE(d.LogText().find(checked), std::string::npos) << d.LogText();
+        EXPECT_EQ(d.LogText().find(unchecked), std::string::npos) << d.LogText();
+        EXPECT_EQ(ForecastsShown(d.LogText()), 1u) << d.LogText();
         d.Item<QCheckBox>(CReverseImportPreviewDlg::IDC_CHECK_CONFLICT)->click();
         EXPECT_FALSE(d.IsPreviewing());
         EXPECT_NE(d.LogText().find(unchecked), std::string::npos) << d.LogText();
+        EXPECT_EQ(d.LogText().find(checked), std::string::npos) << d.LogText();
+        EXPECT_EQ(ForecastsShown(d.LogText()), 1u) << d.LogText();
         EXPECT_EQ(latch.forecasts.load(), 3);
         d.SendCommand(zem::IDCANCEL);
     });
