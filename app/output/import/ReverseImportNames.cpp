@@ -161,8 +161,8 @@ std::string MasterLayout::Misfit(const CScheduleTask& task, const MasterNames& n
     if (!lesson.subject.empty() && IsNumber(lesson.subject) && !IsSubject(task, names, lesson.subject))
         return "“" + lesson.subject + "”是数字，不是课程名称";
     const TeacherCut cut = CutTeacherNames(lesson, task.GetTeacherInfoList(), names.teachers);
-    if (!cut.ambiguous.empty())
-        return cut.ambiguous;
+    if (!cut.refusal.empty())
+        return cut.refusal;
     for (const std::string& teacher : cut.names)
         if (IsNumber(teacher) && !MasterNames::Find(task.GetTeacherInfoList(), names.teachers, teacher))
             return "“" + teacher + "”是数字，不是教师名称";
