@@ -409,7 +409,9 @@ std::vector<MasterClassRow> CMasterSheet::ClassRows() const
     if (IsEmpty())
         return rows;
     const int lastRow = LastRow();
-    const int lastColumn = LastColumn();
+    // No week has more periods than a timetable has slots: a stray cell far to the right does not
+    // make every class row that wide.
+    const int lastColumn = std::min(LastColumn(), m_firstColumn + zem::kSlotCount);
     // A class cell of blanks alone is no class's name, nor the second row of the class above.
     auto blankOnly = [&](int row) {
         const CellValue& value = m_sheet.Value(row, m_firstColumn);

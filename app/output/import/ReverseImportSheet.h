@@ -64,7 +64,8 @@ public:
 
     std::string Text(int row, int column) const;
     // The class rows from the third row of the layout down; a row with an empty class cell
-    // belongs to the class above it, joined to its cells by kRowJoin.
+    // belongs to the class above it, joined to its cells by kRowJoin. A row's cells stop at a
+    // timetable's slots (kSlotCount), which no week passes.
     std::vector<MasterClassRow> ClassRows() const;
 
 private:
