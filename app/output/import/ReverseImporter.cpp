@@ -422,11 +422,12 @@ CReverseImporter::OwnPlanMatch CReverseImporter::MatchOwnPlan(const CClassInfo& 
     const Lesson lesson = m_layout->Read(text);
     const std::vector<std::string> named = TeacherNames(lesson, m_task.GetTeacherInfoList(), m_names->teachers);
     const _CourseType kind = KindOfSegment(node.segment);
+    const std::string subject = MasterNames::NumberNamed(m_task.GetSubjectInfoList(), m_names->subjects, lesson.subject);
     std::vector<CCourseInfo*> plans, ofSubject;
     for (CCourseInfo* plan : own->second)
         if (plan->GetType() == kind) {
             plans.push_back(plan);
-            if (NamesObject(m_task.GetSubject(plan->GetSubjectId()), lesson.subject))
+            if (NamesObject(m_task.GetSubject(plan->GetSubjectId()), subject))
                 ofSubject.push_back(plan);
         }
     match.kind = OwnPlanMatch::Kind::Unmatched;
