@@ -210,8 +210,16 @@ RowReadResult ReadSheetRows(const SheetData& sheet, const RowReadJob& job)
         // would be stored as something the sheet does not say.
         if (!left.empty())
             result.refused.push_back({zem::Format("第 %d 行", row), left});
-        else if (any)
-            pending.push_back({texts, typed, zem::Format("第 %d 行", row), numbers});
+        else if (any) {
+            std::size_t used = texts.size();
+            while (used > 0 && texts[used - 1].empty() && typed[used - 1].empty())
+                --used;
+            pending.push_back({CPageRow(texts.begin(), texts.begin() + static_cast<std::ptrdiff_t>(used)),
+                               CPageRow(typed.begin(), typed.begin() + static_cast<std::ptrdiff_t>(used)),
+                               zem::Format("第 %d 行", row),
+                               std::vector<bool>(numbers.begin(), numbers.begin() + static_cast<std::ptrdiff_t>(used)),
+                               texts.size()});
+        }
     }
     SendImportRows(pending, job, result, [&](std::size_t sent) {
         if (job.progress)
@@ -241,7 +249,12 @@ void SendImportRows(const std::vector<ImportRow>& rows, const RowReadJob& job, R
             result.cancelled = true;
             return;
         }
-        const ImportRow& row = rows[i];
+        ImportRow row = rows[i];
+        if (row.cells.size() < row.width) {
+            row.cells.resize(row.width);
+            row.typed.resize(row.width);
+            row.numbers.resize(row.width);
+        }
         CPageNotify notify;
         notify.quiet = true;
         notify.byName = true;

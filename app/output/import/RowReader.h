@@ -59,6 +59,9 @@ struct ImportRow {
     CPageRow typed;
     std::string where;
     std::vector<bool> numbers;  // the cells the sheet holds as numbers
+    // The cells the page gets: the empty ones after the last filled one are added as the row is
+    // sent, so that a stray cell far to the right does not make every waiting row that wide.
+    std::size_t width = 0;
 };
 
 // Asks the page about all the rows, then sends them one by one, counting what it takes and what it
