@@ -5,6 +5,7 @@
 #include "app/controls/HoverButton.h"
 #include "app/output/ListExport.h"
 #include "app/output/import/BaseDataImportDlg.h"
+#include "app/shared/ObjectLists.h"
 #include "app/shared/Strings.h"
 #include "app/shared/Vocabulary.h"
 #include "base/ScheduleTask.h"
@@ -187,6 +188,16 @@ CBasicDataPage::NumberCellNames CBasicDataPage::NamesForNumberCell(std::size_t i
     names.kind = GetTaskLimit(*m_limitKind).name;
     for (int row = 0; row < GetList()->GetItemCount(); ++row)
         names.names.push_back(GetList()->GetItemText(row, 1));
+    return names;
+}
+
+CBasicDataPage::NumberCellNames CBasicDataPage::NamesOfList(const std::string& kind, const CZemObjectList& list)
+{
+    NumberCellNames names{kind, {}};
+    std::vector<CZemObject*> ordered;
+    MapToOrderedList(list, ordered);
+    for (const CZemObject* object : ordered)
+        names.names.push_back(object->GetName());
     return names;
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 class CScheduleTask;
+class CZemObjectList;
 
 class CBasicDataPage : public CListBaseDlg {
 public:
@@ -79,6 +80,8 @@ protected:
         std::vector<std::string> names;
     };
     virtual NumberCellNames NamesForNumberCell(std::size_t index) const;
+    // The names of the list's objects in display order, as a kind's.
+    static NumberCellNames NamesOfList(const std::string& kind, const CZemObjectList& list);
     // Each number cell of an imported row read as the name it is (ReadNumberCell); a number several
     // names are stays as it is, said in the record.
     void ReadNumberCells(CPageRow& read, CPageNotify* notify) const;

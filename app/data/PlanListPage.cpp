@@ -5,7 +5,6 @@
 #include "app/controls/GdiResources.h"
 #include "app/controls/HoverButton.h"
 #include "app/controls/MultiSelectDlg.h"
-#include "app/shared/ObjectLists.h"
 #include "app/shared/PlanSheetColumns.h"
 #include "app/shared/Strings.h"
 #include "app/shared/Vocabulary.h"
@@ -686,17 +685,11 @@ CBasicDataPage::NumberCellNames CPlanListPage::NamesForNumberCell(std::size_t in
     const auto column = static_cast<int>(index);
     const std::pair<int, const CZemObjectList*> lists[] = {{0, &m_classes}, {m_col.course, &m_courses},
                                                            {m_col.teacher, &m_teachers}, {m_col.room, &m_rooms}};
-    NumberCellNames names;
-    for (const auto& [at, list] : lists) {
-        if (at != column)
-            continue;
-        names.kind = column == 0 ? "班级" : column == m_col.course ? "课程" : column == m_col.teacher ? "教师" : "教室";
-        std::vector<CZemObject*> ordered;
-        MapToOrderedList(*list, ordered);
-        for (const CZemObject* object : ordered)
-            names.names.push_back(object->GetName());
-    }
-    return names;
+    for (const auto& [at, list] : lists)
+        if (at == column)
+            return NamesOfList(column == 0 ? "班级" : column == m_col.course ? "课程" : column == m_col.teacher ? "教师" : "教室",
+                               *list);
+    return {};
 }
 
 std::string CPlanListPage::CheckAddedRows(const std::vector<CPageRow>& rows, bool, int replacedRow) const

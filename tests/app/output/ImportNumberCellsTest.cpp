@@ -1,13 +1,15 @@
 // Staff numbers typed "01", "02" into cells the spreadsheet keeps as the numbers 1, 2. Every import
-// that matches names (the teachers page's, the plan import's two shapes, the reverse import) reads
-// such a cell as the task's teacher whose name is that number, where exactly one is; where none or
-// several are, the number is read as it stands (a new teacher of the pages, a cell the reverse import
-// leaves), and several are said. The workbooks are written by the program's writer, numbers as numbers.
+// that matches names (the teachers, teacher groups and assistants pages', the plan import's two
+// shapes, the reverse import) reads such a cell as the task's teacher whose name is that number,
+// where exactly one is; where none or several are, the number is read as it stands (a new teacher of
+// the plan and teachers pages, a row or cell the others leave), and several are said. The workbooks are written by the program's writer, numbers as numbers.
 // Before any Qt header, whose "slots" it would meet.
 #include "support/EngineRun.h"
 
+#include "app/data/AssistantListPage.h"
 #include "app/data/ObjectListPages.h"
 #include "app/data/PlanListPage.h"
+#include "app/data/TeacherGroupListPage.h"
 #include "app/output/import/PlanReader.h"
 #include "app/output/import/ReverseImport.h"
 #include "app/output/import/RowReader.h"
@@ -17,6 +19,7 @@
 #include "app/shared/PlanSheetColumns.h"
 #include "app/shared/Vocabulary.h"
 #include "base/ScheduleTask.h"
+#include "platform/Text.h"
 #include "support/BasicDataTestSupport.h"
 #include "support/MessageRecorder.h"
 
@@ -102,7 +105,20 @@ std::vector<std::string> MadeTeachers(const zem::import::RowReadResult& result)
     return made;
 }
 
-// The teachers page: a row of a teacher's name, the cell a number.
+// Reads the sheet of a heading row and one row into the page as its import does; the report.
+template <class Page>
+std::string ImportRow(Page& page, const std::string& path, const std::vector<std::string>& headings,
+                      const std::vector<CellValue>& row)
+{
+    std::vector<CellValue> heading;
+    for (const std::string& text : headings)
+        heading.push_back(Text(text));
+    const auto result = zem::import::ReadSheetRows(Written(path, {heading, row}), PageImportJob(page));
+    return result.Ok() ? zem::import::ImportReportText(result) : result.error;
+}
+
+// The teachers page: a row of a teacher's name, the cell a number. A name the page holds is
+// refused as there already: the row is that teacher.
 Outcome TeachersPage(const Case& c, const std::string& path)
 {
     SmallSchool school;
@@ -111,17 +127,50 @@ Outcome TeachersPage(const Case& c, const std::string& path)
     CTeacherListPage page;
     RunPage<CTeacherListPage>(page, [&](CTeacherListPage& p) {
         const std::vector<std::string> before = ColumnTexts(p, 1);
-        std::vector<CellValue> headings;
-        for (const std::string& heading : p.ImportHeadings())
-            headings.push_back(Text(heading));
-        const auto result = zem::import::ReadSheetRows(Written(path, {headings, {Number(c.number)}}), PageImportJob(p));
-        EXPECT_TRUE(result.Ok()) << result.error;
-        outcome.said = zem::import::ImportReportText(result);
-        // A name the page holds is refused as there already: the row is that teacher.
+        outcome.said = ImportRow(p, path, p.ImportHeadings(), {Number(c.number)});
         for (const std::string& name : ColumnTexts(p, 1))
             if (std::find(before.begin(), before.end(), name) == before.end())
                 outcome.made.push_back(name);
-        outcome.teacher = outcome.made.empty() && result.refused.size() == 1 ? c.name : outcome.made.empty() ? "" : outcome.made[0];
+        if (!outcome.made.empty())
+            outcome.teacher = outcome.made[0];
+        else if (outcome.said.find(c.name + " 已存在") != std::string::npos)
+            outcome.teacher = c.name;
+    });
+    return outcome;
+}
+
+// The teacher groups page: a group whose members' cell is the number.
+Outcome TeacherGroupsPage(const Case& c, const std::string& path)
+{
+    SmallSchool school;
+    AddTeachers(school.b, c);
+    Outcome outcome;
+    CTeacherGroupListPage page;
+    RunPage<CTeacherGroupListPage>(page, [&](CTeacherGroupListPage& p) {
+        outcome.said = ImportRow(p, path, p.ImportHeadings(), {Text("数学组"), Number(c.number)});
+        const std::vector<std::string> groups = ColumnTexts(p, 1);
+        const auto row = std::find(groups.begin(), groups.end(), "数学组");
+        if (row != groups.end())
+            outcome.teacher = p.GetList()->GetItemText(static_cast<int>(row - groups.begin()), 3);
+    });
+    return outcome;
+}
+
+// The assistants page: 张三's 语文 of 初一(1)班, its assistant's cell the number.
+Outcome AssistantsPage(const Case& c, const std::string& path)
+{
+    SmallSchool school;
+    AddTeachers(school.b, c);
+    school.b.Course("p1", "c1", "s1", "t1", "2");
+    CScheduleTask& task = school.Task();
+    Outcome outcome;
+    CAssistantListPage page;
+    RunPage<CAssistantListPage>(page, [&](CAssistantListPage& p) {
+        outcome.said = ImportRow(p, path, {"班级", "课程", "教师", "类型", "助教"},
+                                 {Text("初一(1)班"), Text("语文"), Text("张三"), Text("常规"), Number(c.number)});
+        if (const int row = p.FindPlanRow("p1"); row >= 0)
+            for (const std::string& id : p.RowRecord(row)->GetAssistants())
+                outcome.teacher += task.GetTeacher(id)->GetName();
     });
     return outcome;
 }
@@ -220,20 +269,24 @@ TEST(ImportNumberCells, EveryImportReadsANumberAsTheTeacherWhoseNameItIs)
     const std::string path = folder / "数字.xlsx";
     struct Import {
         const char* name;
-        bool pages;  // a page import makes what it does not find; the reverse import leaves it
+        // What the import says of a number no teacher is, where it leaves the cell; null where it
+        // makes the teacher.
+        const char* none;
         std::function<Outcome(const Case&)> run;
     };
     const Import imports[] = {
-        {"the teachers page", true, [&](const Case& c) { return TeachersPage(c, path); }},
-        {"the plan import's flat list", true, [&](const Case& c) { return PlanImport(c, path, zem::import::kFlatListFormat); }},
-        {"the plan import's cross table", true, [&](const Case& c) { return PlanImport(c, path, zem::import::kCrossTableFormat); }},
-        {"the reverse import", false, [&](const Case& c) { return ReverseImport(c, path); }},
+        {"the teachers page", nullptr, [&](const Case& c) { return TeachersPage(c, path); }},
+        {"the teacher groups page", "不是已有教师的名字：%s", [&](const Case& c) { return TeacherGroupsPage(c, path); }},
+        {"the assistants page", "没有找到这些助教信息: %s", [&](const Case& c) { return AssistantsPage(c, path); }},
+        {"the plan import's flat list", nullptr, [&](const Case& c) { return PlanImport(c, path, zem::import::kFlatListFormat); }},
+        {"the plan import's cross table", nullptr, [&](const Case& c) { return PlanImport(c, path, zem::import::kCrossTableFormat); }},
+        {"the reverse import", "“%s”是数字，不是教师名称", [&](const Case& c) { return ReverseImport(c, path); }},
     };
     for (const Import& import : imports)
         for (const Case& c : kCases) {
             SCOPED_TRACE(std::string(import.name) + ", " + c.what);
             const Outcome outcome = import.run(c);
-            if (c.known || import.pages) {
+            if (c.known || !import.none) {
                 EXPECT_EQ(outcome.teacher, c.name) << outcome.said;
                 EXPECT_EQ(outcome.made, c.known ? std::vector<std::string>{} : std::vector<std::string>{c.name})
                     << outcome.said;
@@ -242,7 +295,7 @@ TEST(ImportNumberCells, EveryImportReadsANumberAsTheTeacherWhoseNameItIs)
                 EXPECT_EQ(outcome.teacher, "") << outcome.said;
                 EXPECT_TRUE(outcome.made.empty()) << outcome.said;
                 if (c.said.empty()) {
-                    EXPECT_NE(outcome.said.find("“" + c.name + "”是数字，不是教师名称"), std::string::npos) << outcome.said;
+                    EXPECT_NE(outcome.said.find(zem::Format(import.none, c.name.c_str())), std::string::npos) << outcome.said;
                 }
             }
             if (!c.said.empty()) {
