@@ -25,6 +25,13 @@ struct CPageNotify {
     // for the import's report.
     std::vector<std::pair<std::string, std::string>> made;
 
+    // Which of an import's cells the sheet holds as numbers: such a cell where a name stands is the
+    // object whose name is that number ("01" kept as 1). The page says in `numbersSaid` the cells it
+    // read as the number itself because several names are it.
+    const std::vector<bool>* numbers = nullptr;
+    std::string numbersSaid;
+    bool IsNumberCell(std::size_t index) const { return numbers && index < numbers->size() && (*numbers)[index]; }
+
     // The cell at `index` for a number: as the sheet holds it, where normalising a name would join
     // "2 5" into 25; the cell itself for a row no sheet sent.
     const std::string& NumberCell(const std::vector<std::string>& cells, std::size_t index) const

@@ -61,6 +61,28 @@ std::string AssistantIds(CScheduleTask& task, const std::string& cell, const std
     return {};
 }
 
+// A number cell names the class, subject or teacher whose name is that number; where several are,
+// the row is refused with them (the text returned), as a name none is.
+std::string ReadNumberCells(CScheduleTask& task, const CPageNotify& notify, CPageRow& cells)
+{
+    struct NamedCell {
+        std::size_t index;
+        const char* kind;
+        const CZemObjectList& list;
+    };
+    const NamedCell named[] = {{0, "班级", task.GetClassInfoList()}, {1, "课程", task.GetSubjectInfoList()},
+                               {2, "教师", task.GetTeacherInfoList()}, {4, "教师", task.GetTeacherInfoList()}};
+    for (const NamedCell& each : named) {
+        if (!notify.IsNumberCell(each.index))
+            continue;
+        const NumberCellName number = ReadNumberCell(cells[each.index], each.list);
+        if (!number.several.empty())
+            return SeveralNamesOfNumberText(each.kind, number.name, number.several);
+        cells[each.index] = number.name;
+    }
+    return {};
+}
+
 }  // namespace
 
 CAssistantListPage::~CAssistantListPage() = default;
@@ -408,9 +430,11 @@ zem::LRESULT CAssistantListPage::OnAssistantRow(CPageNotify* notify, const CPage
         notify->message = message;
         return -1;
     };
-    const CPageRow& cell = *cells;
+    CPageRow cell = *cells;
     if (cell.size() < 5)
         return refuse(zem::Format("只有%d列数据。请参考导入界面，至少应提供%d列数据", static_cast<int>(cell.size()), 5));
+    if (const std::string several = ReadNumberCells(*task, *notify, cell); !several.empty())
+        return refuse(several);
     CTaskHelper helper(task);
     const std::string classId = IdByImportedName(task->GetClassInfoList(), cell[0]);
     if (classId.empty())

@@ -5,6 +5,7 @@
 #include "app/controls/HoverButton.h"
 #include "app/output/ListExport.h"
 #include "app/output/import/BaseDataImportDlg.h"
+#include "app/shared/ObjectLists.h"
 #include "app/shared/Strings.h"
 #include "app/shared/Vocabulary.h"
 #include "base/ScheduleTask.h"
@@ -128,6 +129,7 @@ zem::LRESULT CBasicDataPage::OnPageRow(CPageNotify* notify, const CPageRow* type
     CPageRow read;
     if (!ReadRow(*typedCells, notify, ImportHeadings(), read))
         return -1;
+    ReadNumberCells(read, notify);
     const CPageRow* cells = &read;
     const int count = static_cast<int>(cells->size());
     if (count < MinimumCells()) {
@@ -176,6 +178,41 @@ zem::LRESULT CBasicDataPage::OnPageRow(CPageNotify* notify, const CPageRow* type
     UpdateStatus();
     UpdateButtons();
     return 0;
+}
+
+CBasicDataPage::NumberCellNames CBasicDataPage::NamesForNumberCell(std::size_t index) const
+{
+    NumberCellNames names;
+    if (index != 0 || !m_limitKind || !GetList())
+        return names;
+    names.kind = GetTaskLimit(*m_limitKind).name;
+    for (int row = 0; row < GetList()->GetItemCount(); ++row)
+        names.names.push_back(GetList()->GetItemText(row, 1));
+    return names;
+}
+
+CBasicDataPage::NumberCellNames CBasicDataPage::NamesOfList(const std::string& kind, const CZemObjectList& list)
+{
+    NumberCellNames names{kind, {}};
+    std::vector<CZemObject*> ordered;
+    MapToOrderedList(list, ordered);
+    for (const CZemObject* object : ordered)
+        names.names.push_back(object->GetName());
+    return names;
+}
+
+void CBasicDataPage::ReadNumberCells(CPageRow& read, CPageNotify* notify) const
+{
+    for (std::size_t i = 0; notify && i < read.size(); ++i) {
+        if (!notify->IsNumberCell(i))
+            continue;
+        const NumberCellNames candidates = NamesForNumberCell(i);
+        const NumberCellName number = ReadNumberCell(read[i], candidates.names);
+        read[i] = number.name;
+        if (!number.several.empty())
+            notify->numbersSaid += (notify->numbersSaid.empty() ? "" : "；") +
+                                   SeveralNamesOfNumberText(candidates.kind, number.name, number.several) + "，按数字导入";
+    }
 }
 
 bool CBasicDataPage::WriteRow(int row, bool, const CPageRow& cells, CPageNotify&)

@@ -12,6 +12,7 @@
 #include <vector>
 
 class CScheduleTask;
+class CZemObjectList;
 
 class CBasicDataPage : public CListBaseDlg {
 public:
@@ -71,6 +72,19 @@ protected:
     // with the cell's heading of `headings` (the cells' order).
     static bool ReadRow(const CPageRow& cells, CPageNotify* notify, const std::vector<std::string>& headings,
                         CPageRow& read);
+
+    // The names a number cell at `index` of an imported row may stand for, and their kind ("教师"):
+    // by default the page's own names for its name cell, none for the others.
+    struct NumberCellNames {
+        std::string kind;
+        std::vector<std::string> names;
+    };
+    virtual NumberCellNames NamesForNumberCell(std::size_t index) const;
+    // The names of the list's objects in display order, as a kind's.
+    static NumberCellNames NamesOfList(const std::string& kind, const CZemObjectList& list);
+    // Each number cell of an imported row read as the name it is (ReadNumberCell); a number several
+    // names are stays as it is, said in the record.
+    void ReadNumberCells(CPageRow& read, CPageNotify* notify) const;
 
     // The keys (zem::NameKey) of the page's names, but the one of `skippedRow`.
     std::set<std::string> NormalizedNames(int skippedRow = -1) const;

@@ -102,6 +102,20 @@ std::vector<std::string> CCombineClassListPage::CombinedIds(int exceptRow) const
     return ids;
 }
 
+// A workbook row's subject, teacher and classes (a number cell is one class).
+CBasicDataPage::NumberCellNames CCombineClassListPage::NamesForNumberCell(std::size_t index) const
+{
+    CScheduleTask* task = Task();
+    if (!task)
+        return {};
+    switch (index) {
+    case 0: return NamesOfList("课程", task->GetSubjectInfoList());
+    case 1: return NamesOfList("教师", task->GetTeacherInfoList());
+    case 3: return NamesOfList("班级", task->GetClassInfoList());
+    default: return {};
+    }
+}
+
 zem::LRESULT CCombineClassListPage::WindowProc(unsigned message, zem::WPARAM wParam, zem::LPARAM lParam)
 {
     if (message == WM_PAGE_ROW)
@@ -229,6 +243,7 @@ zem::LRESULT CCombineClassListPage::OnCombineRow(CPageNotify* notify, const CPag
     CPageRow read;
     if (!ReadRow(*typedCells, notify, ImportHeadings(), read))
         return -1;
+    ReadNumberCells(read, notify);
     const CPageRow* cells = &read;
     std::vector<std::string> courseIds;
     if (notify->byName) {

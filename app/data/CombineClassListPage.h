@@ -30,6 +30,7 @@ protected:
     bool OnInitDialog() override;
     void InitColumns() override;
     zem::LRESULT WindowProc(unsigned message, zem::WPARAM wParam, zem::LPARAM lParam) override;
+    NumberCellNames NamesForNumberCell(std::size_t index) const override;
 
 private:
     // The plans a workbook row names; false when it names none that can be combined (`notify` says why).

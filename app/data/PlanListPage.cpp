@@ -613,6 +613,7 @@ zem::LRESULT CPlanListPage::OnPlanRow(CPageNotify* notify, const CPageRow* typed
     CPageRow known;
     if (!ReadRow(*typedCells, notify, headings, known))
         return -1;
+    ReadNumberCells(known, notify);
     const CPageRow* cells = &known;
     const std::pair<int, CZemObjectList*> lists[] = {{0, &m_classes}, {m_col.course, &m_courses},
                                                      {m_col.teacher, &m_teachers}, {m_col.room, &m_rooms}};
@@ -677,6 +678,18 @@ zem::LRESULT CPlanListPage::OnPlanRow(CPageNotify* notify, const CPageRow* typed
                 notify->rewritten += (notify->rewritten.empty() ? "" : "，") + typed + " → " + stored;
         }
     return result;
+}
+
+CBasicDataPage::NumberCellNames CPlanListPage::NamesForNumberCell(std::size_t index) const
+{
+    const auto column = static_cast<int>(index);
+    const std::pair<int, const CZemObjectList*> lists[] = {{0, &m_classes}, {m_col.course, &m_courses},
+                                                           {m_col.teacher, &m_teachers}, {m_col.room, &m_rooms}};
+    for (const auto& [at, list] : lists)
+        if (at == column)
+            return NamesOfList(column == 0 ? "班级" : column == m_col.course ? "课程" : column == m_col.teacher ? "教师" : "教室",
+                               *list);
+    return {};
 }
 
 std::string CPlanListPage::CheckAddedRows(const std::vector<CPageRow>& rows, bool, int replacedRow) const

@@ -164,6 +164,7 @@ protected:
     std::string CheckImportedRow(const CPageRow& cells, const CPageNotify& notify) const;
     // The task's limits on classes, subjects, teachers, rooms and plans after these rows.
     std::string CheckAddedRows(const std::vector<CPageRow>& rows, bool byName, int replacedRow = -1) const override;
+    NumberCellNames NamesForNumberCell(std::size_t index) const override;
 
     PlanColumns m_col = ColumnsOf(false);
     // What the page's lists are called in its texts.

@@ -86,6 +86,13 @@ std::vector<std::string> CTeacherGroupListPage::ParseMembers(const std::string& 
     return ids;
 }
 
+// A number cell of members is one teacher, named by that number.
+CBasicDataPage::NumberCellNames CTeacherGroupListPage::NamesForNumberCell(std::size_t index) const
+{
+    CScheduleTask* task = Task();
+    return index == 1 && task ? NamesOfList("教师", task->GetTeacherInfoList()) : CBasicDataPage::NamesForNumberCell(index);
+}
+
 bool CTeacherGroupListPage::WriteRow(int row, bool isNew, const CPageRow& cells, CPageNotify& notify)
 {
     ReportList* list = GetList();

@@ -30,6 +30,7 @@ protected:
     bool HasBatchAdd() const override { return true; }
     void InitColumns() override;
     bool WriteRow(int row, bool isNew, const CPageRow& cells, CPageNotify& notify) override;
+    NumberCellNames NamesForNumberCell(std::size_t index) const override;
 
 private:
     void ShowGroup(int row, const CTeacherGroupInfo& group);

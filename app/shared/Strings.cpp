@@ -129,26 +129,24 @@ int SplitNameList(std::string_view text, std::vector<std::string>& separators, s
         return -1;
     if (separators.empty())
         separators = {",", "，", "、", "\r\n", "\n", ";", "；"};
-    std::string_view rest = text;
-    while (!rest.empty()) {
+    // Where each separator next stands: looked for again only once passed, so that a cell of many
+    // pieces is read in one pass and not once a piece.
+    std::vector<std::size_t> next(separators.size());
+    for (std::size_t i = 0; i < separators.size(); ++i)
+        next[i] = separators[i].empty() ? std::string_view::npos : text.find(separators[i]);
+    for (std::size_t pos = 0; pos < text.size();) {
         std::size_t best = std::string_view::npos;
         std::size_t bestLength = 0;
-        for (const std::string& separator : separators) {
-            if (separator.empty())
-                continue;
-            const std::size_t at = rest.find(separator);
-            if (at < best) {
-                best = at;
-                bestLength = separator.size();
+        for (std::size_t i = 0; i < separators.size(); ++i) {
+            if (next[i] != std::string_view::npos && next[i] < pos)
+                next[i] = text.find(separators[i], pos);
+            if (next[i] < best) {
+                best = next[i];
+                bestLength = separators[i].size();
             }
         }
-        std::string_view piece = rest;
-        if (best == std::string_view::npos) {
-            rest = {};
-        } else {
-            piece = rest.substr(0, best);
-            rest.remove_prefix(best + bestLength);
-        }
+        std::string_view piece = text.substr(pos, best == std::string_view::npos ? std::string_view::npos : best - pos);
+        pos = best == std::string_view::npos ? text.size() : best + bestLength;
         piece = zem::Trim(piece);
         if (!piece.empty() || !dropEmpty)
             out->emplace_back(piece);

@@ -6,6 +6,7 @@
 #include "platform/NameText.h"
 #include "platform/Text.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -202,4 +203,62 @@ std::string IdByImportedName(const CZemObjectList& list, const std::string& name
 {
     const CZemObject* found = FindByImportedName(list, name);
     return found ? found->GetId() : std::string();
+}
+
+std::string NumberKey(std::string_view text)
+{
+    const std::string key = zem::NameKey(text);
+    const std::size_t point = key.find('.');
+    std::string whole = key.substr(0, point);
+    std::string fraction = point == std::string::npos ? std::string() : key.substr(point + 1);
+    auto digits = [](const std::string& part) {
+        return std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (whole.empty() || !digits(whole) || !digits(fraction) || (point != std::string::npos && fraction.empty()))
+        return {};
+    whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size() - 1));
+    fraction.erase(fraction.find_last_not_of('0') + 1);
+    return fraction.empty() ? whole : whole + "." + fraction;
+}
+
+NumberCellName ReadNumberCell(const std::string& number, const std::vector<std::string>& names)
+{
+    NumberCellName read{number, {}};
+    const std::string key = NumberKey(number);
+    if (key.empty())
+        return read;
+    std::vector<std::string> found;
+    for (const std::string& name : names)
+        if (NumberKey(name) == key && std::find(found.begin(), found.end(), name) == found.end())
+            found.push_back(name);
+    // The number typed as it stands ("1" for 1) is the object of that name, whatever others read so.
+    if (found.size() == 1 || std::find(found.begin(), found.end(), number) != found.end())
+        read.name = found.size() == 1 ? found.front() : number;
+    else if (found.size() > 1)
+        read.several = std::move(found);
+    return read;
+}
+
+NumberCellName ReadNumberCell(const std::string& number, const CZemObjectList& list)
+{
+    std::vector<CZemObject*> objects;
+    if (!NumberKey(number).empty())
+        for (const auto& [id, object] : list)
+            objects.push_back(object);
+    std::sort(objects.begin(), objects.end(), [](const CZemObject* a, const CZemObject* b) {
+        return a->GetIndex() != b->GetIndex() ? a->GetIndex() < b->GetIndex() : a->GetId() < b->GetId();
+    });
+    std::vector<std::string> names;
+    for (const CZemObject* object : objects)
+        names.push_back(object->GetName());
+    return ReadNumberCell(number, names);
+}
+
+std::string SeveralNamesOfNumberText(const std::string& kind, const std::string& number,
+                                     const std::vector<std::string>& several)
+{
+    std::string text = zem::Format("数字 %s 可以是%s“%s”", number.c_str(), kind.c_str(), several.front().c_str());
+    for (std::size_t i = 1; i < several.size(); ++i)
+        text += "，也可以是“" + several[i] + "”";
+    return text + "，分不清是哪一个";
 }

@@ -2,6 +2,7 @@
 // The program's small fixed vocabularies: grade-name sequences, weekdays, segments of a day, kinds of
 // plans, activities and lessons per block, and the name form every page compares names in.
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CZemObject;
@@ -73,3 +74,20 @@ std::string TwinNamesText(const std::string& kind, const std::string& a, const s
 std::string TwinNamesRefusal(const CZemObjectList& list, const std::string& name, const std::string& kind);
 // Its id; empty when there is none.
 std::string IdByImportedName(const CZemObjectList& list, const std::string& name);
+
+// A number a spreadsheet keeps where a name was typed: the office typed "01", the cell holds 1. The
+// number a text reads as, in its shortest digits ("01", "1.0" and "０１" give "1"); empty for a text
+// that is no plain number.
+std::string NumberKey(std::string_view text);
+// How every import reads a number cell where a name of a kind stands: the one name among the
+// kind's whose number it is ("01" for 1); where none or several are, the cell's own text, and the
+// several named.
+struct NumberCellName {
+    std::string name;
+    std::vector<std::string> several;
+};
+NumberCellName ReadNumberCell(const std::string& number, const std::vector<std::string>& names);
+NumberCellName ReadNumberCell(const std::string& number, const CZemObjectList& list);
+// What an import says of a number several names are: "数字 1 可以是教师“01”，也可以是“001”，分不清是哪一个".
+std::string SeveralNamesOfNumberText(const std::string& kind, const std::string& number,
+                                     const std::vector<std::string>& several);

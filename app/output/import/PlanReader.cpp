@@ -71,15 +71,24 @@ public:
                 return false;
         return true;
     }
-    // The cells of `row` at `columns` (0: no such column, an empty cell), as read and as typed.
-    bool ReadColumns(int row, const std::vector<int>& columns, CPageRow& texts, CPageRow& typed)
+    // The cells of `row` at `columns` (0: no such column, an empty cell), as read and as typed, and
+    // which hold numbers.
+    bool ReadColumns(int row, const std::vector<int>& columns, CPageRow& texts, CPageRow& typed,
+                     std::vector<bool>& numbers)
     {
         texts.assign(columns.size(), std::string());
         typed.assign(columns.size(), std::string());
-        for (std::size_t i = 0; i < columns.size(); ++i)
+        numbers.assign(columns.size(), false);
+        for (std::size_t i = 0; i < columns.size(); ++i) {
             if (columns[i] > 0 && !Get(row, columns[i], texts[i], &typed[i]))
                 return false;
+            numbers[i] = columns[i] > 0 && IsNumber(row, columns[i]);
+        }
         return true;
+    }
+    bool IsNumber(int row, int column) const
+    {
+        return m_sheet.Value(row, column).type == zem::workbook::CellValue::Type::Number;
     }
 
     std::string error;
@@ -331,11 +340,13 @@ void PlanSheetReader::ReadFlatList()
     if (!FlatListColumns(columns, firstRow))
         return;
     std::string className, typedClass;
+    bool classNumber = false;
     CPageRow cells, typed;
+    std::vector<bool> numbers;
     for (int row = firstRow; row <= m_sheet.LastRow(); ++row) {
         if (Cancelled())
             return;
-        if (!m_cells.ReadColumns(row, columns, cells, typed))
+        if (!m_cells.ReadColumns(row, columns, cells, typed, numbers))
             return;
         std::string left;
         for (std::size_t i = 0; i < columns.size() && left.empty(); ++i)
@@ -347,15 +358,17 @@ void PlanSheetReader::ReadFlatList()
         if (!cells[0].empty()) {
             className = cells[0];
             typedClass = typed[0];
+            classNumber = numbers[0];
         } else {
             cells[0] = className;
             typed[0] = typedClass;
+            numbers[0] = classNumber;
         }
         // A plan with a cell whose value is unknown is left, said at its cell.
         if (!left.empty())
             m_result.refused.push_back({zem::Format("第 %d 行", row), left});
         else
-            m_rows.push_back({cells, typed, zem::Format("第 %d 行", row)});
+            m_rows.push_back({cells, typed, zem::Format("第 %d 行", row), numbers});
     }
 }
 
@@ -423,7 +436,13 @@ bool PlanSheetReader::ReadCrossRow(int row, const std::map<int, std::string>& we
             continue;
         }
         const CrossPlan typed = ParseCrossing(typedClass, typedHeading, typedCrossing, count, defaultType);
-        m_rows.push_back({CrossRow(plan, m_job.selfStudy), CrossRow(typed, m_job.selfStudy), where});
+        // A number where a name stands: the class's cell, the heading alone, or the crossing alone.
+        std::vector<bool> numbers(PlanSheetColumns(m_job.selfStudy).size(), false);
+        auto at = [&](PlanCell cell) { return static_cast<std::size_t>(PlanCellIndex(m_job.selfStudy, cell)); };
+        numbers[at(PlanCell::Class)] = m_cells.IsNumber(row, m_firstColumn);
+        numbers[at(PlanCell::Course)] = m_cells.IsNumber(m_headerRow, column) && plan.subject == heading;
+        numbers[at(PlanCell::Teacher)] = m_cells.IsNumber(row, column) && plan.teacher == crossing;
+        m_rows.push_back({CrossRow(plan, m_job.selfStudy), CrossRow(typed, m_job.selfStudy), where, numbers});
     }
     return true;
 }

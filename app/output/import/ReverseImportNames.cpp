@@ -17,7 +17,12 @@ bool IsOneCharacter(const std::string& name)
 
 TeacherCut CutTeacherNames(const Lesson& lesson, const CZemObjectList& teachers, const NameIndex& shortNames)
 {
-    return CutTeachers(lesson, [&](const std::string& name) { return MasterNames::Find(teachers, shortNames, name) != nullptr; });
+    TeacherCut cut =
+        CutTeachers(lesson, [&](const std::string& name) { return MasterNames::Find(teachers, shortNames, name) != nullptr; });
+    // A teacher a number cell names goes on by the teacher's own name, as the plans show it.
+    for (std::string& name : cut.names)
+        name = MasterNames::NumberNamed(teachers, shortNames, name);
+    return cut;
 }
 
 std::vector<std::string> TeacherNames(const Lesson& lesson, const CZemObjectList& teachers, const NameIndex& shortNames)
@@ -85,6 +90,14 @@ bool IsNumber(const std::string& name)
     double value = 0;
     const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), value);
     return end == name.data() + name.size() && error != std::errc::invalid_argument;
+}
+
+// Why a number that finds no object of the kind is no name of it.
+std::string NumberMisfit(const CZemObjectList& list, const std::string& number, const std::string& kind)
+{
+    const NumberCellName read = ReadNumberCell(number, list);
+    return read.several.empty() ? "“" + number + "”是数字，不是" + kind + "名称"
+                                : SeveralNamesOfNumberText(kind, number, read.several);
 }
 
 // Two of the task's objects of a kind the lesson's name fits alike: the lesson is filed under neither.
@@ -157,15 +170,16 @@ std::string MasterLayout::Misfit(const CScheduleTask& task, const MasterNames& n
     // A first line of blanks alone under which teachers stand: a lesson whose subject is not said.
     if (lesson.subject.empty() && !TeachersFirst())
         return "第一行没有课程名称";
-    // A number is a name where the task holds an object of that name.
+    // A number is a name where the task holds an object of that name, or one whose name is that
+    // number; where several are, none is taken.
     if (!lesson.subject.empty() && IsNumber(lesson.subject) && !IsSubject(task, names, lesson.subject))
-        return "“" + lesson.subject + "”是数字，不是课程名称";
+        return NumberMisfit(task.GetSubjectInfoList(), lesson.subject, "课程");
     const TeacherCut cut = CutTeacherNames(lesson, task.GetTeacherInfoList(), names.teachers);
-    if (!cut.ambiguous.empty())
-        return cut.ambiguous;
+    if (!cut.refusal.empty())
+        return cut.refusal;
     for (const std::string& teacher : cut.names)
         if (IsNumber(teacher) && !MasterNames::Find(task.GetTeacherInfoList(), names.teachers, teacher))
-            return "“" + teacher + "”是数字，不是教师名称";
+            return NumberMisfit(task.GetTeacherInfoList(), teacher, "教师");
     if (std::string twins = TwinsNamed(task, lesson, cut.names); !twins.empty())
         return twins;
     if (TeachersFirst()) {

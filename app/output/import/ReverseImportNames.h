@@ -2,6 +2,7 @@
 // The task's subjects, teachers and rooms as the names of a sheet find them, for the count of what an
 // import would add and for the import alike.
 #include "app/output/import/ReverseImportSheet.h"
+#include "app/shared/Vocabulary.h"
 #include "base/ScheduleTask.h"
 #include "base/ZemObject.h"
 #include "platform/NameText.h"
@@ -49,7 +50,18 @@ struct MasterNames {
         if (CZemObject* found = Named(list, name))
             return found;
         const auto found = shortNames.find(zem::NameKey(name));
-        return found == shortNames.end() ? nullptr : found->second;
+        if (found != shortNames.end())
+            return found->second;
+        // A number where a name stands: the cell the spreadsheet took for one ("01" kept as 1).
+        const NumberCellName number = ReadNumberCell(name, list);
+        return number.name != name ? list.FindByName(number.name) : nullptr;
+    }
+    // The name of the object a name finds as a number cell ("01" for 1); else the name itself.
+    static std::string NumberNamed(const CZemObjectList& list, const NameIndex& shortNames, const std::string& name)
+    {
+        if (::NumberKey(name).empty() || Named(list, name) || shortNames.count(zem::NameKey(name)))
+            return name;
+        return ReadNumberCell(name, list).name;
     }
     // The object of the name as written, else the first whose name is one with it.
     static CZemObject* Named(const CZemObjectList& list, const std::string& name)

@@ -151,7 +151,7 @@ bool CReverseImportSession::ImportNextRow()
     if (!m_importer || m_next >= m_rows.size())
         return false;
     const MasterClassRow& row = m_rows[m_next++];
-    m_importer->ImportClassRow(row.name, row.cells);
+    m_importer->ImportClassRow(row.name, row.cells, row.row);
     ++m_result.classes;
     return m_next < m_rows.size();
 }

@@ -107,16 +107,26 @@ TeacherCut CutTeachers(const Lesson& lesson, const std::function<bool(const std:
         cut.names = pieces;
         return cut;
     }
+    // A cell of dozens of pieces is no list of teachers to try: refused before the table below,
+    // which grows with the square of the pieces, is built.
+    if (n > kMostTeacherPieces) {
+        cut.refusal = Format("单元格中的教师名称太多（%zu 段，一节课最多 %zu 段）", n, kMostTeacherPieces);
+        return cut;
+    }
     // fits[i][j]: pieces i..j-1 are one of the task's names; ways[i]: the cuts of pieces i.. into
-    // them, counted to two. A cell of dozens of pieces is no list of teachers to try.
-    constexpr std::size_t kMostPieces = 24;
+    // them, counted to two. Each join is built by adding a piece to the one before, so that the work
+    // stays in proportion to the cell's length.
     std::vector<std::vector<char>> fits(n, std::vector<char>(n + 1, 0));
     std::vector<int> ways(n + 1, 0);
     ways[n] = 1;
-    for (std::size_t i = n; n <= kMostPieces && i-- > 0;)
-        for (std::size_t j = i + 1; j <= n; ++j)
-            if (ways[j] > 0 && (fits[i][j] = known(Joined(pieces, i, j))))
+    for (std::size_t i = n; i-- > 0;) {
+        std::string joined;
+        for (std::size_t j = i + 1; j <= n; ++j) {
+            joined += pieces[j - 1];
+            if (ways[j] > 0 && (fits[i][j] = known(joined)))
                 ways[i] = std::min(ways[i] + ways[j], 2);
+        }
+    }
     // The first two cuts, each the longest names first.
     std::vector<std::vector<std::string>> found;
     std::vector<std::string> path;
@@ -137,7 +147,7 @@ TeacherCut CutTeachers(const Lesson& lesson, const std::function<bool(const std:
     if (!found.empty()) {
         cut.names = found.front();
         if (found.size() > 1)
-            cut.ambiguous = "“" + Joined(pieces, 0, n, " ") + "”可以是" + CutText(found[0]) + "，也可以是" +
+            cut.refusal = "“" + Joined(pieces, 0, n, " ") + "”可以是" + CutText(found[0]) + "，也可以是" +
                             CutText(found[1]) + "，分不清是哪几位教师";
         return cut;
     }
@@ -394,9 +404,12 @@ void CMasterSheet::FindLastColumn()
         started = started || filled > 0;
         if ((started && filled == 0) || (times >= 2 && times * 2 > filled)) {
             m_lastColumn = column - 1;
-            return;
+            break;
         }
     }
+    // No week has more periods than a timetable has slots: a stray cell far to the right does not
+    // make every class row that wide.
+    m_lastColumn = std::min(m_lastColumn, m_firstColumn + zem::kSlotCount);
 }
 
 std::vector<std::string> CMasterSheet::TitlesOf(int row) const

@@ -149,10 +149,12 @@ struct Lesson {
 // The teachers a lesson names, cut where the names `known` takes fit its pieces: a name may be
 // written in pieces ("刘　强", "张 三"). Where no cut fits the task's names, the pieces are cut at
 // plain blanks, a name padded with kPadding one, and pieces of one character each one name. Where
-// several cuts fit, `ambiguous` says why the cell is not read, and `names` holds the first.
+// several cuts fit, `refusal` says why the cell is not read, and `names` holds the first; a lesson
+// of more than kMostTeacherPieces pieces is refused before anything is cut, `names` empty.
+inline constexpr std::size_t kMostTeacherPieces = 24;
 struct TeacherCut {
     std::vector<std::string> names;
-    std::string ambiguous;
+    std::string refusal;
 };
 TeacherCut CutTeachers(const Lesson& lesson, const std::function<bool(const std::string&)>& known);
 

@@ -3,6 +3,7 @@
 
 #include "app/output/import/ReverseImportJudge.h"
 #include "app/output/import/ReverseImportNames.h"
+#include "app/output/workbook/Workbook.h"
 
 #include "app/shared/ObjectLists.h"
 #include "app/shared/Strings.h"
@@ -77,14 +78,31 @@ void CReverseImporter::Conflict(const std::string& line)
         log(line);
 }
 
-void CReverseImporter::Refuse(const std::string& className, const tagTABLE_NODE& node, const std::string& why,
-                              const std::string& text)
+namespace {
+
+// A cell as a line of the log shows it: a cell far longer than any lesson (a hostile one of
+// thousands of names) by its beginning, so that the line stays a line.
+std::string CellInLine(const std::string& cell)
 {
-    Conflict(Format("%s %s %s，没有导入：%s", className.c_str(), m_task.GetTimeNodeDesc(&node).c_str(), why.c_str(),
-                    CellShown(text).c_str()));
+    constexpr std::size_t kShownCharacters = 100;
+    const std::string shown = CellShown(cell);
+    std::size_t end = shown.size(), characters = 0;
+    for (std::size_t at = 0; at < shown.size(); at += zem::Utf8CharLength(shown, at))
+        if (characters++ == kShownCharacters)
+            end = at;
+    return characters <= kShownCharacters ? shown : shown.substr(0, end) + Format("……（共 %zu 个字符）", characters);
 }
 
-void CReverseImporter::ImportClassRow(const std::string& className, const std::vector<std::string>& cells)
+}  // namespace
+
+void CReverseImporter::Refuse(const std::string& className, const tagTABLE_NODE& node, const std::string& why,
+                              const std::string& text, const std::string& place)
+{
+    Conflict(Format("%s %s %s，没有导入：%s%s", className.c_str(), m_task.GetTimeNodeDesc(&node).c_str(), why.c_str(),
+                    CellInLine(text).c_str(), place.empty() ? "" : ("（" + place + "）").c_str()));
+}
+
+void CReverseImporter::ImportClassRow(const std::string& className, const std::vector<std::string>& cells, int sheetRow)
 {
     if (log)
         log("正在导入 " + className);
@@ -93,10 +111,17 @@ void CReverseImporter::ImportClassRow(const std::string& className, const std::v
         return Conflict(Format("班级名称“%s”%s，这一行没有导入", CellShown(className).c_str(), why.c_str()));
     if (const std::string twins = TwinNamesRefusal(m_task.GetClassInfoList(), className, "班级"); !twins.empty())
         return Conflict(twins + "，这一行没有导入");
+    int column = m_sheet.FirstColumn();
     ForEachCell(m_task.GetSchoolStructure(), m_selfStudyShown, cells, [&](const tagTABLE_NODE& node, const std::string& cell) {
-        // A cell that does not fit the sheet's layout is not read some other way: it is left, named.
-        if (const std::string why = Misfit(className, node, cell); !why.empty())
-            return Refuse(className, node, why, cell);
+        ++column;
+        // A cell that does not fit the sheet's layout is not read some other way: it is left, named
+        // with where it stands (both rows of a class of two).
+        if (const std::string why = Misfit(className, node, cell); !why.empty()) {
+            const std::string rows = cell.find(kRowJoin) == std::string::npos ? Format("第 %d 行", sheetRow)
+                                                                              : Format("第 %d、%d 行", sheetRow, sheetRow + 1);
+            return Refuse(className, node, why, cell,
+                          sheetRow > 0 ? rows + "第 " + zem::workbook::ColumnName(column) + " 列" : std::string());
+        }
         for (const CellPart& part : CellParts(cell))
             ImportCell(className, node.day, node.segment, node.section, part.half, part.text);
     });
@@ -402,11 +427,12 @@ CReverseImporter::OwnPlanMatch CReverseImporter::MatchOwnPlan(const CClassInfo& 
     const Lesson lesson = m_layout->Read(text);
     const std::vector<std::string> named = TeacherNames(lesson, m_task.GetTeacherInfoList(), m_names->teachers);
     const _CourseType kind = KindOfSegment(node.segment);
+    const std::string subject = MasterNames::NumberNamed(m_task.GetSubjectInfoList(), m_names->subjects, lesson.subject);
     std::vector<CCourseInfo*> plans, ofSubject;
     for (CCourseInfo* plan : own->second)
         if (plan->GetType() == kind) {
             plans.push_back(plan);
-            if (NamesObject(m_task.GetSubject(plan->GetSubjectId()), lesson.subject))
+            if (NamesObject(m_task.GetSubject(plan->GetSubjectId()), subject))
                 ofSubject.push_back(plan);
         }
     match.kind = OwnPlanMatch::Kind::Unmatched;
@@ -770,6 +796,7 @@ void CReverseImporter::PreferPlannedTeachers(const CClassInfo& cls, const std::s
                                              const std::vector<std::string>& names, const std::string& roomId,
                                              const tagTABLE_NODE& node, std::vector<std::string>& teacherIds) const
 {
+    constexpr std::size_t kMostCombinations = 64;
     std::vector<std::vector<std::string>> choices;
     std::size_t combinations = 1;
     for (std::size_t i = 0; i < names.size(); ++i) {
@@ -778,11 +805,13 @@ void CReverseImporter::PreferPlannedTeachers(const CClassInfo& cls, const std::s
             ids.push_back(teacher->GetId());
         if (ids.empty())
             ids.push_back(teacherIds[i]);
-        combinations *= ids.size();
+        // Counted no further than the limit: the product of two dozen names' teachers may pass
+        // what the count holds and come round to a small number.
+        combinations = std::min(combinations * ids.size(), kMostCombinations + 1);
         choices.push_back(std::move(ids));
     }
     // A few teachers of one name at most; a sheet naming dozens alike is read as it stands.
-    if (combinations < 2 || combinations > 64)
+    if (combinations < 2 || combinations > kMostCombinations)
         return;
     std::vector<std::string> tried(names.size());
     for (std::size_t n = 0; n < combinations; ++n) {

@@ -61,7 +61,8 @@ public:
 
     // Fills the class's periods of the week, in day order and, within a day, morning reading,
     // forenoon, afternoon, night and evening self-study, from the cells.
-    void ImportClassRow(const std::string& className, const std::vector<std::string>& cells);
+    // `sheetRow`, when known, names where a cell left stands.
+    void ImportClassRow(const std::string& className, const std::vector<std::string>& cells, int sheetRow = 0);
     // One cell's lesson for a week part (0 every week, 1 odd, 2 even weeks).
     void ImportCell(const std::string& className, int day, int segment, int section, int half,
                     const std::string& text);
@@ -110,7 +111,8 @@ private:
     void Conflict(const std::string& line);
     std::string SharedNameText(const std::vector<std::string>& teacherIds, const tagTABLE_NODE& node) const;
     // The log's line for a cell not imported, and why.
-    void Refuse(const std::string& className, const tagTABLE_NODE& node, const std::string& why, const std::string& text);
+    void Refuse(const std::string& className, const tagTABLE_NODE& node, const std::string& why, const std::string& text,
+                const std::string& place = {});
     // Why a cell of the class is not read, or empty.
     std::string Misfit(const std::string& className, const tagTABLE_NODE& node, const std::string& cell) const;
     std::string PartnerWithout(const tagTABLE_NODE& node, int half, const CCourseInfo& plan) const;

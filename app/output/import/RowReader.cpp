@@ -176,6 +176,7 @@ RowReadResult ReadSheetRows(const SheetData& sheet, const RowReadJob& job)
     // The whole sheet is read before the page is asked about it; the bar moves as rows are sent.
     std::vector<ImportRow> pending;
     CPageRow texts, typed;
+    std::vector<bool> numbers;
     std::string text, typedText;
     std::size_t next = 0;
     while (next < cells.size() && cells[next].row <= headerRow)
@@ -188,6 +189,7 @@ RowReadResult ReadSheetRows(const SheetData& sheet, const RowReadJob& job)
         const int row = cells[next].row;
         texts.assign(static_cast<std::size_t>(width), std::string());
         typed.assign(static_cast<std::size_t>(width), std::string());
+        numbers.assign(static_cast<std::size_t>(width), false);
         bool any = false;
         std::string left;
         for (; next < cells.size() && cells[next].row == row; ++next) {
@@ -202,13 +204,22 @@ RowReadResult ReadSheetRows(const SheetData& sheet, const RowReadJob& job)
             const auto index = static_cast<std::size_t>(cell.column - firstColumn);
             texts[index] = std::move(text);
             typed[index] = std::move(typedText);
+            numbers[index] = cell.value->type == CellValue::Type::Number;
         }
         // A row with a cell whose value is unknown is left, said at its cell: read without it, it
         // would be stored as something the sheet does not say.
         if (!left.empty())
             result.refused.push_back({zem::Format("第 %d 行", row), left});
-        else if (any)
-            pending.push_back({texts, typed, zem::Format("第 %d 行", row)});
+        else if (any) {
+            std::size_t used = texts.size();
+            while (used > 0 && texts[used - 1].empty() && typed[used - 1].empty())
+                --used;
+            pending.push_back({CPageRow(texts.begin(), texts.begin() + static_cast<std::ptrdiff_t>(used)),
+                               CPageRow(typed.begin(), typed.begin() + static_cast<std::ptrdiff_t>(used)),
+                               zem::Format("第 %d 行", row),
+                               std::vector<bool>(numbers.begin(), numbers.begin() + static_cast<std::ptrdiff_t>(used)),
+                               texts.size()});
+        }
     }
     SendImportRows(pending, job, result, [&](std::size_t sent) {
         if (job.progress)
@@ -238,11 +249,17 @@ void SendImportRows(const std::vector<ImportRow>& rows, const RowReadJob& job, R
             result.cancelled = true;
             return;
         }
-        const ImportRow& row = rows[i];
+        ImportRow row = rows[i];
+        if (row.cells.size() < row.width) {
+            row.cells.resize(row.width);
+            row.typed.resize(row.width);
+            row.numbers.resize(row.width);
+        }
         CPageNotify notify;
         notify.quiet = true;
         notify.byName = true;
         notify.typed = &row.typed;
+        notify.numbers = &row.numbers;
         job.sendRow(notify, row.cells);
         ++result.sentRows;
         if (notify.accepted)
@@ -251,6 +268,8 @@ void SendImportRows(const std::vector<ImportRow>& rows, const RowReadJob& job, R
             result.refused.push_back({row.where, notify.message.empty() ? "未被接受" : notify.message});
         if (!notify.rewritten.empty())
             result.rewritten.push_back(row.where + "：" + notify.rewritten);
+        if (!notify.numbersSaid.empty())
+            result.numbersSaid.push_back(row.where + "：" + notify.numbersSaid);
         if (notify.accepted)
             result.made.insert(result.made.end(), notify.made.begin(), notify.made.end());
         if (progress)
@@ -269,13 +288,17 @@ std::string ImportReportText(const RowReadResult& result, bool* warning)
         text += "\n" + result.refused[i].where + "：" + zem::ReplaceAll(result.refused[i].reason, "\r\n", " ");
     if (result.refused.size() > kListed)
         text += zem::Format("\n……另有 %zu 条未导入", result.refused.size() - kListed);
-    if (!result.rewritten.empty()) {
-        text += "\n\n以下名称按规范写法导入：";
-        for (std::size_t i = 0; i < result.rewritten.size() && i < kListed; ++i)
-            text += "\n" + result.rewritten[i];
-        if (result.rewritten.size() > kListed)
-            text += zem::Format("\n……另有 %zu 个", result.rewritten.size() - kListed);
-    }
+    auto section = [&](const char* heading, const std::vector<std::string>& lines) {
+        if (lines.empty())
+            return;
+        text += std::string("\n\n") + heading;
+        for (std::size_t i = 0; i < lines.size() && i < kListed; ++i)
+            text += "\n" + lines[i];
+        if (lines.size() > kListed)
+            text += zem::Format("\n……另有 %zu 个", lines.size() - kListed);
+    };
+    section("以下名称按规范写法导入：", result.rewritten);
+    section("以下单元格中的数字按数字本身导入：", result.numbersSaid);
     text += MadeObjectsText(result.made);
     // A workbook of several sheets: the user is told which one was read.
     if (!result.sheetName.empty())

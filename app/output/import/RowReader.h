@@ -44,6 +44,8 @@ struct RowReadResult {
     std::vector<RefusedRow> refused;
     // Names the page stored otherwise than the sheet spells them: "第 3 行：初一(1)班 → 初一（1）班".
     std::vector<std::string> rewritten;
+    // Number cells read as the number itself because several names are it, as the page said them.
+    std::vector<std::string> numbersSaid;
     // What the taken rows made besides themselves, kind and name, in the order made.
     std::vector<std::pair<std::string, std::string>> made;
     bool cancelled = false;
@@ -56,6 +58,10 @@ struct ImportRow {
     CPageRow cells;
     CPageRow typed;
     std::string where;
+    std::vector<bool> numbers;  // the cells the sheet holds as numbers
+    // The cells the page gets: the empty ones after the last filled one are added as the row is
+    // sent, so that a stray cell far to the right does not make every waiting row that wide.
+    std::size_t width = 0;
 };
 
 // Asks the page about all the rows, then sends them one by one, counting what it takes and what it

@@ -1139,6 +1139,80 @@ TEST(ReverseImportPreviewDlg, OneCellLeftKeepsTheDialogOpenWithItsLog)
         << messages.Texts()[0];
 }
 
+// A lesson's cell of `pieces` one-character names between blanks: 100,000 make a 400 KB cell, as
+// a workbook may hold (the reader takes cells up to 1 MB); the writers write 16,000 at most.
+std::string CellOfNames(std::size_t pieces)
+{
+    std::string cell = "数学\n李";
+    for (std::size_t i = 1; i < pieces; ++i)
+        cell += " 李";
+    return cell;
+}
+
+// More names than a lesson has teachers are no cut to try: the cell is left, named by its place,
+// before anything grows with them, and the rest of its row comes in. At the limit the names are read.
+TEST(ReverseImport, ACellOfMoreNamesThanALessonHasTeachersIsLeftWithItsPlace)
+{
+    struct Case {
+        std::size_t pieces;
+        bool left;
+    };
+    for (const Case& c : {Case{zem::import::kMostTeacherPieces, false}, Case{zem::import::kMostTeacherPieces + 1, true},
+                          Case{100000, true}}) {
+        SCOPED_TRACE(c.pieces);
+        const CMasterSheet sheet(Across(5, 8, {{"高一1班", {"语文\n张三", CellOfNames(c.pieces)}}}));
+        const auto task = WeekTask();
+        zem::import::CReverseImportSession session(*task, sheet, true, {}, false);
+        ASSERT_TRUE(session.Start());
+        while (session.ImportNextRow()) {
+        }
+        const zem::import::ReverseImportResult result = session.Finish();
+        ASSERT_EQ(result.error, "");
+        EXPECT_EQ(LessonAt(*task, "高一1班", {0, 0, 0}, 1), "语文/张三");
+        if (!c.left) {
+            EXPECT_TRUE(result.left.empty()) << testing::PrintToString(result.left);
+            EXPECT_EQ(LessonAt(*task, "高一1班", {0, 0, 1}, 1), "数学/" + zem::ReplaceAll(CellOfNames(c.pieces).substr(7), " ", ""));
+            continue;
+        }
+        ASSERT_EQ(result.left.size(), 1u);
+        const std::string& line = result.left[0];
+        EXPECT_EQ(line.rfind(zem::Format("高一1班 %s 单元格中的教师名称太多（%zu 段，一节课最多 24 段），没有导入：数学 李 李",
+                                         task->GetTimeNodeDesc(0, 0, 1).c_str(), c.pieces),
+                             0),
+                  0u)
+            << line.substr(0, 300);
+        // Where it stands; the cell's beginning alone, so that the line stays a line of the log.
+        EXPECT_NE(line.find("（第 3 行第 C 列）"), std::string::npos) << line.substr(0, 300);
+        EXPECT_LT(line.size(), 600u);
+        EXPECT_EQ(LessonAt(*task, "高一1班", {0, 0, 1}, 1), "");
+    }
+}
+
+// The preview's worker reads a file of the longest cell a workbook's writer writes, names the cell
+// and goes on; the import after it too.
+TEST(ReverseImportPreviewDlg, ACellOfThousandsOfNamesIsNamedAndTheImportGoesOn)
+{
+    PreviewFixture fixture;
+    WriteSheet(Across(5, 8, {{"高一1班", {"语文\n张三", CellOfNames(16000)}}}), fixture.path);
+    MessageRecorder messages;
+    CReverseImportPreviewDlg dialog(nullptr, fixture.path);
+    const std::string left = "单元格中的教师名称太多（16000 段，一节课最多 24 段）";
+    RunModal<CReverseImportPreviewDlg>(dialog, [&](CReverseImportPreviewDlg& d) {
+        ASSERT_TRUE(WaitForPreview(d));
+        EXPECT_NE(d.LogText().find("以下 1 处不会导入：\n"), std::string::npos) << d.LogText().substr(0, 2000);
+        EXPECT_NE(d.LogText().find(left), std::string::npos) << d.LogText().substr(0, 2000);
+        SaveScreenshot(&d, "ReverseImportPreviewHostileCell");
+        ASSERT_TRUE(d.IsItemEnabled(zem::IDOK));
+        d.SendCommand(zem::IDOK);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !d.IsImporting(); }, 20000));
+        EXPECT_EQ(d.GetDlgItemText(zem::IDOK), "反导入完成");
+    });
+    ASSERT_EQ(messages.Texts().size(), 1u);
+    EXPECT_EQ(messages.Texts()[0].rfind("反导入完成\n\n放入课表 1 节课，没有导入 1 处（原因见反导入日志）", 0), 0u)
+        << messages.Texts()[0];
+    EXPECT_EQ(fixture.SavedClasses(), std::vector<std::string>{"高一1班"});
+}
+
 namespace {
 
 // Holds the preview's worker in the forecast of its first judgement, after its first class row, until
