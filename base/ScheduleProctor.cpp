@@ -5,6 +5,7 @@
 #include "base/Log.h"
 #include "base/ScheduleTask.h"
 #include "base/TaskXml.h"
+#include "base/TaskXmlRepair.h"
 #include "base/Utility.h"
 #include "platform/Files.h"
 #include "platform/Hooks.h"
@@ -73,7 +74,7 @@ bool ReadSetFile(const std::string& folder, const char* file, const char* root, 
     std::vector<zem::XmlRepair> repairs;
     if (!zem::LoadXmlFile(doc, path, &error, nullptr, &repairs)) {
         fault.Note(error);
-    } else if (ShowRepairedNames(path, repairs); !doc.select_node(zem::Format("//%s", root).c_str())) {
+    } else if (ShowRepairNotes(path, PlainNotes(repairs)); !doc.select_node(zem::Format("//%s", root).c_str())) {
         fault.Note(NoRootText(path, root));
     } else {
         try {

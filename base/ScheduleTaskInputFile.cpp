@@ -5,6 +5,7 @@
 #include "base/Segment.h"
 #include "base/TaskLimits.h"
 #include "base/TaskXml.h"
+#include "base/TaskXmlRepair.h"
 #include "base/Utility.h"
 #include "platform/Files.h"
 #include "platform/Hooks.h"
@@ -344,6 +345,8 @@ void CScheduleTask::BuildInputDocument(pugi::xml_document& doc, const std::strin
 
 bool CScheduleTask::SaveInputData()
 {
+    if (SavesPairForRepairedIds(false))
+        return SaveInputAndOutput();
     if (!CheckSavable())
         return false;
     pugi::xml_document doc;
@@ -372,6 +375,9 @@ bool CScheduleTask::ReadInputData()
         ShowReadError(path, NoRootText(path, "Input"));
         return false;
     }
+    // Ids and names the drop of forbidden characters changed take their forms before anything is read.
+    m_repairedIds = {};
+    const std::vector<RepairNote> notes = RepairInput(repairs, doc, m_repairedIds);
     const PairStamp pair = ReadPairStamp(root);
     m_pairStamp = pair.value;
     m_inputPairDamaged = pair.damaged;
@@ -392,7 +398,7 @@ bool CScheduleTask::ReadInputData()
         ShowReadError(path, TooManyObjectsText(path, fault));
         return false;
     }
-    ShowRepairedNames(path, repairs);
+    ShowRepairNotes(path, notes, this);
     m_inputReadFailed = false;
     return true;
 }
