@@ -194,6 +194,8 @@ public:
     // overwrite the lessons that never reached memory, so SaveOutputData refuses until the user
     // has agreed to that and the caller has cleared the flag.
     bool IsOutputReadPartial() const { return m_outputReadPartial; }
+    // The ids opening changed in input.xml; the invigilation files name teachers and subjects by them.
+    const taskxml::RepairedIds& GetRepairedIds() const { return m_repairedIds; }
     void ClearOutputReadPartial() { m_outputReadPartial = false; }
     // True after a failed SaveOutputData until one succeeds: the timetables in memory are not
     // those of output.xml, and closing the task loses them.

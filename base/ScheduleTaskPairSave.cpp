@@ -84,7 +84,8 @@ bool CScheduleTask::SaveInputAndOutput()
     }
     m_pairStamp = stamp;
     m_tablesUnsaved = false;
-    m_repairedIds = {};
+    // The ids stay for the invigilation files still to be read in this session.
+    m_repairedIds.fresh = false;
     GetBackupManager().SetAutoBackupBeforeRestore(true);
     return true;
 }

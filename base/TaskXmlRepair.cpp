@@ -228,6 +228,15 @@ private:
     std::map<pugi::xml_node, std::set<std::string>> m_taken;
 };
 
+// Gives the id at the repair's place the form input.xml's repair gave it. An id input.xml did not
+// hold so was saved since by a build that took the characters out alone: the text without them
+// names its object, as it did there.
+void FollowRepairedId(const zem::XmlRepair& repair, const RepairedIds& ids)
+{
+    if (const auto found = ids.ids.find(OriginalId(repair)); found != ids.ids.end())
+        SetValue(repair, found->second);
+}
+
 // The text as the file held it, each character XML forbids shown as the reference the file holds.
 std::string Shown(std::string_view text)
 {
@@ -324,21 +333,22 @@ std::vector<RepairNote> RepairInput(const std::vector<zem::XmlRepair>& repairs, 
 
 void RepairOutput(const std::vector<zem::XmlRepair>& repairs, const RepairedIds& ids)
 {
-    for (const zem::XmlRepair& repair : repairs) {
-        if (!IsIdPlace(repair))
-            continue;
-        // An id input.xml did not hold so was saved since by a build that took the characters out
-        // alone: the text without them names its object, as it did there.
-        if (const auto found = ids.ids.find(OriginalId(repair)); found != ids.ids.end())
-            SetValue(repair, found->second);
-    }
+    for (const zem::XmlRepair& repair : repairs)
+        if (IsIdPlace(repair))
+            FollowRepairedId(repair, ids);
 }
 
-std::vector<RepairNote> PlainNotes(const std::vector<zem::XmlRepair>& repairs)
+std::vector<RepairNote> RepairProctor(const std::vector<zem::XmlRepair>& repairs, const RepairedIds& ids)
 {
     std::vector<RepairNote> notes;
-    for (const zem::XmlRepair& repair : repairs)
-        notes.push_back({RepairNote::What::Other, repair.element, repair.attribute, repair.original, Value(repair), {}});
+    for (const zem::XmlRepair& repair : repairs) {
+        const bool subject = repair.attribute == "subject" && std::string_view(repair.element.name()) == "Plan";
+        const std::string_view list = repair.element.parent().name();
+        if (subject || (repair.attribute.empty() && repair.text && (list == "TeacherInfo" || list == "Teachers")))
+            FollowRepairedId(repair, ids);
+        else
+            notes.push_back({RepairNote::What::Other, repair.element, repair.attribute, repair.original, Value(repair), {}});
+    }
     return notes;
 }
 

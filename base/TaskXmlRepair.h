@@ -36,8 +36,9 @@ std::vector<RepairNote> RepairInput(const std::vector<zem::XmlRepair>& repairs, 
 // repair gave it (`ids`).
 void RepairOutput(const std::vector<zem::XmlRepair>& repairs, const RepairedIds& ids);
 
-// The notes of a file without ids of the task: every value that lost characters.
-std::vector<RepairNote> PlainNotes(const std::vector<zem::XmlRepair>& repairs);
+// An invigilation file, before it is read: each teacher and subject id takes the form input.xml's
+// repair gave it (`ids`). The notes of the other changes.
+std::vector<RepairNote> RepairProctor(const std::vector<zem::XmlRepair>& repairs, const RepairedIds& ids);
 
 // The warning at opening that names each change, by kind and name, old form and new; empty for
 // none. With the task, a plan is named by its class, subject and teacher.

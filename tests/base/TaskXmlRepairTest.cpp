@@ -2,6 +2,7 @@
 // library really writes ("&#01;" ... "&#31;"): the task opens with every object, reference and
 // lesson it held, no two objects joined, no name empty or twin, each change named, and its next
 // save clean.
+#include "base/ScheduleProctor.h"
 #include "base/ScheduleTask.h"
 
 #include "platform/Text.h"
@@ -326,6 +327,46 @@ TEST(TaskXmlRepair, PlansOfMissingObjectsAreNamedAtOpening)
         EXPECT_EQ(task.FindCourse(row.plan), nullptr);
         EXPECT_EQ(task.GetCourseInfoList().GetCount() + task.GetSelfStudyInfoList().GetCount(), 3);
     }
+}
+
+// The invigilation files name the task's teachers and subjects by id: one whose id took a fresh
+// form stays the teacher it was there too.
+TEST(TaskXmlRepair, InvigilationFilesFollowTheIdsOpeningChanged)
+{
+    TempFolder dir;
+    const std::string folder = dir / "task/";
+    std::string taskFile;
+    {
+        std::unique_ptr<CScheduleTask> good = GoodSchool();
+        taskFile = SaveTaskFolder(*good, folder);
+    }
+    pugi::xml_document input;
+    ASSERT_TRUE(zem::ParseXmlBytes(input, ReadRaw(folder + "input.xml")));
+    SetEverywhere(input, "t2", "t1\x01");
+    SetEverywhere(input, "s2", "s1\x01");
+    WriteRaw(folder + "input.xml", EarlierBuildXmlBytes(input));
+    pugi::xml_document set;
+    pugi::xml_node root = set.append_child("Input");
+    pugi::xml_node plan = root.append_child("PlanInfo").append_child("Plan");
+    plan.append_attribute("id").set_value("p1");
+    plan.append_attribute("subject").set_value("s1\x01");
+    pugi::xml_node teachers = root.append_child("TeacherInfo");
+    for (const char* teacher : {"t1\x01", "t1", "t3\x01"})
+        teachers.append_child("Teacher").text().set(teacher);
+    WriteRaw(folder + "proctor/期中/in.xml", EarlierBuildXmlBytes(set));
+
+    MessageRecorder recorder;
+    CScheduleTask task;
+    ASSERT_TRUE(task.Open(taskFile));
+    CScheduleProctor proctor;
+    ASSERT_TRUE(proctor.Open(&task, "期中"));
+    // One the task never held so keeps the text without the characters, as a build saved it
+    // that took them out alone.
+    EXPECT_EQ(proctor.data().GetTeacherArray(),
+              (std::vector<std::string>{IdOf(task.GetTeacherInfoList(), "李堃"), "t1", "t3"}));
+    ASSERT_EQ(proctor.data().GetPlanList().size(), 1u);
+    EXPECT_EQ(proctor.data().GetPlanList()[0]->subject, IdOf(task.GetSubjectInfoList(), "语文"));
+    EXPECT_EQ(recorder.messages.size(), 1u);  // the task's repair, said once
 }
 
 }  // namespace
