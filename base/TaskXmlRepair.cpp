@@ -302,6 +302,7 @@ std::vector<RepairNote> RepairInput(const std::vector<zem::XmlRepair>& repairs, 
     NameRepair nameRepair(repaired);
     // The name's form as the file held it, for a short name that held the same.
     std::map<pugi::xml_node, std::pair<std::string, std::string>> names;
+    std::map<std::string, std::string> teachers;  // a teacher's name as the file held it, and now
     for (const zem::XmlRepair& repair : repairs) {
         RepairNote note{RepairNote::What::Other, repair.element, repair.attribute, repair.original, Value(repair), {}};
         if (IsIdPlace(repair)) {
@@ -318,6 +319,8 @@ std::vector<RepairNote> RepairInput(const std::vector<zem::XmlRepair>& repairs, 
             note.what = RepairNote::What::Name;
             note.now = nameRepair.Repair(repair, note.reason);
             names[repair.element] = {repair.original, note.now};
+            if (std::string_view(repair.element.name()) == "Teacher")
+                teachers.try_emplace(repair.original, note.now);
         } else if (repair.attribute == "shortname") {
             // Written as the name where the object has no short name of its own: it keeps following the name.
             const auto name = names.find(repair.element);
@@ -325,6 +328,11 @@ std::vector<RepairNote> RepairInput(const std::vector<zem::XmlRepair>& repairs, 
                 SetValue(repair, name->second.second);
                 continue;
             }
+        } else if (const auto teacher = teachers.find(repair.original);
+                   repair.attribute == "headteacher" && teacher != teachers.end()) {
+            // A class's head teacher is written by name: the teacher's mark follows.
+            SetValue(repair, teacher->second);
+            note.now = teacher->second;
         }
         notes.push_back(std::move(note));
     }

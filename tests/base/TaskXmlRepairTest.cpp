@@ -119,6 +119,8 @@ std::string Picture(const CScheduleTask& task)
     for (const auto& [id, object] : task.GetAssistantList())
         lines.push_back("助教 " + PlanOf(task, id) + " " +
                         task.GetTeacherName(static_cast<const CCourseAssistant*>(object)->GetAssistants().at(0)));
+    for (const auto& [id, object] : task.GetClassInfoList())
+        lines.push_back("班主任 " + object->GetName() + " " + static_cast<const CClassInfo*>(object)->GetHeadTeacherName());
     for (const auto& [id, object] : task.GetFixedTimeOfClassList())
         lines.push_back("班级不排课 " + task.GetClassNameA(id));
     for (const auto& [id, object] : task.GetFixedTimeOfTeacherList())
@@ -196,16 +198,17 @@ TEST(TaskXmlRepair, ATaskAnEarlierBuildWroteOpensWhole)
         {"names as an earlier import wrote them: &#01; three times, &#07; twice",
          [](Files& f) {
              Rename(f.input, "Teacher", "t2", "周\x01敏");
+             ElementWithId(f.input, "Class", "c2").attribute("headteacher").set_value("周\x01敏");
              Rename(f.input, "Teacher", "t3", "王喆\x01");
              Rename(f.input, "Class", "c1", "初一\x07(1)班");
              Rename(f.input, "Subject", "s1", "数\x01学");
              Rename(f.input, "Room", "r1", "101\x07室");
          },
-         {{"李堃", "周敏#2"}},
+         {{"李堃", "周敏#2"}, {"班主任 初一(2)班 ", "班主任 初一(2)班 周敏#2"}},
          [](const CScheduleTask&) {
              return std::vector<std::string>{"教师“周&#01;敏”改为“周敏#2”（删去后与另一教师同名）", "课程“数&#01;学”改为“数学”",
                                              "教师“王喆&#01;”改为“王喆”", "班级“初一&#07;(1)班”改为“初一(1)班”",
-                                             "教室“101&#07;室”改为“101室”"};
+                                             "班级“初一(2)班”的班主任“周&#01;敏”改为“周敏#2”", "教室“101&#07;室”改为“101室”"};
          }},
         {"a class id equal to another's without the character", everywhere("c2", "c1\x01"), {},
          [&](const CScheduleTask& task) {
