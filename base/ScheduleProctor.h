@@ -4,7 +4,6 @@
 // out.xml (who watches which room for which exam). The invigilation screens read and fill the
 // lists directly.
 #include "base/ConfigHost.h"
-#include "base/ScheduleTask.h"
 
 #include <map>
 #include <memory>
@@ -164,7 +163,7 @@ private:
 
     std::string m_proctorFolder;
     std::string m_name = kDefaultName;
-    taskxml::RepairedIds m_taskIds;  // the ids the task's opening changed
+    const CScheduleTask* m_task = nullptr;  // while Open reads the set: its files name the task's ids
     CProctorData m_data;
     // The files of the set that exist but were not read in full ("in.xml", "out.xml").
     std::vector<std::string> m_damagedFiles;

@@ -2,7 +2,6 @@
 // The open timetabling task: every list of basic data and rules, the week structure, the
 // timetables inside the objects, the last report and the backup list. One thread uses it at a time.
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -21,16 +20,6 @@
 namespace pugi {
 class xml_document;
 }
-
-namespace taskxml {
-// The ids opening changed in input.xml, where earlier builds wrote characters XML forbids into them.
-struct RepairedIds {
-    std::map<std::string, std::string> ids;  // as the file held them, the characters still in, to now
-    // Some id took a fresh form that output.xml, which names it only in its old form, cannot find
-    // without this map: until both files are saved together, a save of either writes both.
-    bool fresh = false;
-};
-}  // namespace taskxml
 
 // How a task is opened: for writing, holding the task folder against every other writer, or to
 // be read only (a comparison, a second look), when it is never saved.
@@ -194,8 +183,6 @@ public:
     // overwrite the lessons that never reached memory, so SaveOutputData refuses until the user
     // has agreed to that and the caller has cleared the flag.
     bool IsOutputReadPartial() const { return m_outputReadPartial; }
-    // The ids opening changed in input.xml; the invigilation files name teachers and subjects by them.
-    const taskxml::RepairedIds& GetRepairedIds() const { return m_repairedIds; }
     void ClearOutputReadPartial() { m_outputReadPartial = false; }
     // True after a failed SaveOutputData until one succeeds: the timetables in memory are not
     // those of output.xml, and closing the task loses them.
@@ -296,8 +283,6 @@ private:
     std::vector<std::string> LostPlans() const;
     // Names at opening the plans that went and the lessons of output.xml whose plan is missing.
     void ShowLostPlans(const std::vector<std::string>& plans) const;
-    // While ids opening gave fresh forms are not yet in both files, a save of one writes both.
-    bool SavesPairForRepairedIds(bool tablesToo) const;
     // Removes the plans of the list that the test calls orphans, with what hangs on them.
     void RemoveCourses(CZemObjectList& list, const std::function<bool(const CCourseInfo&)>& orphan, bool clearTables);
     // Takes the placed course out of its class's and teachers' tables, real and temporary.
@@ -355,7 +340,6 @@ private:
     std::string m_pairStamp;  // the stamp input.xml carries; every save of either file writes it
     bool m_pairMismatch = false;
     bool m_inputPairDamaged = false;
-    taskxml::RepairedIds m_repairedIds;
     int m_lessonsWithoutPlan = 0;  // lessons of output.xml naming a plan the task lacks, at opening
     bool m_inputReadFailed = false;
     bool m_readOnly = false;

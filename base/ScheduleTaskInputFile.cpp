@@ -345,8 +345,6 @@ void CScheduleTask::BuildInputDocument(pugi::xml_document& doc, const std::strin
 
 bool CScheduleTask::SaveInputData()
 {
-    if (SavesPairForRepairedIds(false))
-        return SaveInputAndOutput();
     if (!CheckSavable())
         return false;
     pugi::xml_document doc;
@@ -376,8 +374,7 @@ bool CScheduleTask::ReadInputData()
         return false;
     }
     // Ids and names the drop of forbidden characters changed take their forms before anything is read.
-    m_repairedIds = {};
-    const std::vector<RepairNote> notes = RepairInput(repairs, doc, m_repairedIds);
+    const std::vector<RepairNote> notes = RepairInput(repairs, doc);
     const PairStamp pair = ReadPairStamp(root);
     m_pairStamp = pair.value;
     m_inputPairDamaged = pair.damaged;

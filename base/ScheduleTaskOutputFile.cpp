@@ -74,8 +74,6 @@ const char* const kReportOutOfDate =
 
 bool CScheduleTask::SaveOutputData()
 {
-    if (SavesPairForRepairedIds(true))
-        return SaveInputAndOutput();
     // Until a save succeeds, the timetables in memory are not those of the file.
     m_tablesUnsaved = true;
     if (!MayReplaceOutput() || !CheckSavable())
@@ -143,7 +141,7 @@ bool CScheduleTask::ReadOutputData()
     if (!zem::LoadXmlFile(doc, path, &error, nullptr, &repairs)) {
         CLog::inst()->Log("file", "%s", error.c_str());
         fault(error);
-    } else if (RepairOutput(repairs, m_repairedIds); !(output = SelectElement(doc, "Output"))) {
+    } else if (RepairOutput(repairs, *this); !(output = SelectElement(doc, "Output"))) {
         CLog::inst()->Log("file", "output.xml: no Output element");
         fault(NoRootText(path, "Output"));
     } else {

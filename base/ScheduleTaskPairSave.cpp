@@ -84,19 +84,8 @@ bool CScheduleTask::SaveInputAndOutput()
     }
     m_pairStamp = stamp;
     m_tablesUnsaved = false;
-    // The ids stay for the invigilation files still to be read in this session.
-    m_repairedIds.fresh = false;
     GetBackupManager().SetAutoBackupBeforeRestore(true);
     return true;
-}
-
-bool CScheduleTask::SavesPairForRepairedIds(bool tablesToo) const
-{
-    // output.xml keeps its lessons from the file unless the timetables were to be saved anyway:
-    // timetables the user was told are not saved are never written by a save of the data.
-    // Without output.xml a save of the data has nothing to keep in step.
-    return m_repairedIds.fresh && !m_readOnly && !m_outputReadPartial &&
-           (tablesToo || (!m_tablesUnsaved && zem::FileExists(m_taskInfo.GetOutputFilePath())));
 }
 
 bool CScheduleTask::ConfirmPair()

@@ -5,12 +5,13 @@
 #include "base/TaskXml.h"
 #include "base/Utility.h"
 #include "platform/Hooks.h"
-#include "platform/IdTable.h"
 #include "platform/NameText.h"
 #include "platform/Text.h"
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -98,7 +99,7 @@ bool IsNamePlace(const zem::XmlRepair& repair)
     return repair.attribute == "name" && KindOf(repair.element.name(), true);
 }
 
-// A place of a value in the document: an element's attribute, or its text for an empty name.
+// A place of a value in the document: an element and its attribute, or no attribute for its text.
 using Place = std::pair<pugi::xml_node, std::string>;
 
 // Every id the document holds in a place no repair changed: a repaired id may not take one of these.
@@ -148,28 +149,47 @@ std::string OriginalId(const zem::XmlRepair& repair)
     return repair.attribute.empty() ? std::string(zem::Trim(repair.original)) : repair.original;
 }
 
+// The fresh form of an id as the file held it, 32 hexadecimal digits as the ids of new objects:
+// the same from every reading of the same text, so that output.xml, the invigilation files and a
+// copy of the task find the object by it, also once input.xml was saved with it. `attempt` counts
+// the forms another id of the file had taken already.
+std::string FreshId(std::string_view original, int attempt)
+{
+    constexpr std::uint64_t kPrime = 0x100000001b3ULL;
+    std::uint64_t halves[2] = {0xcbf29ce484222325ULL, 0x6c62272e07bb0142ULL};
+    for (int half = 0; half < 2; ++half) {
+        std::uint64_t& h = halves[half];
+        for (const unsigned char c : original)
+            h = (h ^ c) * kPrime;
+        h = (h ^ static_cast<unsigned>(attempt + half)) * kPrime;
+    }
+    return zem::Format("%016llx%016llx", static_cast<unsigned long long>(halves[0]),
+                       static_cast<unsigned long long>(halves[1]));
+}
+
+// How many fresh forms a follower of an id tries: one file would need that many ids whose fresh
+// forms meet before a later one went unfound.
+constexpr int kFreshAttempts = 8;
+
 // Gives each id a repair changed the form the task keeps: the text without the characters, or a
 // fresh id where that is empty or another id of the file; the same for every place that named it.
 class IdRepair {
 public:
-    IdRepair(const pugi::xml_document& doc, const std::set<Place>& repaired, RepairedIds& ids)
-        : m_clean(CleanIds(doc, repaired)), m_ids(ids)
-    {
-    }
+    IdRepair(const pugi::xml_document& doc, const std::set<Place>& repaired) : m_clean(CleanIds(doc, repaired)) {}
 
     // The reason the id did not simply lose the characters; empty when it did.
     std::string Repair(const zem::XmlRepair& repair)
     {
         const std::string original = OriginalId(repair);
-        auto [at, added] = m_ids.ids.try_emplace(original);
+        auto [at, added] = m_ids.try_emplace(original);
         std::string& now = at->second;
         if (added) {
             now = Value(repair);
             if (now.empty() || m_clean.count(now) || m_taken.count(now)) {
-                m_ids.fresh = true;
                 m_reasons[original] = now.empty() ? "删去后编号为空，已换用新编号" : "删去后与另一编号相同，已换用新编号";
+                int attempt = 0;
                 do
-                    now = zem::NewObjectId();
+                    now = FreshId(original, attempt++);
                 while (m_clean.count(now) || m_taken.count(now));
             }
             m_taken.insert(now);
@@ -183,7 +203,7 @@ private:
     std::unordered_set<std::string> m_clean;
     std::unordered_set<std::string> m_taken;  // given to repaired ids
     std::map<std::string, std::string> m_reasons;
-    RepairedIds& m_ids;
+    std::map<std::string, std::string> m_ids;  // as the file held them, to now
 };
 
 // Marks names a repair left empty or equal by NameKey to another of the same kind in the same list.
@@ -228,13 +248,15 @@ private:
     std::map<pugi::xml_node, std::set<std::string>> m_taken;
 };
 
-// Gives the id at the repair's place the form input.xml's repair gave it. An id input.xml did not
-// hold so was saved since by a build that took the characters out alone: the text without them
-// names its object, as it did there.
-void FollowRepairedId(const zem::XmlRepair& repair, const RepairedIds& ids)
+// Gives the id at the repair's place the fresh form input.xml's reading gave it, where `exists`
+// finds an object of that id; else it keeps the text without the characters.
+void FollowRepairedId(const zem::XmlRepair& repair, const std::function<bool(const std::string&)>& exists)
 {
-    if (const auto found = ids.ids.find(OriginalId(repair)); found != ids.ids.end())
-        SetValue(repair, found->second);
+    for (int attempt = 0; attempt < kFreshAttempts; ++attempt)
+        if (std::string fresh = FreshId(OriginalId(repair), attempt); exists(fresh)) {
+            SetValue(repair, fresh);
+            return;
+        }
 }
 
 // The text as the file held it, each character XML forbids shown as the reference the file holds.
@@ -289,8 +311,7 @@ std::string NoteLine(const RepairNote& note, const CScheduleTask* task)
 
 }  // namespace
 
-std::vector<RepairNote> RepairInput(const std::vector<zem::XmlRepair>& repairs, pugi::xml_document& doc,
-                                    RepairedIds& ids)
+std::vector<RepairNote> RepairInput(const std::vector<zem::XmlRepair>& repairs, pugi::xml_document& doc)
 {
     std::vector<RepairNote> notes;
     if (repairs.empty())
@@ -307,7 +328,7 @@ std::vector<RepairNote> RepairInput(const std::vector<zem::XmlRepair>& repairs, 
         RepairNote note{RepairNote::What::Other, repair.element, repair.attribute, repair.original, Value(repair), {}};
         if (IsIdPlace(repair)) {
             if (!idRepair)
-                idRepair.emplace(doc, repaired, ids);
+                idRepair.emplace(doc, repaired);
             note.reason = idRepair->Repair(repair);
             note.now = Value(repair);
             // A place that names another object follows it: only the object's own id is said.
@@ -339,23 +360,33 @@ std::vector<RepairNote> RepairInput(const std::vector<zem::XmlRepair>& repairs, 
     return notes;
 }
 
-void RepairOutput(const std::vector<zem::XmlRepair>& repairs, const RepairedIds& ids)
+void RepairOutput(const std::vector<zem::XmlRepair>& repairs, const CScheduleTask& task)
 {
-    for (const zem::XmlRepair& repair : repairs)
-        if (IsIdPlace(repair))
-            FollowRepairedId(repair, ids);
+    for (const zem::XmlRepair& repair : repairs) {
+        if (!IsIdPlace(repair))
+            continue;
+        const std::string_view element = repair.element.name();
+        FollowRepairedId(repair, [&](const std::string& id) {
+            return element == "Class" ? task.GetClass(id) != nullptr
+                   : repair.attribute == "room" ? task.GetRoom(id) != nullptr
+                                                : task.FindCourse(id) != nullptr;
+        });
+    }
 }
 
-std::vector<RepairNote> RepairProctor(const std::vector<zem::XmlRepair>& repairs, const RepairedIds& ids)
+std::vector<RepairNote> RepairProctor(const std::vector<zem::XmlRepair>& repairs, const CScheduleTask* task)
 {
     std::vector<RepairNote> notes;
     for (const zem::XmlRepair& repair : repairs) {
         const bool subject = repair.attribute == "subject" && std::string_view(repair.element.name()) == "Plan";
         const std::string_view list = repair.element.parent().name();
-        if (subject || (repair.attribute.empty() && repair.text && (list == "TeacherInfo" || list == "Teachers")))
-            FollowRepairedId(repair, ids);
-        else
+        const bool teacher = repair.attribute.empty() && repair.text && (list == "TeacherInfo" || list == "Teachers");
+        if (!subject && !teacher)
             notes.push_back({RepairNote::What::Other, repair.element, repair.attribute, repair.original, Value(repair), {}});
+        else if (task)
+            FollowRepairedId(repair, [&](const std::string& id) {
+                return subject ? task->GetSubject(id) != nullptr : task->GetTeacher(id) != nullptr;
+            });
     }
     return notes;
 }

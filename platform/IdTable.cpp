@@ -1,9 +1,6 @@
 #include "platform/IdTable.h"
 
 #include <array>
-#include <cstdint>
-#include <cstring>
-#include <random>
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -104,30 +101,5 @@ IdHandle InternId(std::string_view text) { return Table().Intern(text); }
 IdHandle FindId(std::string_view text) { return Table().Find(text); }
 const std::string& IdText(IdHandle handle) { return Table().Text(handle); }
 std::size_t IdCount() { return Table().Count(); }
-
-std::string NewObjectId()
-{
-    // One generator per thread, seeded from the system's entropy: ids of objects made on any thread
-    // never repeat.
-    thread_local std::mt19937_64 generator([] {
-        std::random_device device;
-        std::seed_seq seed{device(), device(), device(), device(), device(), device(), device(), device()};
-        return std::mt19937_64(seed);
-    }());
-    unsigned char bytes[16];
-    for (int i = 0; i < 16; i += 8) {
-        const std::uint64_t value = generator();
-        std::memcpy(bytes + i, &value, 8);
-    }
-    bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x40);  // version 4
-    bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80);  // variant 1
-    static const char kDigits[] = "0123456789abcdef";
-    std::string id(32, '0');
-    for (int i = 0; i < 16; ++i) {
-        id[2 * i] = kDigits[bytes[i] >> 4];
-        id[2 * i + 1] = kDigits[bytes[i] & 15];
-    }
-    return id;
-}
 
 }  // namespace zem

@@ -24,7 +24,4 @@ const std::string& IdText(IdHandle handle);
 // How many texts are interned (the empty text not counted).
 std::size_t IdCount();
 
-// A new random UUID as 32 lower-case hexadecimal digits without "-": the id of every new object.
-std::string NewObjectId();
-
 }  // namespace zem

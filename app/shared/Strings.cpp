@@ -1,12 +1,12 @@
 #include "app/shared/Strings.h"
 
 #include "platform/Hooks.h"
-#include "platform/IdTable.h"
 #include "platform/NameText.h"
 #include "platform/Text.h"
 #include "platform/UserFolders.h"
 
 #include <cstring>
+#include <random>
 
 std::string IntToString(int value)
 {
@@ -169,7 +169,30 @@ std::string ColumnLetters(int column)
     return letters;
 }
 
-std::string NewGuidString() { return zem::NewObjectId(); }
+std::string NewGuidString()
+{
+    // One generator per thread, seeded from the system's entropy: ids of objects made on any thread
+    // never repeat.
+    thread_local std::mt19937_64 generator([] {
+        std::random_device device;
+        std::seed_seq seed{device(), device(), device(), device(), device(), device(), device(), device()};
+        return std::mt19937_64(seed);
+    }());
+    unsigned char bytes[16];
+    for (int i = 0; i < 16; i += 8) {
+        const std::uint64_t value = generator();
+        std::memcpy(bytes + i, &value, 8);
+    }
+    bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x40);  // version 4
+    bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80);  // variant 1
+    static const char kDigits[] = "0123456789abcdef";
+    std::string id(32, '0');
+    for (int i = 0; i < 16; ++i) {
+        id[2 * i] = kDigits[bytes[i] >> 4];
+        id[2 * i + 1] = kDigits[bytes[i] & 15];
+    }
+    return id;
+}
 
 std::string GetNowString()
 {

@@ -358,18 +358,22 @@ TEST(TaskXmlRepair, InvigilationFilesFollowTheIdsOpeningChanged)
         teachers.append_child("Teacher").text().set(teacher);
     WriteRaw(folder + "proctor/期中/in.xml", EarlierBuildXmlBytes(set));
 
-    MessageRecorder recorder;
-    CScheduleTask task;
-    ASSERT_TRUE(task.Open(taskFile));
-    CScheduleProctor proctor;
-    ASSERT_TRUE(proctor.Open(&task, "期中"));
-    // One the task never held so keeps the text without the characters, as a build saved it
-    // that took them out alone.
-    EXPECT_EQ(proctor.data().GetTeacherArray(),
-              (std::vector<std::string>{IdOf(task.GetTeacherInfoList(), "李堃"), "t1", "t3"}));
-    ASSERT_EQ(proctor.data().GetPlanList().size(), 1u);
-    EXPECT_EQ(proctor.data().GetPlanList()[0]->subject, IdOf(task.GetSubjectInfoList(), "语文"));
-    EXPECT_EQ(recorder.messages.size(), 1u);  // the task's repair, said once
+    // The same before and after input.xml was saved with the fresh ids; one the task never held
+    // so keeps the text without the characters, as a build saved it that took them out alone.
+    for (const bool saved : {false, true}) {
+        SCOPED_TRACE(saved ? "input.xml saved" : "as an earlier build left it");
+        MessageRecorder recorder;
+        CScheduleTask task;
+        ASSERT_TRUE(task.Open(taskFile));
+        CScheduleProctor proctor;
+        ASSERT_TRUE(proctor.Open(&task, "期中"));
+        EXPECT_EQ(proctor.data().GetTeacherArray(),
+                  (std::vector<std::string>{IdOf(task.GetTeacherInfoList(), "李堃"), "t1", "t3"}));
+        ASSERT_EQ(proctor.data().GetPlanList().size(), 1u);
+        EXPECT_EQ(proctor.data().GetPlanList()[0]->subject, IdOf(task.GetSubjectInfoList(), "语文"));
+        EXPECT_EQ(recorder.messages.size(), saved ? 0u : 1u);  // the task's repair, said once
+        EXPECT_TRUE(task.SaveInputData());
+    }
 }
 
 }  // namespace
