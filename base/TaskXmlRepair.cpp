@@ -50,9 +50,9 @@ constexpr std::string_view kIdLists[] = {"TeacherGroup", "CombineCourse", "Mutex
 // The objects whose names the user reads and tells apart, with the kind's word for messages; the
 // rule objects owning ids have no name and are named by their kind alone.
 constexpr std::pair<std::string_view, const char*> kKinds[] = {
-    {"Subject", "课程"},      {"Teacher", "教师"}, {"Class", "班级"},          {"Room", "教室"},
-    {"TeacherGroup", "教师组"}, {"Activity", "活动"}, {"Name", "节次名称"},      {"CombineCourse", "合班"},
-    {"OETeam", "单双周"},     {"MutexSubject", "互斥课程"}, {"Course", "教学计划"}};
+    {"Subject", "课程"},       {"Teacher", "教师"},   {"Class", "班级"},       {"Room", "教室"},
+    {"TeacherGroup", "教师组"}, {"Activity", "活动"},  {"Name", "节次名称"},    {"CombineCourse", "合班"},
+    {"OETeam", "单双周"},      {"MutexSubject", "互斥课程"}, {"Course", "教学计划"}};
 constexpr std::size_t kNamedKinds = 5;  // the first ones: names unique within their kind
 // The words for the other attributes a user reads.
 constexpr std::pair<std::string_view, const char*> kAttributeWords[] = {{"shortname", "简称"}, {"headteacher", "班主任"}};
