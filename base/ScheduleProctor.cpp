@@ -5,6 +5,7 @@
 #include "base/Log.h"
 #include "base/ScheduleTask.h"
 #include "base/TaskXml.h"
+#include "base/TaskXmlRepair.h"
 #include "base/Utility.h"
 #include "platform/Files.h"
 #include "platform/Hooks.h"
@@ -62,7 +63,7 @@ struct SetReadFault {
 // Reads one file of a set through `read`, which notes in its fault what it could not read. False
 // without a message for a missing file; false, having said why, for one not read in full.
 template <class Read>
-bool ReadSetFile(const std::string& folder, const char* file, const char* root, Read&& read)
+bool ReadSetFile(const std::string& folder, const char* file, const char* root, const CScheduleTask* task, Read&& read)
 {
     SetReadFault fault{folder + "/" + file, {}};
     const std::string& path = fault.path;
@@ -73,7 +74,7 @@ bool ReadSetFile(const std::string& folder, const char* file, const char* root, 
     std::vector<zem::XmlRepair> repairs;
     if (!zem::LoadXmlFile(doc, path, &error, nullptr, &repairs)) {
         fault.Note(error);
-    } else if (ShowRepairedNames(path, repairs); !doc.select_node(zem::Format("//%s", root).c_str())) {
+    } else if (ShowRepairNotes(path, RepairProctor(repairs, task)); !doc.select_node(zem::Format("//%s", root).c_str())) {
         fault.Note(NoRootText(path, root));
     } else {
         try {
@@ -190,10 +191,12 @@ bool CScheduleProctor::Open(CScheduleTask* task, const std::string& name)
     const std::string folder = DataFolder() + "/";
     // Both are read, so that a set saved afresh after one was kept aside loses nothing of the other.
     m_damagedFiles.clear();
+    m_task = task;
     if (Exists(folder + "in.xml") && !ReadInputData())
         m_damagedFiles.push_back("in.xml");
     if (Exists(folder + "out.xml") && !ReadOutputData())
         m_damagedFiles.push_back("out.xml");
+    m_task = nullptr;
     return m_damagedFiles.empty();
 }
 
@@ -260,7 +263,7 @@ bool CScheduleProctor::SetDamagedFilesAside()
 
 bool CScheduleProctor::ReadInputData()
 {
-    return ReadSetFile(DataFolder(), "in.xml", "Input", [&](const pugi::xml_document& doc, SetReadFault& fault) {
+    return ReadSetFile(DataFolder(), "in.xml", "Input", m_task, [&](const pugi::xml_document& doc, SetReadFault& fault) {
         if (pugi::xml_node planInfo = SelectSection(doc, "Input", "PlanInfo")) {
             CheckCount(planInfo, "考试", kMaxPlans);
             fault.NoteUnread(ForEachElementInFull(planInfo, [&](pugi::xml_node element) {
@@ -291,7 +294,7 @@ bool CScheduleProctor::ReadInputData()
 
 bool CScheduleProctor::ReadOutputData()
 {
-    return ReadSetFile(DataFolder(), "out.xml", "Output", [&](const pugi::xml_document& doc, SetReadFault& fault) {
+    return ReadSetFile(DataFolder(), "out.xml", "Output", m_task, [&](const pugi::xml_document& doc, SetReadFault& fault) {
         if (pugi::xml_node items = SelectSection(doc, "Output", "Items")) {
             CheckCount(items, "监考安排", kMaxItems);
             fault.NoteUnread(ForEachElementInFull(items, [&](pugi::xml_node element) {

@@ -163,6 +163,7 @@ private:
 
     std::string m_proctorFolder;
     std::string m_name = kDefaultName;
+    const CScheduleTask* m_task = nullptr;  // while Open reads the set: its files name the task's ids
     CProctorData m_data;
     // The files of the set that exist but were not read in full ("in.xml", "out.xml").
     std::vector<std::string> m_damagedFiles;

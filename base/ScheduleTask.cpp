@@ -77,8 +77,10 @@ bool CScheduleTask::Open(const std::string& taskFile, TaskAccess access)
     SetConfigFile(m_taskInfo.GetTaskFolder() + "task.ini");
     if (!ReadInputData())
         return false;
+    const std::vector<std::string> lost = LostPlans();
     MaintainInputIntegrities();
     ReadOutputData();
+    ShowLostPlans(lost);
     ReadTempTables();
     ReadReportInfo();
     ReadBackupInfo();

@@ -278,6 +278,11 @@ protected:
     bool ReadInputData();
 
 private:
+    // The plans and self-study plans whose class, subject or teacher the task lacks, each as the
+    // opening names it before they go.
+    std::vector<std::string> LostPlans() const;
+    // Names at opening the plans that went and the lessons of output.xml whose plan is missing.
+    void ShowLostPlans(const std::vector<std::string>& plans) const;
     // Removes the plans of the list that the test calls orphans, with what hangs on them.
     void RemoveCourses(CZemObjectList& list, const std::function<bool(const CCourseInfo&)>& orphan, bool clearTables);
     // Takes the placed course out of its class's and teachers' tables, real and temporary.
@@ -335,6 +340,7 @@ private:
     std::string m_pairStamp;  // the stamp input.xml carries; every save of either file writes it
     bool m_pairMismatch = false;
     bool m_inputPairDamaged = false;
+    int m_lessonsWithoutPlan = 0;  // lessons of output.xml naming a plan the task lacks, at opening
     bool m_inputReadFailed = false;
     bool m_readOnly = false;
     bool m_writer = false;  // opened for writing: holds its folder against other writers

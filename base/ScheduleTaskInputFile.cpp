@@ -5,6 +5,7 @@
 #include "base/Segment.h"
 #include "base/TaskLimits.h"
 #include "base/TaskXml.h"
+#include "base/TaskXmlRepair.h"
 #include "base/Utility.h"
 #include "platform/Files.h"
 #include "platform/Hooks.h"
@@ -372,6 +373,8 @@ bool CScheduleTask::ReadInputData()
         ShowReadError(path, NoRootText(path, "Input"));
         return false;
     }
+    // Ids and names the drop of forbidden characters changed take their forms before anything is read.
+    const std::vector<RepairNote> notes = RepairInput(repairs, doc);
     const PairStamp pair = ReadPairStamp(root);
     m_pairStamp = pair.value;
     m_inputPairDamaged = pair.damaged;
@@ -392,7 +395,7 @@ bool CScheduleTask::ReadInputData()
         ShowReadError(path, TooManyObjectsText(path, fault));
         return false;
     }
-    ShowRepairedNames(path, repairs);
+    ShowRepairNotes(path, notes, this);
     m_inputReadFailed = false;
     return true;
 }

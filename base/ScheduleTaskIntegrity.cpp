@@ -3,7 +3,11 @@
 // walk, so no walk sees a removed entry.
 #include "base/ScheduleTask.h"
 
+#include "base/Log.h"
+#include "base/TaskXmlRepair.h"
 #include "base/Utility.h"
+#include "platform/Hooks.h"
+#include "platform/Text.h"
 
 #include <algorithm>
 #include <functional>
@@ -215,6 +219,47 @@ void CScheduleTask::TakeOutOfOwnTables(const CCourseInfo& course, zem::IdHandle 
             TakeOutEverywhere(teacher->GetTable(temp), removed, temp, taughtBoth);
         }
     }
+}
+
+std::vector<std::string> CScheduleTask::LostPlans() const
+{
+    std::vector<std::string> plans;
+    for (const CZemObjectList* list : {&m_courses, &m_selfStudies}) {
+        for (const CCourseInfo* course : ObjectsInOrder<CCourseInfo>(*list)) {
+            std::string missing;
+            for (const auto& [kind, found] : {std::pair{"班级", GetClass(course->GetClassId()) != nullptr},
+                                              std::pair{"课程", GetSubject(course->GetSubjectId()) != nullptr},
+                                              std::pair{"教师", GetTeacher(course->GetTeacherId()) != nullptr}})
+                if (!found)
+                    missing += (missing.empty() ? "" : "、") + std::string(kind);
+            if (!missing.empty())
+                plans.push_back(taskxml::PlanText(*this, *course) + "：" + missing + "不存在");
+        }
+    }
+    return plans;
+}
+
+void CScheduleTask::ShowLostPlans(const std::vector<std::string>& plans) const
+{
+    constexpr std::size_t kListed = 20;
+    if (plans.empty() && m_lessonsWithoutPlan == 0)
+        return;
+    std::string text = "打开排课任务时发现：";
+    if (!plans.empty()) {
+        text += zem::Format("以下 %zu 个教学计划所指的班级、课程或教师不存在，这些教学计划已删去，保存后不能恢复：",
+                            plans.size());
+        for (std::size_t i = 0; i < plans.size() && i < kListed; ++i)
+            text += "\n" + plans[i];
+        if (plans.size() > kListed)
+            text += zem::Format("\n……另有 %zu 个", plans.size() - kListed);
+        if (m_lessonsWithoutPlan > 0)
+            text += "\n\n";
+    }
+    if (m_lessonsWithoutPlan > 0)
+        text += zem::Format("output.xml 中有 %d 节课所属的教学计划不存在，这些课没有读入，保存课表后不能恢复。",
+                            m_lessonsWithoutPlan);
+    CLog::inst()->Log("file", "%s", text.c_str());
+    zem::ShowMessage(text, "提示", zem::MessageIcon::Warning);
 }
 
 void CScheduleTask::MaintainInputIntegrities()

@@ -2,6 +2,7 @@
 #include "base/Log.h"
 #include "base/ScheduleTask.h"
 #include "base/TaskXml.h"
+#include "base/TaskXmlRepair.h"
 #include "base/Utility.h"
 #include "platform/Files.h"
 #include "platform/Hooks.h"
@@ -126,6 +127,7 @@ bool CScheduleTask::ReadOutputData()
 
     // A faulty item is skipped and the rest still loads; the user hears of it once, with the first
     // fault's reason, and the timetables read are not saved over the file without the user's consent.
+    m_lessonsWithoutPlan = 0;
     int faults = 0;
     std::string reason;
     auto fault = [&](std::string text) {
@@ -139,7 +141,7 @@ bool CScheduleTask::ReadOutputData()
     if (!zem::LoadXmlFile(doc, path, &error, nullptr, &repairs)) {
         CLog::inst()->Log("file", "%s", error.c_str());
         fault(error);
-    } else if (ShowRepairedNames(path, repairs); !(output = SelectElement(doc, "Output"))) {
+    } else if (RepairOutput(repairs, *this); !(output = SelectElement(doc, "Output"))) {
         CLog::inst()->Log("file", "output.xml: no Output element");
         fault(NoRootText(path, "Output"));
     } else {
@@ -173,8 +175,11 @@ bool CScheduleTask::ReadOutputData()
             // Any other value stands for the whole week, as the placing itself reads it.
             const int half = oddEven == 1 || oddEven == 2 ? oddEven : 0;
             CCourseInfo* course = FindCourse(value(kCourse));
-            if (!course)
+            if (!course) {
+                // An empty slot names no plan; one naming a plan the task lacks is said at opening.
+                m_lessonsWithoutPlan += *value(kCourse) != '\0' ? 1 : 0;
                 return;
+            }
             const CClassInfo* owner = GetClass(course->GetClassId());
             if (owner && TakesOthersPlace(owner->GetTable(false).GetNode(node), half, course->GetId())) {
                 fault(zem::Format("文件中有两节课排在%s的同一个时间（%s）：\n%s", owner->GetName().c_str(),

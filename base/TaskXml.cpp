@@ -252,60 +252,6 @@ void ShowReadError(const std::string& path, const std::string& why)
     zem::ShowMessage(why.empty() ? text : text + "\n\n" + why, "提示", zem::MessageIcon::Error);
 }
 
-namespace {
-
-// "教师“张三”", or for an element of another kind its name and the attribute changed.
-std::string RepairedObject(const zem::XmlRepair& repair)
-{
-    static constexpr std::pair<std::string_view, const char*> kKinds[] = {
-        {"Subject", "课程"}, {"Teacher", "教师"}, {"Class", "班级"},         {"Room", "教室"},
-        {"TeacherGroup", "教师组"}, {"Activity", "活动"}, {"Name", "节次名称"}};
-    const std::string_view element = repair.element.name();
-    std::string name = repair.element.attribute("name").value();
-    if (name.empty() && repair.attribute.empty())
-        name = repair.element.text().get();
-    const auto kind = std::find_if(std::begin(kKinds), std::end(kKinds), [&](const auto& k) { return k.first == element; });
-    if (kind != std::end(kKinds) && !name.empty())
-        return zem::Format("%s“%s”", kind->second, name.c_str());
-    std::string text(element);
-    if (!repair.attribute.empty())
-        text += " 的 " + repair.attribute;
-    return name.empty() ? text : text + "“" + name + "”";
-}
-
-}  // namespace
-
-std::string RepairedNamesText(const std::string& path, const std::vector<zem::XmlRepair>& repairs)
-{
-    constexpr std::size_t kListed = 20;
-    std::vector<std::string> objects;
-    std::vector<pugi::xml_node> seen;
-    for (const zem::XmlRepair& repair : repairs) {
-        if (std::find(seen.begin(), seen.end(), repair.element) != seen.end())
-            continue;
-        seen.push_back(repair.element);
-        objects.push_back(RepairedObject(repair));
-    }
-    if (objects.empty())
-        return {};
-    std::string text = zem::Format("%s 中有早期版本写入的、XML 文件不允许的字符，读入时已删去。以下 %zu 个名称因此改变，"
-                                   "请检查；保存后不再提示：",
-                                   path.substr(path.rfind('/') + 1).c_str(), objects.size());
-    for (std::size_t i = 0; i < objects.size() && i < kListed; ++i)
-        text += "\n" + objects[i];
-    if (objects.size() > kListed)
-        text += zem::Format("\n……另有 %zu 个", objects.size() - kListed);
-    return text;
-}
-
-void ShowRepairedNames(const std::string& path, const std::vector<zem::XmlRepair>& repairs)
-{
-    if (const std::string text = RepairedNamesText(path, repairs); !text.empty()) {
-        CLog::inst()->Log("file", "%s", text.c_str());
-        zem::ShowMessage(text, "提示", zem::MessageIcon::Warning);
-    }
-}
-
 std::string SaveErrorText(const std::string& path, int errorCode)
 {
     return zem::Format("保存出错！\n\n无法写入文件：\n%s\n（%s）", path.c_str(), zem::FileErrorReason(errorCode).c_str());

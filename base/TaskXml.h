@@ -194,10 +194,6 @@ std::string MissingAttributeText(const std::string& path, const std::string& nam
 std::string TooManyObjectsText(const std::string& path, const TooManyObjects& fault);
 // Shows "读取 <file name> 文件出错！" with the reason below it, when there is one.
 void ShowReadError(const std::string& path, const std::string& why);
-// The warning at opening that names the objects whose names lost characters on reading (characters
-// XML forbids, as earlier versions wrote them), each once, by kind and name; empty for none.
-std::string RepairedNamesText(const std::string& path, const std::vector<zem::XmlRepair>& repairs);
-void ShowRepairedNames(const std::string& path, const std::vector<zem::XmlRepair>& repairs);
 
 // The message of a save that failed: the file and the system's reason (a full disk, no
 // permission, a read-only disk, a name too long).

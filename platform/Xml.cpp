@@ -102,17 +102,16 @@ std::size_t NextMarkup(std::string_view text, std::size_t pos)
     return std::string_view::npos;
 }
 
-// A reference to a forbidden character exactly as the program's writers put one: the XML writer
-// wrote a control character as "&#N;", in decimal without leading zeros; the GBK writer wrote a
-// character GBK lacks as "&#xH;" in capitals (U+FFFE and U+FFFF the only forbidden ones it could
-// meet). `digits` is what stands between "&#" and ";".
+// A reference to a forbidden character exactly as the program's writers put one: the XML library
+// writes a control character in two decimal digits, "&#01;" ... "&#31;" (files edited by hand hold
+// "&#1;" too); the GBK writer wrote a character GBK lacks as "&#xH;" in capitals (U+FFFE and U+FFFF
+// the only forbidden ones it could meet). `digits` is what stands between "&#" and ";".
 bool IsWrittenForm(std::string_view digits, unsigned long value)
 {
-    if (digits.empty() || digits[0] == '0')
-        return false;
     if (value == 0xFFFE || value == 0xFFFF)
         return digits == (value == 0xFFFE ? "xFFFE" : "xFFFF");
-    return value < 0x20 && digits[0] != 'x';
+    const bool decimal = !digits.empty() && digits[0] != 'x';
+    return decimal && value >= 1 && value < 0x20 && (digits.size() == 2 || digits[0] != '0');
 }
 
 // Offset of the first character reference that names no character text may hold (zero, a
@@ -340,13 +339,14 @@ void DropForbiddenChars(pugi::xml_document& doc, std::vector<XmlRepair>& repairs
         bool for_each(pugi::xml_node& node) override
         {
             if (std::string text = node.value(); Drop(text)) {
+                const bool element = node.type() == pugi::node_element;
+                repairs->push_back({element ? node : node.parent(), {}, element ? pugi::xml_node() : node, node.value()});
                 node.set_value(text.c_str());
-                repairs->push_back({node.type() == pugi::node_element ? node : node.parent(), {}});
             }
             for (pugi::xml_attribute a : node.attributes())
                 if (std::string text = a.value(); Drop(text)) {
+                    repairs->push_back({node, a.name(), {}, a.value()});
                     a.set_value(text.c_str());
-                    repairs->push_back({node, a.name()});
                 }
             return true;
         }

@@ -23,10 +23,13 @@ inline constexpr int kMaxXmlDepth = 32;
 
 // A text or attribute value the reader took characters out of: character references to characters
 // XML 1.0 forbids, in the forms earlier versions of the program wrote them (a control character
-// typed into a name as "&#1;", U+FFFE as "&#xFFFE;").
+// typed into a name as the XML library writes it, "&#01;" ... "&#31;", or as "&#1;"; U+FFFE as
+// "&#xFFFE;").
 struct XmlRepair {
     pugi::xml_node element;  // the element, or the one holding the text
     std::string attribute;   // empty for the element's text
+    pugi::xml_node text;     // the text node changed, for the element's text
+    std::string original;    // the value as the file held it, the characters still in
 };
 
 // Parses the bytes of a file in the encoding it declares: GBK, GB2312 (read as GBK), GB18030 or

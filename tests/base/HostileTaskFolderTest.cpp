@@ -346,7 +346,9 @@ TEST(HostileTaskFolder, NothingIsLostAndNothingOutsideIsTouched)
                              EXPECT_EQ(taskdump::Dump(*task), goodDump);
                              EXPECT_EQ(recorder.Texts(), std::vector<std::string>{
                                                              "input.xml 中有早期版本写入的、XML 文件不允许的字符，读入时已删去。"
-                                                             "以下 2 个名称因此改变，请检查；保存后不再提示：\n教师“王喆”\n班级“初一(1)班”"});
+                                                             "以下 3 处因此改变，请检查；保存后不再提示：\n教师“王&#01;喆”改为“王喆”\n"
+                                                             "班级“初一&#31;(1)班&#xFFFE;”改为“初一(1)班”\n"
+                                                             "班级“初一(1)班”的班主任“王&#01;喆”改为“王喆”"});
                              EXPECT_TRUE(task->SaveInputData());
                          }
                          for (const char* reference : {"&#1;", "&#31;", "&#xFFFE;"})

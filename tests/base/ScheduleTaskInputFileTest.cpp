@@ -318,9 +318,19 @@ TEST(InputFile, AbsentSectionIsSkipped)
         TempFolder dir;
         Opened opened = OpenInput(dir, text);
         ASSERT_TRUE(opened.ok);
-        EXPECT_TRUE(opened.messages.empty());
         CScheduleTask& task = *opened.task;
         const std::string name = section;
+        // Plans naming what the file no longer holds go, each named.
+        if (name == "SubjectInfo" || name == "TeacherInfo" || name == "ClassInfo") {
+            ASSERT_EQ(opened.messages.size(), 1u);
+            EXPECT_EQ(opened.messages[0].rfind("打开排课任务时发现：以下 ", 0), 0u) << opened.messages[0];
+            EXPECT_NE(opened.messages[0].find(std::string(name == "SubjectInfo" ? "课程" : name == "TeacherInfo" ? "教师" : "班级") +
+                                              "不存在"),
+                      std::string::npos)
+                << opened.messages[0];
+        } else {
+            EXPECT_TRUE(opened.messages.empty());
+        }
         if (name == "SchoolStructure") {
             EXPECT_EQ(task.GetSchoolStructure().GetWeekDayCount(), 10);  // a new task's week
         } else {

@@ -200,7 +200,9 @@ TEST(OutputFile, LoadingPlacesEveryStoredLesson)
     MessageRecorder recorder;
     CScheduleTask task;
     ASSERT_TRUE(task.Open(taskFile));
-    EXPECT_TRUE(recorder.messages.empty());
+    // The lesson of a plan the task lacks is not read, and said.
+    EXPECT_EQ(recorder.Texts(), std::vector<std::string>{"打开排课任务时发现：output.xml 中有 1 节课所属的教学计划不存在，"
+                                                         "这些课没有读入，保存课表后不能恢复。"});
     EXPECT_FALSE(task.IsOutputReadPartial());
     EXPECT_TRUE(TablesConsistent(task));
 

@@ -2,6 +2,7 @@
 
 #include "platform/Files.h"
 #include "platform/Text.h"
+#include "support/EarlierXmlBytes.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -166,7 +167,8 @@ TEST(Xml, DamagedFilesFailWithWhatAndWhere)
         {"ref-huge.xml", "<a b=\"&#888888888;\"/>", "XML 格式错误（第 1 行，第 7 列）：字符引用无效"},
         {"ref-surrogate.xml", "<a>&#xD800;</a>", "XML 格式错误（第 1 行，第 4 列）：字符引用无效"},
         // Controls XML forbids, as references or as they are: a strict reader refuses the file.
-        {"ref-control.xml", "<a b=\"\xd5\xc5&#01;\"/>", "XML 格式错误（第 1 行，第 8 列）：字符引用无效"},
+        {"ref-control.xml", "<a b=\"\xd5\xc5&#001;\"/>", "XML 格式错误（第 1 行，第 8 列）：字符引用无效"},
+        {"ref-zero-pair.xml", "<a>&#00;</a>", "XML 格式错误（第 1 行，第 4 列）：字符引用无效"},
         {"ref-escape.xml", "<a>&#x1B;</a>", "XML 格式错误（第 1 行，第 4 列）：字符引用无效"},
         {"raw-control.xml", "<a>\r\n<b>x\x1by</b></a>", "XML 格式错误（第 2 行，第 5 列）：含有 XML 不允许的控制字符"},
     };
@@ -212,6 +214,18 @@ TEST(Xml, ForbiddenReferenceFoundAtEveryOffset)
     }
 }
 
+// The bytes, refused by a reading that does not repair, as a reading that repairs takes them; the
+// values it changed.
+std::vector<XmlRepair> ReadRepairing(pugi::xml_document& doc, const std::string& bytes)
+{
+    std::string error;
+    EXPECT_FALSE(ParseXmlBytes(doc, bytes, &error));
+    EXPECT_NE(error.find("字符引用无效"), std::string::npos) << error;
+    std::vector<XmlRepair> repairs;
+    EXPECT_TRUE(ParseXmlBytes(doc, bytes, &error, kMaxXmlDepth, &repairs)) << error;
+    return repairs;
+}
+
 // What earlier versions wrote for a character XML forbids (the XML writer's "&#1;", the GBK
 // writer's "&#xFFFE;") is dropped by a reader that repairs, which lists each value it changed; the
 // document then writes and reads back clean. Without repairs the file is refused as before.
@@ -220,12 +234,8 @@ TEST(Xml, ReferencesEarlierVersionsWroteAreDroppedAndListed)
     const std::string bytes = "<?xml version='1.0' encoding='UTF-8'?><Input><Teacher name=\"张&#1;三\" shortname=\"张\"/><Name id=\"00\">第1节&#31;&#xFFFF;</Name>"
                               "<Class name=\"&#xFFFE;初一\" headteacher=\"张&#8;三\">&#9;</Class></Input>";
     pugi::xml_document doc;
+    std::vector<XmlRepair> repairs = ReadRepairing(doc, bytes);
     std::string error;
-    EXPECT_FALSE(ParseXmlBytes(doc, bytes, &error));
-    EXPECT_NE(error.find("字符引用无效"), std::string::npos) << error;
-
-    std::vector<XmlRepair> repairs;
-    ASSERT_TRUE(ParseXmlBytes(doc, bytes, &error, kMaxXmlDepth, &repairs)) << error;
     std::vector<std::string> listed;
     for (const XmlRepair& repair : repairs)
         listed.push_back(std::string(repair.element.name()) + "|" + repair.attribute);
@@ -243,6 +253,54 @@ TEST(Xml, ReferencesEarlierVersionsWroteAreDroppedAndListed)
     // A file without such references lists nothing.
     EXPECT_TRUE(ParseXmlBytes(doc, "<a b=\"&#9;&#x20BB7;\"/>", &error, kMaxXmlDepth, &repairs)) << error;
     EXPECT_TRUE(repairs.empty());
+}
+
+// The XML library writes each control character as two decimal digits, in attributes and in text
+// (tab, line feed and carriage return, which XML holds, as they are in text): a reader that repairs
+// takes out each one XML forbids and keeps the rest; without repairs the file is refused.
+TEST(Xml, EveryControlCharacterTheLibraryWroteIsDropped)
+{
+    pugi::xml_document written;
+    pugi::xml_node root = written.append_child("Input");
+    for (char c = 1; c < 0x20; ++c) {
+        const std::string text = std::string("张") + c + "三";
+        pugi::xml_node teacher = root.append_child("Teacher");
+        teacher.append_attribute("name").set_value(text.c_str());
+        teacher.text().set(text.c_str());
+    }
+    const std::string bytes = EarlierBuildXmlBytes(written);
+    for (const char* form : {"&#01;", "&#07;", "&#31;", "&#09;", "&#10;"})
+        EXPECT_NE(bytes.find(form), std::string::npos) << form;
+
+    pugi::xml_document doc;
+    const std::vector<XmlRepair> repairs = ReadRepairing(doc, bytes);
+    std::string error;
+    char c = 1;
+    std::size_t repaired = 0;
+    for (pugi::xml_node teacher : doc.child("Input").children("Teacher")) {
+        const bool kept = c == '\t' || c == '\n' || c == '\r';
+        const std::string original = std::string("张") + c + "三";
+        EXPECT_EQ(teacher.attribute("name").value(), kept ? original : "张三") << int(c);
+        // The parser reads a carriage return in text as a line break.
+        EXPECT_EQ(teacher.text().get(), kept ? (c == '\r' ? "张\n三" : original) : "张三") << int(c);
+        if (!kept) {
+            ASSERT_LT(repaired + 1, repairs.size());
+            const XmlRepair& name = repairs[repaired++];
+            const XmlRepair& text = repairs[repaired++];
+            EXPECT_EQ(name.element, teacher);
+            EXPECT_EQ(name.attribute, "name");
+            EXPECT_EQ(name.original, original);
+            EXPECT_EQ(text.element, teacher);
+            EXPECT_EQ(text.text, teacher.first_child());
+            EXPECT_EQ(text.original, original);
+        }
+        ++c;
+    }
+    EXPECT_EQ(c, 0x20);
+    EXPECT_EQ(repaired, repairs.size());
+    std::string saved;
+    ASSERT_TRUE(XmlFileBytes(doc, saved, &error)) << error;
+    EXPECT_TRUE(XmlReadsBackAs(doc, saved, &error)) << error;
 }
 
 // A control character XML forbids is never written, as text or as a reference: the save fails
