@@ -3,14 +3,51 @@
 #include "base/ScheduleTask.h"
 
 #include "base/CellLayouts.h"
+#include "base/CellTextMemo.h"
 #include "base/CellRecord.h"
 
 #include "base/Utility.h"
+#include "platform/Text.h"
 
 #include <algorithm>
 #include <charconv>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
+
+// A teacher id as a plan names it, with the teacher it finds (null for none).
+using TeacherRef = std::pair<std::string, const CTeacherInfo*>;
+
+// What a lesson's text needs of its plan, found once per plan.
+struct PlanRefs {
+    CCourseInfo* course = nullptr;
+    const CClassInfo* cls = nullptr;
+    const CSubjectInfo* subject = nullptr;
+    bool hasTeacher = false;
+    const CCombineClass* combined = nullptr;
+};
+
+// A combined class: its plan ids, each with the plan it finds (null for none), and the teachers of
+// all its plans in their order, each once.
+struct CombinedGroup {
+    std::vector<std::pair<std::string, const CCourseInfo*>> members;
+    std::vector<const TeacherRef*> teachers;
+};
+
+struct CellTextMemo::Lookups {
+    std::unordered_map<zem::IdHandle, PlanRefs> plans;
+    std::unordered_map<zem::IdHandle, const CRoomInfo*> rooms;
+    std::unordered_map<const CCombineClass*, std::string> combinedNames;
+    std::unordered_map<const CCombineClass*, CombinedGroup> groups;
+    // A plan's teacher, then its assistants.
+    std::unordered_map<const CCourseInfo*, std::vector<TeacherRef>> ownTeachers;
+    std::unordered_map<const CCourseInfo*, std::string> teacherNames[2];  // short, full
+    std::unordered_map<std::string, std::vector<std::pair<std::string, const CTeacherGroupInfo*>>> teacherGroups;
+};
+
+CellTextMemo::CellTextMemo() : m_lookups(std::make_unique<Lookups>()) {}
+CellTextMemo::~CellTextMemo() = default;
 
 namespace {
 
@@ -42,6 +79,114 @@ void AppendNumber(std::string& out, int value)
     out.append(digits, result.ptr);
 }
 
+const std::vector<TeacherRef>& OwnTeachers(const CScheduleTask& task, const CCourseInfo* course,
+                                           CellTextMemo::Lookups& memo)
+{
+    auto [it, fresh] = memo.ownTeachers.try_emplace(course);
+    if (fresh) {
+        it->second.emplace_back(course->GetTeacherId(), task.GetTeacher(course->GetTeacherId()));
+        if (const CCourseAssistant* assistant = task.GetAssistant(course->GetId()))
+            for (const std::string& teacherId : assistant->GetAssistants())
+                it->second.emplace_back(teacherId, task.GetTeacher(teacherId));
+    }
+    return it->second;
+}
+
+// Whether the first `count` teachers (all for npos) hold the teacher's id.
+bool HoldsTeacher(const std::vector<const TeacherRef*>& teachers, const TeacherRef& teacher,
+                  std::size_t count = std::string::npos)
+{
+    const auto end = teachers.begin() + static_cast<std::ptrdiff_t>(std::min(count, teachers.size()));
+    return std::any_of(teachers.begin(), end,
+                       [&](const TeacherRef* other) { return zem::EqualsNoCase(other->first, teacher.first); });
+}
+
+const CombinedGroup& GroupOf(const CScheduleTask& task, const CCombineClass* combined, CellTextMemo::Lookups& memo)
+{
+    auto [it, fresh] = memo.groups.try_emplace(combined);
+    if (fresh) {
+        for (const std::string& id : combined->GetCombineCourse()) {
+            const CCourseInfo* plan = task.FindCourse(id);
+            it->second.members.emplace_back(id, plan);
+            if (plan)
+                for (const TeacherRef& teacher : OwnTeachers(task, plan, memo))
+                    if (!HoldsTeacher(it->second.teachers, teacher))
+                        it->second.teachers.push_back(&teacher);
+        }
+    }
+    return it->second;
+}
+
+// CScheduleTask::GetAllTeacherName with combined partners, from what the memo holds: the plan's own
+// teachers, then its partners' in the group's order, each named once. The group's teachers are
+// gathered once, so that a large combined class costs its size, not its size squared per plan.
+const std::string& AllTeacherNames(const CScheduleTask& task, CCourseInfo* course, bool full,
+                                   CellTextMemo::Lookups& memo)
+{
+    auto [it, fresh] = memo.teacherNames[full ? 1 : 0].try_emplace(course);
+    if (!fresh)
+        return it->second;
+    std::vector<const TeacherRef*> teachers;
+    for (const TeacherRef& teacher : OwnTeachers(task, course, memo))
+        if (!HoldsTeacher(teachers, teacher))
+            teachers.push_back(&teacher);
+    if (const CCombineClass* combined = task.GetCC(course->GetId())) {
+        const CombinedGroup& group = GroupOf(task, combined, memo);
+        // Another plan under this plan's id in other letter case is left out as the plan itself is:
+        // the group's gathering would count it, so such a group is named the long way.
+        const bool alike = std::any_of(group.members.begin(), group.members.end(), [&](const auto& member) {
+            return member.second && member.second != course && zem::EqualsNoCase(member.first, course->GetId());
+        });
+        if (alike)
+            return it->second = task.GetAllTeacherName(course, full, true);
+        const std::size_t own = teachers.size();
+        for (const TeacherRef* teacher : group.teachers)
+            if (!HoldsTeacher(teachers, *teacher, own))
+                teachers.push_back(teacher);
+    }
+    for (const TeacherRef* teacher : teachers) {
+        if (!teacher->second)
+            continue;
+        if (!it->second.empty())
+            it->second += ' ';
+        it->second += full ? teacher->second->GetName() : teacher->second->GetShortName();
+    }
+    return it->second;
+}
+
+PlanRefs FindPlanRefs(const CScheduleTask& task, const std::string& courseId)
+{
+    PlanRefs refs;
+    refs.course = task.FindCourse(courseId);
+    if (refs.course) {
+        refs.cls = task.GetClass(refs.course->GetClassId());
+        refs.subject = task.GetSubject(refs.course->GetSubjectId());
+        refs.hasTeacher = task.GetTeacher(refs.course->GetTeacherId()) != nullptr;
+        refs.combined = task.GetCC(refs.course->GetId());
+    }
+    return refs;
+}
+
+PlanRefs PlanRefsOf(const CScheduleTask& task, const NodeData& data, CellTextMemo::Lookups* memo)
+{
+    if (!memo)
+        return FindPlanRefs(task, data.GetCourseId());
+    auto [it, fresh] = memo->plans.try_emplace(data.GetCourseHandle());
+    if (fresh)
+        it->second = FindPlanRefs(task, data.GetCourseId());
+    return it->second;
+}
+
+const CRoomInfo* RoomOf(const CScheduleTask& task, const NodeData& data, CellTextMemo::Lookups* memo)
+{
+    if (!memo)
+        return task.GetRoom(data.GetRoomId());
+    auto [it, fresh] = memo->rooms.try_emplace(data.GetRoomHandle());
+    if (fresh)
+        it->second = task.GetRoom(data.GetRoomId());
+    return it->second;
+}
+
 // The pieces of one lesson's two lines. Names are referenced, not copied; only the texts that
 // the layout shows are looked up.
 class LessonText {
@@ -49,16 +194,17 @@ public:
     // False when the lesson gets no text: its course, class, subject or teacher is missing, or
     // the subject filter leaves it out.
     bool Load(const CScheduleTask& task, const NodeData& data, TABLE_TYPE type, const CellInfoParam& param,
-              Lines lines)
+              Lines lines, CellTextMemo::Lookups* memo)
     {
         if (!IsKnownType(type))
             return false;
-        CCourseInfo* course = task.FindCourse(data.GetCourseId());
+        const PlanRefs refs = PlanRefsOf(task, data, memo);
+        CCourseInfo* course = refs.course;
         if (!course)
             return false;
-        const CClassInfo* cls = task.GetClass(course->GetClassId());
-        const CSubjectInfo* subject = task.GetSubject(course->GetSubjectId());
-        if (!cls || !subject || !task.GetTeacher(course->GetTeacherId()))
+        const CClassInfo* cls = refs.cls;
+        const CSubjectInfo* subject = refs.subject;
+        if (!cls || !subject || !refs.hasTeacher)
             return false;
         if (!param.subjectFilter.empty() && !IsStringInArray(param.subjectFilter, course->GetSubjectId()))
             return false;
@@ -68,17 +214,24 @@ public:
         m_subject = full ? &subject->GetName() : &subject->GetShortName();
         const bool combo = lines.Uses(Piece::Combo);
         if (lines.Uses(Piece::Class) || lines.Uses(Piece::Head) || (combo && type == TABLE_TEACHER)) {
-            if (const CCombineClass* combined = task.GetCC(course->GetId())) {
-                m_combinedName = task.GetCCName(combined);
-                m_class = &m_combinedName;
+            if (const CCombineClass* combined = refs.combined) {
+                if (memo) {
+                    auto [it, fresh] = memo->combinedNames.try_emplace(combined);
+                    if (fresh)
+                        it->second = task.GetCCName(combined);
+                    m_class = &it->second;
+                } else {
+                    m_combinedName = task.GetCCName(combined);
+                    m_class = &m_combinedName;
+                }
             } else {
                 m_class = full ? &cls->GetName() : &cls->GetShortName();
             }
         }
         if (lines.Uses(Piece::Teacher) || (combo && type != TABLE_TEACHER))
-            m_teacher = task.GetAllTeacherName(course, full, true);
+            m_teacher = memo ? AllTeacherNames(task, course, full, *memo) : task.GetAllTeacherName(course, full, true);
         if (data.GetRoomHandle() != zem::kNoId) {
-            if (const CRoomInfo* room = task.GetRoom(data.GetRoomId())) {
+            if (const CRoomInfo* room = RoomOf(task, data, memo)) {
                 m_room = full ? &room->GetName() : &room->GetShortName();
                 const int index = data.GetRoomIndex();
                 // A playground takes any number of classes; its places are not seats worth naming.
@@ -187,14 +340,35 @@ bool IsClosedBy(const CZemObjectList& list, const std::string& id, const tagTABL
 
 }  // namespace
 
-std::string CScheduleTask::GetCellInfo(const CCourseTableNode& cell, TABLE_TYPE type, const CellInfoParam& param) const
+namespace {
+
+// A combined class is one lesson: it is listed once, also when the half's own lesson is of it.
+void MoreDataExceptCC(const CScheduleTask& task, const CCourseTableNode& cell, int half,
+                      std::vector<const NodeData*>& out)
+{
+    const int which = half == 2 ? 2 : 1;
+    std::vector<const CCombineClass*> listed;
+    if (const CCombineClass* own = task.GetCC(cell.data(which).GetCourseId()))
+        listed.push_back(own);
+    for (const NodeData& data : cell.GetMoreVector(which)) {
+        if (const CCombineClass* combined = task.GetCC(data.GetCourseId())) {
+            if (std::find(listed.begin(), listed.end(), combined) != listed.end())
+                continue;
+            listed.push_back(combined);
+        }
+        out.push_back(&data);
+    }
+}
+
+std::string CellInfoText(const CScheduleTask& task, const CCourseTableNode& cell, TABLE_TYPE type,
+                         const CellInfoParam& param, CellTextMemo::Lookups* memo)
 {
     const Lines lines = LayoutOf(type, param.layout);
 
     // The half's two lines: its own lesson's, then, in a room, the further lessons' joined on.
     auto linesOf = [&](int half) {
         LessonText lesson;
-        const bool hasText = lesson.Load(*this, cell.data(half), type, param, lines);
+        const bool hasText = lesson.Load(task, cell.data(half), type, param, lines, memo);
         std::string main, secondary;
         if (hasText) {
             lesson.Append(main, lines.line1);
@@ -202,10 +376,14 @@ std::string CScheduleTask::GetCellInfo(const CCourseTableNode& cell, TABLE_TYPE 
         }
         if (type == TABLE_ROOM && cell.HasMoreData(half)) {
             std::vector<const NodeData*> further;
-            GetMoreDataExceptCC(cell, half, further);
+            MoreDataExceptCC(task, cell, half, further);
             for (const NodeData* data : further) {
+                LessonText other;
+                if (!other.Load(task, *data, type, param, lines, memo))
+                    continue;
                 std::string line1, line2;
-                GetCellCourseInfo(*data, type, param, line1, line2);
+                other.Append(line1, lines.line1);
+                other.Append(line2, lines.line2);
                 JoinLine(main, line1);
                 JoinLine(secondary, line2);
             }
@@ -220,12 +398,25 @@ std::string CScheduleTask::GetCellInfo(const CCourseTableNode& cell, TABLE_TYPE 
     return zem::WriteOddEvenCell({oddMain, oddSecondary}, {evenMain, evenSecondary});
 }
 
+}  // namespace
+
+std::string CScheduleTask::GetCellInfo(const CCourseTableNode& cell, TABLE_TYPE type, const CellInfoParam& param) const
+{
+    return CellInfoText(*this, cell, type, param, nullptr);
+}
+
+std::string CellInfoOf(const CScheduleTask& task, const CCourseTableNode& cell, TABLE_TYPE type,
+                       const CellInfoParam& param, CellTextMemo& memo)
+{
+    return CellInfoText(task, cell, type, param, &memo.Get());
+}
+
 void CScheduleTask::GetCellCourseInfo(const CCourseTableNode::NodeData& data, TABLE_TYPE type,
                                       const CellInfoParam& param, std::string& line1, std::string& line2) const
 {
     const Lines lines = LayoutOf(type, param.layout);
     LessonText lesson;
-    if (!lesson.Load(*this, data, type, param, lines))
+    if (!lesson.Load(*this, data, type, param, lines, nullptr))
         return;
     line1.clear();
     line2.clear();
@@ -236,19 +427,7 @@ void CScheduleTask::GetCellCourseInfo(const CCourseTableNode::NodeData& data, TA
 void CScheduleTask::GetMoreDataExceptCC(const CCourseTableNode& cell, int half,
                                         std::vector<const CCourseTableNode::NodeData*>& out) const
 {
-    const int which = half == 2 ? 2 : 1;
-    // A combined class is one lesson: it is listed once, also when the half's own lesson is of it.
-    std::vector<const CCombineClass*> listed;
-    if (const CCombineClass* own = GetCC(cell.data(which).GetCourseId()))
-        listed.push_back(own);
-    for (const NodeData& data : cell.GetMoreVector(which)) {
-        if (const CCombineClass* combined = GetCC(data.GetCourseId())) {
-            if (std::find(listed.begin(), listed.end(), combined) != listed.end())
-                continue;
-            listed.push_back(combined);
-        }
-        out.push_back(&data);
-    }
+    MoreDataExceptCC(*this, cell, half, out);
 }
 
 std::string CScheduleTask::GetCCName(const CCombineClass* combined) const
@@ -330,26 +509,52 @@ bool CScheduleTask::IsTeacherFixedTime(const std::string& teacherId, tagTABLE_NO
     return false;
 }
 
-std::string CScheduleTask::GetActivityInfo(const std::string& id, TABLE_TYPE type, tagTABLE_NODE node) const
+namespace {
+
+// A teacher's groups in the list's order, each with its id in the list.
+using TeacherGroups = std::vector<std::pair<std::string, const CTeacherGroupInfo*>>;
+
+TeacherGroups FindTeacherGroups(const CScheduleTask& task, const std::string& teacherId)
+{
+    TeacherGroups groups;
+    for (const auto& [groupId, object] : task.GetTeacherGroupInfoList()) {
+        const auto* group = static_cast<const CTeacherGroupInfo*>(object);
+        if (IsStringInArray(group->GetTeacherArray(), teacherId))
+            groups.emplace_back(groupId, group);
+    }
+    return groups;
+}
+
+std::string ActivityText(const CScheduleTask& task, const std::string& id, TABLE_TYPE type, tagTABLE_NODE node,
+                         CellTextMemo::Lookups* memo)
 {
     auto shown = [](const std::string* activity) { return activity && !activity->empty(); };
     if (type == TABLE_CLASS) {
-        if (const std::string* activity = MarkedActivity(m_fixedClasses, id, node); shown(activity))
+        if (const std::string* activity = MarkedActivity(task.GetFixedTimeOfClassList(), id, node); shown(activity))
             return *activity;
     }
     if (type == TABLE_TEACHER) {
-        if (const std::string* activity = MarkedActivity(m_fixedTeachers, id, node); shown(activity))
+        if (const std::string* activity = MarkedActivity(task.GetFixedTimeOfTeacherList(), id, node); shown(activity))
             return *activity;
-        // Of the teacher's groups, the first in display order that names an activity here.
+        // Of the teacher's groups, the first in display order that names an activity here. A fill
+        // of the whole school finds a teacher's groups once, not at each of its free periods.
+        TeacherGroups found;
+        const TeacherGroups* groups = &found;
+        if (memo) {
+            auto [it, fresh] = memo->teacherGroups.try_emplace(id);
+            if (fresh)
+                it->second = FindTeacherGroups(task, id);
+            groups = &it->second;
+        } else {
+            found = FindTeacherGroups(task, id);
+        }
         const CZemObject* first = nullptr;
         const std::string* firstActivity = nullptr;
-        for (const auto& [groupId, object] : m_teacherGroups) {
-            const auto* group = static_cast<const CTeacherGroupInfo*>(object);
+        for (const auto& [groupId, group] : *groups) {
             if (first && group->GetIndex() >= first->GetIndex())
                 continue;
-            if (!IsStringInArray(group->GetTeacherArray(), id))
-                continue;
-            if (const std::string* activity = MarkedActivity(m_fixedTeacherGroups, groupId, node); shown(activity)) {
+            const std::string* activity = MarkedActivity(task.GetFixedTimeOfTeacherGroupList(), groupId, node);
+            if (shown(activity)) {
                 first = group;
                 firstActivity = activity;
             }
@@ -357,7 +562,20 @@ std::string CScheduleTask::GetActivityInfo(const std::string& id, TABLE_TYPE typ
         if (firstActivity)
             return *firstActivity;
     }
-    if (m_schoolStructure.IsInvalid(node))
-        return m_activities.GetActivity(node);
+    if (task.GetSchoolStructure().IsInvalid(node))
+        return task.GetActivities().GetActivity(node);
     return {};
+}
+
+}  // namespace
+
+std::string CScheduleTask::GetActivityInfo(const std::string& id, TABLE_TYPE type, tagTABLE_NODE node) const
+{
+    return ActivityText(*this, id, type, node, nullptr);
+}
+
+std::string CellActivityOf(const CScheduleTask& task, const std::string& id, TABLE_TYPE type, const tagTABLE_NODE& node,
+                           CellTextMemo& memo)
+{
+    return ActivityText(task, id, type, node, &memo.Get());
 }

@@ -1,7 +1,8 @@
 // The multi-timetable window with nine panes: a lesson moved in the first pane (a class) and the
 // change shown in every pane, the worst case: each of the other eight shows the class or a teacher
 // (with rooms: or a room) of the two lessons that trade places, so that all nine are filled and
-// painted again. Budget: under 50 ms on L120.
+// painted again. Budget: under 50 ms on L120. Its opening as the user sees it, on L240 and
+// malta-klikk: at most 100 ms and 200 ms of the window's thread.
 #include "app/shared/AppServices.h"
 #include "app/taskhelper/TaskHelper.h"
 #include "app/timetable/MultiTableDlg.h"
@@ -10,6 +11,8 @@
 
 #include "GridBenchMain.h"
 #include "TaskServices.h"
+#include "ServedSchools.h"
+#include "WindowServed.h"
 
 #include <benchmark/benchmark.h>
 
@@ -127,12 +130,25 @@ BENCHMARK_CAPTURE(BM_ChangeShownInNinePanes, L120Painted, true, false)->Unit(ben
 // A shared room with many classes at a time is the grid that takes longest to paint.
 BENCHMARK_CAPTURE(BM_ChangeShownInNinePanes, L120WithRoomsPainted, true, true)->Unit(benchmark::kMillisecond);
 
+// The window opened from the tool box on its stored view, from the click until it is served.
+void BM_OpenServed(benchmark::State& state, const std::string& name)
+{
+    TheSchool().reset();
+    UseServedSchool(name);
+    ServedCounters counters;
+    for (auto _ : state)
+        counters.Add(state, OpenServed([] { return std::make_unique<CMultiTableDlg>(); }));
+    counters.Report(state);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    RegisterForSchools("BM_OpenServed", BM_OpenServed);
     return RunGridBenchmarks(argc, argv, [] {
         TheSchool().reset();
+        ServedSchools().clear();
         SetAppServices(nullptr);
     });
 }

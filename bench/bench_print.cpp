@@ -4,7 +4,9 @@
 // character typed into its title box; the preview of L120's and L240's teachers, one and six a
 // page, measured by the longest time the window's thread is busy at once while it opens, while a
 // title is typed (as the page count runs on its worker, and once it is in), while "每页" changes and
-// when a page is turned; the page on screen drawn alone and beside the page count.
+// when a page is turned, and so on malta-klikk's teachers when ZEM_BENCH_MALTA names its task file
+// (budget there: a page turn at most 100 ms, a change of "每页" at most 150 ms); the page on screen
+// drawn alone and beside the page count.
 //   bench_print [--keep DIR]    the preview benchmarks, then the print runs (one JSON line each); the
 //                               PDF files are kept in DIR to be looked at
 #include "app/output/PageLayout.h"
@@ -22,6 +24,7 @@
 #include "platform/gui/Timers.h"
 
 #include "FreshProcess.h"
+#include "BenchSchools.h"
 #include "L120Task.h"
 #include "testing/generator/SchoolGenerator.h"
 
@@ -253,16 +256,13 @@ TimedApplication& App()
     return *static_cast<TimedApplication*>(QApplication::instance());
 }
 
-// A generated school with its timetables filled and in the working copies, made once.
+// A school of the benchmarks with its timetables in the working copies, made once.
 CScheduleTask* FilledSchool(const std::string& size)
 {
     static std::map<std::string, std::unique_ptr<CScheduleTask>> schools;
     std::unique_ptr<CScheduleTask>& school = schools[size];
-    if (!school) {
-        school = zemgen::GenerateSchool({size, "normal", 1});
-        zemgen::FillTimetables(*school);
-        CTaskHelper(school.get()).RestoreTempTables();
-    }
+    if (!school)
+        school = OpenBenchSchool(size);
     return school.get();
 }
 
@@ -448,6 +448,13 @@ int main(int argc, char** argv)
     zem::MakeFolder(Scratch());
     zem::SetUserFolderHook([](zem::UserFolderKind) { return Scratch(); });
     CAppContext::Create(Scratch() + "zem.ini");
+    if (BenchSchoolNames().size() > 1)
+        for (const int tableLayout : {0, 4})
+            benchmark::RegisterBenchmark(tableLayout == 0 ? "BM_PreviewStepsMaltaOneAPage" : "BM_PreviewStepsMaltaSixAPage",
+                                         PreviewSteps, std::string("malta-klikk"), tableLayout)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(2);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

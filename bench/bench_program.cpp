@@ -1,7 +1,8 @@
 // The program's own paths: from the main dialog's start to its window shown with the demo task
 // reopened, and opening L120 (120 classes, about 370 teachers, 1,680 plans, timetables filled)
 // through the application context as the open command does; then the peak resident memory of a
-// fresh process that starts the context and opens L120 that way.
+// fresh process that starts the context and opens L120 that way. Opening L240 and malta-klikk that
+// way as the user sees it: at most 100 ms and 200 ms of the window's thread.
 //   bench_program                    the benchmarks, then the memory
 //   bench_program --open-once FILE   opens FILE through the context and prints the memory
 #include "app/shell/AppContext.h"
@@ -15,6 +16,7 @@
 
 #include "FreshProcess.h"
 #include "L120Task.h"
+#include "WindowServed.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,6 +28,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <string>
 
 namespace {
@@ -106,6 +109,38 @@ long StatusKb(const char* key)
     return -1;
 }
 
+// The school's task file: L240 written into the scratch folder, malta-klikk where it is kept.
+std::string ServedTaskFile(const std::string& school)
+{
+    if (school == "malta-klikk")
+        return std::getenv("ZEM_BENCH_MALTA");
+    std::unique_ptr<CScheduleTask> task = OpenBenchSchool(school);
+    if (!zemgen::WriteTaskFolder(*task, Scratch() + school + "/", school, "benchmark") || !task->SaveOutputData()) {
+        std::fprintf(stderr, "cannot write %s into the scratch folder\n", school.c_str());
+        std::exit(1);
+    }
+    return task->GetTaskInfo().GetTaskFile();
+}
+
+// The task opened by the open command, from the click until it is served.
+void BM_OpenTaskServed(benchmark::State& state, const std::string& school)
+{
+    const std::string file = ServedTaskFile(school);
+    CAppContext* context = CAppContext::Create(Scratch() + "zem.ini");
+    ServedCounters counters;
+    for (auto _ : state) {
+        context->CloseTask();
+        ServedMeter meter;
+        meter.Start();
+        const bool opened = context->OpenTask(file, true);
+        counters.Add(state, meter.Finish());
+        if (!opened)
+            state.SkipWithError("open failed");
+    }
+    counters.Report(state);
+    CAppContext::Free();
+}
+
 int OpenOnce(const char* file)
 {
     const long before = StatusKb("VmRSS:");
@@ -139,6 +174,7 @@ int main(int argc, char** argv)
         result = OpenOnce(argv[2]);
         zem::RemoveFolder(Scratch());
     } else {
+        RegisterForSchools("BM_OpenTaskServed", BM_OpenTaskServed);
         benchmark::Initialize(&argc, argv);
         if (benchmark::ReportUnrecognizedArguments(argc, argv))
             return 1;

@@ -1,6 +1,7 @@
 // The whole-school timetable window on L120: filling its grid with the teacher master timetable
 // (budget: under 150 ms), and a swap of two periods of a class answered without refilling the
-// grid (budget: under 16 ms, a frame).
+// grid (budget: under 16 ms, a frame). Its opening as the user sees it, on L240 and malta-klikk:
+// at most 100 ms and 200 ms of the window's thread.
 #include "app/output/PageLayout.h"
 #include "app/shared/AppServices.h"
 #include "app/taskhelper/TaskHelper.h"
@@ -9,12 +10,15 @@
 #include "testing/generator/SchoolGenerator.h"
 
 #include "GridBenchMain.h"
+#include "WindowServed.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -118,12 +122,42 @@ void BM_SwapWithoutReload(benchmark::State& state)
 }
 BENCHMARK(BM_SwapWithoutReload)->Unit(benchmark::kMillisecond);
 
+std::map<std::string, std::unique_ptr<BenchServices>>& ServedSchools()
+{
+    static std::map<std::string, std::unique_ptr<BenchServices>> schools;
+    return schools;
+}
+
+// The window opened on the school's master timetable of the kind, as the tool box opens it.
+void BM_OpenServed(benchmark::State& state, const std::string& school, int kind)
+{
+    TheWindow().reset();
+    auto& services = ServedSchools()[school];
+    if (!services) {
+        services = std::make_unique<BenchServices>();
+        services->task = OpenBenchSchool(school);
+    }
+    services->layout.Type = kind;
+    SetAppServices(services.get());
+    ServedCounters counters;
+    for (auto _ : state)
+        counters.Add(state, OpenServed([] { return std::make_unique<CSchoolTimetableDlg>(); }));
+    counters.Report(state);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    RegisterForSchools("BM_OpenClassMasterTimetable", [](benchmark::State& state, const std::string& school) {
+        BM_OpenServed(state, school, 0);
+    });
+    RegisterForSchools("BM_OpenTeacherMasterTimetable", [](benchmark::State& state, const std::string& school) {
+        BM_OpenServed(state, school, 1);
+    });
     return RunGridBenchmarks(argc, argv, [] {
         TheWindow().reset();
+        ServedSchools().clear();
         SetAppServices(nullptr);
     });
 }

@@ -2,8 +2,12 @@
 // refilled as for one keystroke in the search box, over every lesson of the busiest teacher, in
 // the model and in the chooser's list. Comparing a temporary task with the formal one: every class
 // and teacher timetable, in the function and through the comparison window with its worker.
-// Budgets on L120: under 16 ms per refill, under 300 ms per comparison.
+// Budgets on L120: under 16 ms per refill, under 300 ms per comparison. The substitution window
+// opened for the busiest teacher as the user sees it, on L240 and malta-klikk: at most 100 ms and
+// 200 ms of the window's thread.
 #include "GridBenchMain.h"
+#include "ServedSchools.h"
+#include "WindowServed.h"
 
 #include "app/controls/GdiResources.h"
 #include "app/shared/AppServices.h"
@@ -11,6 +15,7 @@
 #include "app/timetable/CompareTaskDlg.h"
 #include "app/timetable/SubstitutePlan.h"
 #include "app/timetable/SubstituteTeacherDlg.h"
+#include "app/timetable/TempAdjustDlg.h"
 #include "base/ScheduleTask.h"
 #include "platform/gui/ItemList.h"
 #include "platform/gui/Messages.h"
@@ -22,6 +27,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -156,6 +162,25 @@ void BM_SubstituteCandidates(benchmark::State& state, const char* size)
 }
 BENCHMARK_CAPTURE(BM_SubstituteCandidates, L120, "L120")->Unit(benchmark::kMillisecond);
 
+// The temporary adjustment window opened on a temporary task for its busiest teacher.
+void BM_OpenServed(benchmark::State& state, const std::string& name)
+{
+    CScheduleTask* task = UseServedSchool(name).task.get();
+    const std::string teacherId = BusiestTeacher(*task);
+    ServedCounters counters;
+    for (auto _ : state)
+        counters.Add(state, OpenServed([&] { return std::make_unique<CTempAdjustDlg>(nullptr, task, false, teacherId); }));
+    counters.Report(state);
+}
+
 }  // namespace
 
-int main(int argc, char** argv) { return RunGridBenchmarks(argc, argv, [] { CGdiResources::DestroyInstance(); }); }
+int main(int argc, char** argv)
+{
+    RegisterForSchools("BM_OpenServed", BM_OpenServed);
+    return RunGridBenchmarks(argc, argv, [] {
+        ServedSchools().clear();
+        SetAppServices(nullptr);
+        CGdiResources::DestroyInstance();
+    });
+}

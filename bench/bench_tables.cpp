@@ -1,8 +1,15 @@
 // Copying timetables: one table, and committing or discarding the working tables of a school's
-// objects. Budget: the working tables of 2,000 objects copy in under 20 ms.
+// objects. Budget: the working tables of 2,000 objects copy in under 20 ms. The class, teacher and
+// room week timetable windows opened as the user sees them, each on its busiest object, on L240
+// and malta-klikk: at most 100 ms and 200 ms of the window's thread.
+#include "app/timetable/WeekTimetableDlg.h"
 #include "base/TimeTable.h"
 #include "base/ZemObject.h"
 #include "platform/Text.h"
+
+#include "GridBenchMain.h"
+#include "ServedSchools.h"
+#include "WindowServed.h"
 
 #include <benchmark/benchmark.h>
 
@@ -102,17 +109,57 @@ void BM_ReadTempTable(benchmark::State& state)
 }
 BENCHMARK(BM_ReadTempTable)->Arg(2000)->Unit(benchmark::kMillisecond);
 
+// The object of the kind with the most lessons.
+std::string BusiestOf(const CScheduleTask& task, int kind)
+{
+    const CZemObjectList& objects = kind == TABLE_CLASS     ? task.GetClassInfoList()
+                                    : kind == TABLE_TEACHER ? task.GetTeacherInfoList()
+                                                            : task.GetRoomInfoList();
+    std::string busiest;
+    int most = -1;
+    for (const auto& [id, object] : objects) {
+        const CCourseTable& table = static_cast<const CZemTableObject*>(object)->GetTable(true);
+        int used = 0;
+        ForEachSlot(task.GetSchoolStructure(), [&](const tagTABLE_NODE& slot) { used += table.IsUsed(slot) ? 1 : 0; });
+        if (used > most) {
+            most = used;
+            busiest = id;
+        }
+    }
+    return busiest;
+}
+
+void BM_OpenWeekTimetable(benchmark::State& state, const std::string& name, int kind)
+{
+    const std::string objectId = BusiestOf(*UseServedSchool(name).task, kind);
+    ServedCounters counters;
+    for (auto _ : state)
+        counters.Add(state, OpenServed([&] {
+            auto dialog = std::make_unique<CWeekTimetableDlg>();
+            dialog->SetInitialObject(kind, objectId);
+            return dialog;
+        }));
+    counters.Report(state);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    RegisterForSchools("BM_OpenClassTimetable", [](benchmark::State& state, const std::string& school) {
+        BM_OpenWeekTimetable(state, school, TABLE_CLASS);
+    });
+    RegisterForSchools("BM_OpenTeacherTimetable", [](benchmark::State& state, const std::string& school) {
+        BM_OpenWeekTimetable(state, school, TABLE_TEACHER);
+    });
+    RegisterForSchools("BM_OpenRoomTimetable", [](benchmark::State& state, const std::string& school) {
+        BM_OpenWeekTimetable(state, school, TABLE_ROOM);
+    });
     benchmark::AddCustomContext("sizeof(CCourseTableNode)", std::to_string(sizeof(CCourseTableNode)));
     benchmark::AddCustomContext("sizeof(CCourseTable)", std::to_string(sizeof(CCourseTable)));
     benchmark::AddCustomContext("sizeof(CZemTableObject)", std::to_string(sizeof(CZemTableObject)));
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunGridBenchmarks(argc, argv, [] {
+        ServedSchools().clear();
+        SetAppServices(nullptr);
+    });
 }

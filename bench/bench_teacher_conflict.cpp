@@ -2,7 +2,8 @@
 // centre the first lesson offered a slot is picked (every slot it may go to judged and marked) and
 // moved there, then back. Each step is a click as the user makes it; the counters give the
 // longest and the median time the window's thread spent on one step, in thread CPU and wall time.
-// Budget: a pick on L240 at most 50 ms.
+// Budget: a pick on L240 at most 50 ms. Its opening as the user sees it, on L240 and malta-klikk:
+// at most 100 ms and 200 ms of the window's thread.
 #include "app/taskhelper/TaskHelper.h"
 #include "app/timetable/TeacherConflictDlg.h"
 #include "table/TableItem.h"
@@ -10,6 +11,7 @@
 
 #include "GridBenchMain.h"
 #include "TaskServices.h"
+#include "WindowServed.h"
 
 #include <benchmark/benchmark.h>
 
@@ -64,9 +66,7 @@ School& SchoolOfSize(const std::string& size)
     if (school)
         return *school;
     school = std::make_unique<School>();
-    school->task = zemgen::GenerateSchool({size, "normal", 1});
-    zemgen::FillTimetables(*school->task);
-    CTaskHelper(school->task.get()).RestoreTempTables();
+    school->task = OpenBenchSchool(size);
     school->services.task = school->task.get();
     SetAppServices(&school->services);
     const zemgen::TeacherClash clash = zemgen::BusiestTeachersClash(*school->task);
@@ -173,10 +173,30 @@ void BM_PickAndMove(benchmark::State& state, const char* size)
 BENCHMARK_CAPTURE(BM_PickAndMove, L120, "L120")->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK_CAPTURE(BM_PickAndMove, L240, "L240")->Unit(benchmark::kMillisecond)->Iterations(10);
 
+// The window opened on the busiest teacher's clash, from the click until it is served.
+void BM_OpenServed(benchmark::State& state, const std::string& size)
+{
+    School& school = SchoolOfSize(size);
+    const zemgen::TeacherClash clash = zemgen::BusiestTeachersClash(*school.task);
+    ServedCounters counters;
+    for (auto _ : state)
+        counters.Add(state, OpenServed([&] {
+            auto dialog = std::make_unique<CTeacherConflictDlg>();
+            dialog->AddConflict(clash.plan, clash.teacher, 1);
+            return dialog;
+        }));
+    counters.Report(state);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    RegisterForSchools("BM_OpenServed", BM_OpenServed);
+    if (BenchSchoolNames().size() > 1)
+        benchmark::RegisterBenchmark("BM_PickAndMove/malta-klikk", BM_PickAndMove, "malta-klikk")
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(10);
     return RunGridBenchmarks(argc, argv, [] {
         Schools().clear();
         SetAppServices(nullptr);

@@ -2,8 +2,61 @@
 
 #include "app/shared/ObjectLists.h"
 #include "app/shared/Strings.h"
-#include "app/taskhelper/TaskHelper.h"
+#include "base/Rules.h"
 #include "base/ScheduleTask.h"
+#include "base/SchoolStructure.h"
+#include "platform/IdTable.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace {
+
+// The lessons each plan of a class has in the class's table, from one walk of the table: a used
+// cell counts for a plan when it holds the plan or a plan combined with it, as
+// CTaskHelper::CountCourseNodes counts one plan. A walk per plan made opening a window on a large
+// school wait on the combined-class lookups of every lesson of every plan.
+std::vector<CWeekCount> CountPlaced(const CScheduleTask& task, const std::vector<const CCourseInfo*>& plans,
+                                    const CCourseTable& table)
+{
+    std::vector<zem::IdHandle> own;
+    std::vector<const CCombineClass*> groups;
+    for (const CCourseInfo* plan : plans) {
+        own.push_back(zem::FindId(plan->GetId()));
+        groups.push_back(task.GetCC(plan->GetId()));
+    }
+    std::unordered_map<zem::IdHandle, const CCombineClass*> groupOf;
+    std::vector<zem::IdHandle> held;
+    std::vector<const CCombineClass*> heldGroups;
+    std::vector<CWeekCount> placed(plans.size());
+    ForEachSlot(task.GetSchoolStructure(), {.counted = false}, [&](const tagTABLE_NODE& node) {
+        if (!table.IsUsed(node))
+            return;
+        const CCourseTableNode& cell = table.GetNode(node);
+        held.clear();
+        heldGroups.clear();
+        for (int half = 1; half <= 2; ++half)
+            cell.GetCourseHandles(held, half);
+        std::erase(held, zem::kNoId);
+        for (const zem::IdHandle id : held) {
+            auto [it, fresh] = groupOf.try_emplace(id, nullptr);
+            if (fresh)
+                it->second = task.GetCC(zem::IdText(id));
+            if (it->second)
+                heldGroups.push_back(it->second);
+        }
+        const CWeekCount one = cell.IsInterleave() ? CWeekCount(0, true) : CWeekCount(1, false);
+        for (std::size_t i = 0; i < plans.size(); ++i) {
+            const bool holds = std::find(held.begin(), held.end(), own[i]) != held.end() ||
+                               (groups[i] && std::find(heldGroups.begin(), heldGroups.end(), groups[i]) != heldGroups.end());
+            if (holds)
+                placed[i] += one;
+        }
+    });
+    return placed;
+}
+
+}  // namespace
 
 void CLessonCounter::Count(const std::string& classId, bool useTempTables)
 {
@@ -11,24 +64,28 @@ void CLessonCounter::Count(const std::string& classId, bool useTempTables)
         if (classId.empty() || id == classId)
             record = ClassRecord();
     if (m_task) {
-        CTaskHelper helper(m_task);
-        std::vector<CCourseInfo*> plans;
-        m_task->GetFullCourseList(plans);
-        for (const CCourseInfo* plan : plans) {
-            if (!classId.empty() && plan->GetClassId() != classId)
-                continue;
-            ClassRecord& record = m_records[plan->GetClassId()];
-            CClassInfo* cls = m_task->GetClass(plan->GetClassId());
+        std::vector<CCourseInfo*> all;
+        m_task->GetFullCourseList(all);
+        // Each class's plans in the list's order, which is the order of its records' plan ids.
+        std::map<std::string, std::vector<const CCourseInfo*>> plansOf;
+        for (const CCourseInfo* plan : all)
+            if (classId.empty() || plan->GetClassId() == classId)
+                plansOf[plan->GetClassId()].push_back(plan);
+        for (const auto& [id, plans] : plansOf) {
+            ClassRecord& record = m_records[id];
+            const CClassInfo* cls = m_task->GetClass(id);
             if (!cls)
                 continue;
-            const CWeekCount& planned = plan->GetWeekCount();
-            const CWeekCount placed = helper.CountCourseNodes(plan->GetId(), &cls->GetTable(useTempTables), 0);
-            if (planned < placed)
-                record.overPlacedPlans.push_back(plan->GetId());
-            else if (placed < planned)
-                record.unfinishedPlans.push_back(plan->GetId());
-            record.planned += planned;
-            record.placed += placed;
+            const std::vector<CWeekCount> placed = CountPlaced(*m_task, plans, cls->GetTable(useTempTables));
+            for (std::size_t i = 0; i < plans.size(); ++i) {
+                const CWeekCount& planned = plans[i]->GetWeekCount();
+                if (planned < placed[i])
+                    record.overPlacedPlans.push_back(plans[i]->GetId());
+                else if (placed[i] < planned)
+                    record.unfinishedPlans.push_back(plans[i]->GetId());
+                record.planned += planned;
+                record.placed += placed[i];
+            }
         }
     }
     m_totalPlanned.Clear();

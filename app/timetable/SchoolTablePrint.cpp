@@ -7,6 +7,7 @@
 #include "app/shared/AppServices.h"
 #include "app/shared/Vocabulary.h"
 #include "base/CellRecord.h"
+#include "base/CellTextMemo.h"
 #include "base/ScheduleTask.h"
 #include "platform/Text.h"
 #include "platform/gui/DC.h"
@@ -159,6 +160,7 @@ CSchoolTablePrintSheet::CSchoolTablePrintSheet(QWidget* owner, CScheduleTask* ta
         const int periods = m_model.GetPeriodCount();
         m_texts.resize(m_model.GetLines().size());
         m_byLesson.resize(m_texts.size());
+        CellTextMemo memo;
         for (int line = 0; line < static_cast<int>(m_texts.size()); ++line) {
             auto& texts = m_texts[static_cast<std::size_t>(line)];
             auto& byLesson = m_byLesson[static_cast<std::size_t>(line)];
@@ -166,7 +168,7 @@ CSchoolTablePrintSheet::CSchoolTablePrintSheet(QWidget* owner, CScheduleTask* ta
             byLesson.resize(static_cast<std::size_t>(periods));
             for (int period = 0; period < periods; ++period) {
                 const auto at = static_cast<std::size_t>(period);
-                texts[at] = m_model.CellText(*task, layout, roomNumber, line, period, nullptr);
+                texts[at] = m_model.CellText(*task, layout, roomNumber, line, period, nullptr, &memo);
                 byLesson[at] = m_model.CellByLesson(*task, layout, roomNumber, line, period, texts[at]);
             }
         }

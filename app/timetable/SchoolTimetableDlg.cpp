@@ -14,6 +14,7 @@
 #include "app/shared/AppServices.h"
 #include "app/shared/Strings.h"
 #include "base/CellLayouts.h"
+#include "base/CellTextMemo.h"
 #include "app/shared/TextBuilders.h"
 #include "app/shared/Vocabulary.h"
 #include "app/taskhelper/TaskHelper.h"
@@ -218,6 +219,7 @@ void CSchoolTimetableDlg::Reload()
     const bool roomNumber = AppServices().GetShowRoomNumber();
     const int periods = m_model.GetPeriodCount();
     const auto& lines = m_model.GetLines();
+    CellTextMemo memo;
     for (int line = 0; line < static_cast<int>(lines.size()); ++line) {
         if (rows)
             m_grid.AddRow(lines[static_cast<std::size_t>(line)].label);
@@ -225,7 +227,7 @@ void CSchoolTimetableDlg::Reload()
             m_grid.AddCol(lines[static_cast<std::size_t>(line)].label);
         for (int period = 0; period < periods; ++period) {
             std::string tip;
-            const std::string text = m_model.CellText(*task, layout, roomNumber, line, period, &tip);
+            const std::string text = m_model.CellText(*task, layout, roomNumber, line, period, &tip, &memo);
             if (text.empty())
                 continue;
             const int row = rows ? line : period;

@@ -6,6 +6,7 @@
 #include "app/shared/TextBuilders.h"
 #include "base/BasicData.h"
 #include "base/CellRecord.h"
+#include "base/CellTextMemo.h"
 #include "base/ScheduleTask.h"
 #include "base/SchoolStructure.h"
 #include "base/Segment.h"
@@ -131,7 +132,7 @@ std::vector<std::string> CSchoolTimetableModel::CellByLesson(const CScheduleTask
 }
 
 std::string CSchoolTimetableModel::CellText(CScheduleTask& task, const CTablePageLayout& layout, bool showRoomNumber,
-                                            int line, int period, std::string* tip) const
+                                            int line, int period, std::string* tip, CellTextMemo* memo) const
 {
     tagTABLE_NODE node;
     CCourseTable* table = TableOf(line);
@@ -139,7 +140,9 @@ std::string CSchoolTimetableModel::CellText(CScheduleTask& task, const CTablePag
         return {};
     const auto type = static_cast<TABLE_TYPE>(m_kind);
     if (type == TABLE_ROOM || table->IsUsed(node)) {
-        std::string text = task.GetCellInfo(table->GetNode(node), type, ParamOf(layout, showRoomNumber));
+        const CellInfoParam param = ParamOf(layout, showRoomNumber);
+        std::string text = memo ? CellInfoOf(task, table->GetNode(node), type, param, *memo)
+                                : task.GetCellInfo(table->GetNode(node), type, param);
         const std::string_view count = zem::ReadCellRecord(text).count;
         if (!count.empty() && count != "0") {
             if (tip && type == TABLE_ROOM)
@@ -147,7 +150,7 @@ std::string CSchoolTimetableModel::CellText(CScheduleTask& task, const CTablePag
             return text;
         }
     }
-    const std::string activity =
-        task.GetActivityInfo(m_lines[static_cast<std::size_t>(line)].object->GetId(), type, node);
+    const std::string& id = m_lines[static_cast<std::size_t>(line)].object->GetId();
+    const std::string activity = memo ? CellActivityOf(task, id, type, node, *memo) : task.GetActivityInfo(id, type, node);
     return activity.empty() ? std::string() : MakeCellKey(activity, "");
 }

@@ -12,6 +12,7 @@ class CSchoolStructure;
 class CTablePageLayout;
 class CZemTableObject;
 struct CellInfoParam;
+class CellTextMemo;
 
 // One line of the master timetable.
 struct CSchoolLine {
@@ -48,9 +49,10 @@ public:
     const std::vector<CSchoolLine>& GetLines() const { return m_lines; }
     // The timetable of a line: its working copy (a room's combined one).
     CCourseTable* TableOf(int line) const;
-    // The cell record of a line at a period (empty: nothing shown) and its tip (rooms only).
+    // The cell record of a line at a period (empty: nothing shown) and its tip (rooms only). A fill
+    // of every line hands one memo to all its cells.
     std::string CellText(CScheduleTask& task, const CTablePageLayout& layout, bool showRoomNumber, int line,
-                         int period, std::string* tip) const;
+                         int period, std::string* tip, CellTextMemo* memo = nullptr) const;
     // A room's cell record (CellText) for print, each entry lesson by lesson (RoomCellByLesson);
     // empty for other kinds.
     std::vector<std::string> CellByLesson(const CScheduleTask& task, const CTablePageLayout& layout,

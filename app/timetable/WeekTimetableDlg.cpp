@@ -1,5 +1,7 @@
 #include "app/timetable/WeekTimetableDlg.h"
 
+#include "app/timetable/TeacherPlans.h"
+
 #include "app/shared/AdjustmentHistory.h"
 #include "app/shared/AppServices.h"
 #include "app/controls/DialogLook.h"
@@ -379,11 +381,14 @@ void CWeekTimetableDlg::RefillCards()
     const std::string& id = m_container.GetObjectId();
     std::vector<CCourseInfo*> all;
     helper.GetAllCourses(&all);
+    // A teacher's plans are found for all plans at once: one by one, every plan of a large combined
+    // class would read all its partners' teachers.
+    const std::vector<CCourseInfo*> taught = kind == TABLE_TEACHER ? PlansOfTeacher(*task, all, id) : all;
     std::vector<CCourseInfo*> plans;
     std::vector<std::string> related;
-    for (CCourseInfo* plan : all) {
+    for (CCourseInfo* plan : taught) {
         const bool belongs = kind == TABLE_CLASS     ? plan->GetClassId() == id
-                             : kind == TABLE_TEACHER ? helper.IsTeacherOfCourse(plan, id)
+                             : kind == TABLE_TEACHER ? true
                                                      : helper.CourseUsesRoom(plan, id);
         if (!belongs)
             continue;

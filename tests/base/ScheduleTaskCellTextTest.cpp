@@ -1,6 +1,9 @@
 #include "base/ScheduleTask.h"
 
 #include "base/CellRecord.h"
+#include "base/CellTextMemo.h"
+#include "base/SchoolStructure.h"
+#include "testing/generator/SchoolGenerator.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +11,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <memory>
 
 namespace {
 
@@ -149,11 +153,77 @@ TEST_F(CellText, CellRecords)
         // A filtered-out first lesson leaves no dangling comma.
         {&shared, R, 1, false, true, {"s2"}, "1#1#2: 合班2班|3班#李 陈"},
     };
+    // A grid's fill hands one memo to all its cells: each record is the same through it.
+    CellTextMemo memo;
     for (const Case& c : cases) {
         const CellInfoParam param{c.full, c.seat, c.layout, c.filter};
         EXPECT_EQ(task.GetCellInfo(*c.cell, c.type, param), Record(c.expected))
             << c.expected << " (type " << c.type << ", layout " << c.layout << ")";
+        EXPECT_EQ(CellInfoOf(task, *c.cell, c.type, param, memo), Record(c.expected))
+            << c.expected << " (type " << c.type << ", layout " << c.layout << ", memo)";
     }
+}
+
+// A combined class whose plans share teachers, one under an id in other letter case (the same
+// teacher once, and a name only where the id finds one): each plan names its own teachers first,
+// then its partners' in the group's order, with the memo as without it.
+TEST(CellTextMemo, CombinedTeachersInEachPlansOrder)
+{
+    SchoolBuilder b;
+    b.Subject("s1", "体育");
+    b.Teacher("t1", "王喆", "王");
+    b.Teacher("t2", "李堃", "李");
+    b.Teacher("t3", "陈玥", "陈");
+    b.Class("c1", "一班");
+    b.Class("c2", "二班");
+    b.Class("c3", "三班");
+    b.Course("k1", "c1", "s1", "t1");
+    b.Course("k2", "c2", "s1", "t2");
+    b.Course("k3", "c3", "s1", "t3");
+    b.Assistant("k1", {"T2"});
+    b.Assistant("k3", {"t1"});
+    b.Combined("pe", {"k1", "k2", "k3"});
+    const CScheduleTask& task = b.Task();
+    const std::pair<const char*, const char*> cases[] = {
+        {"k1", "王 陈"}, {"k2", "李 王 陈"}, {"k3", "陈 王"}};
+    const CellInfoParam param{false, false, 5, {}};  // the teachers alone
+    CellTextMemo memo;
+    for (const auto& [plan, teachers] : cases) {
+        const CCourseTableNode cell = Whole({plan, "", 0});
+        const std::string expected = Record(std::string("1#1#") + teachers + "#");
+        EXPECT_EQ(task.GetCellInfo(cell, TABLE_CLASS, param), expected) << plan;
+        EXPECT_EQ(CellInfoOf(task, cell, TABLE_CLASS, param, memo), expected) << plan;
+    }
+}
+
+// Every cell of a generated school (combined classes, assistants, odd/even pairs, shared rooms) in
+// every layout, short and full: through one memo as without it.
+TEST(CellTextMemo, AWholeSchoolReadsAsWithoutIt)
+{
+    std::unique_ptr<CScheduleTask> task = zemgen::GenerateSchool({"S12", "normal", 1});
+    zemgen::FillTimetables(*task);
+    CellTextMemo memo;
+    int cells = 0;
+    const auto compare = [&](const CCourseTable& table, TABLE_TYPE type) {
+        ForEachSlot(task->GetSchoolStructure(), [&](const tagTABLE_NODE& slot) {
+            const CCourseTableNode& cell = table.GetNode(slot);
+            if (cell.IsEmpty())
+                return;
+            ++cells;
+            for (const bool full : {false, true})
+                for (int layout = 0; layout < 6; ++layout) {
+                    const CellInfoParam param{full, true, layout, {}};
+                    ASSERT_EQ(CellInfoOf(*task, cell, type, param, memo), task->GetCellInfo(cell, type, param));
+                }
+        });
+    };
+    for (const auto& [id, object] : task->GetClassInfoList())
+        compare(static_cast<CClassInfo*>(object)->GetTable(false), TABLE_CLASS);
+    for (const auto& [id, object] : task->GetTeacherInfoList())
+        compare(static_cast<CTeacherInfo*>(object)->GetTable(false), TABLE_TEACHER);
+    for (const auto& [id, object] : task->GetRoomInfoList())
+        compare(static_cast<CRoomInfo*>(object)->GetCombineTable(false), TABLE_ROOM);
+    EXPECT_GT(cells, 500);
 }
 
 TEST_F(CellText, DescriptionsAndNames)
@@ -236,11 +306,14 @@ TEST_F(CellText, ActivitiesAndClosedSlots)
         {"t3", T, {2, 0, 0}, false, ""},
         {"t1", T, {2, 0, 0}, false, ""},
     };
+    CellTextMemo memo;  // a teacher's groups found once for all its cells
     for (const Case& c : cases) {
         EXPECT_EQ(task.IsDisabledNode(c.id, c.type, c.node), c.disabled)
             << c.id << " " << c.node.day << c.node.segment << c.node.section;
         EXPECT_EQ(task.GetActivityInfo(c.id, c.type, c.node), c.activity)
             << c.id << " " << c.node.day << c.node.segment << c.node.section;
+        EXPECT_EQ(CellActivityOf(task, c.id, c.type, c.node, memo), c.activity)
+            << c.id << " " << c.node.day << c.node.segment << c.node.section << " (memo)";
     }
 }
 

@@ -4,9 +4,12 @@
 #include "app/shared/LessonCounter.h"
 #include "app/taskhelper/TaskHelper.h"
 #include "support/SchoolBuilder.h"
+#include "testing/generator/SchoolGenerator.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -142,6 +145,84 @@ TEST_F(LessonCounterTest, RecountingOneClassKeepsTheOthersInTheTotals)
     counter.Count("c1", false);
     EXPECT_EQ(counter.GetTotalPlaced(), CWeekCount("3"));  // c2 and c3 as last counted
     EXPECT_EQ(counter.Lookup("c2")->placed, CWeekCount("2"));
+}
+
+// Each plan counted on its own by the task helper, summed per class: what the counter must say.
+std::map<std::string, CLessonCounter::ClassRecord> CountedPlanByPlan(CScheduleTask& task)
+{
+    std::map<std::string, CLessonCounter::ClassRecord> records;
+    CTaskHelper helper(&task);
+    std::vector<CCourseInfo*> plans;
+    task.GetFullCourseList(plans);
+    for (const CCourseInfo* plan : plans) {
+        CLessonCounter::ClassRecord& record = records[plan->GetClassId()];
+        const CClassInfo* cls = task.GetClass(plan->GetClassId());
+        if (!cls)
+            continue;
+        const CWeekCount placed = helper.CountCourseNodes(plan->GetId(), &cls->GetTable(true), 0);
+        if (plan->GetWeekCount() < placed)
+            record.overPlacedPlans.push_back(plan->GetId());
+        else if (placed < plan->GetWeekCount())
+            record.unfinishedPlans.push_back(plan->GetId());
+        record.planned += plan->GetWeekCount();
+        record.placed += placed;
+    }
+    return records;
+}
+
+void ExpectCountedAsPlanByPlan(CScheduleTask& task)
+{
+    CLessonCounter counter(&task);
+    counter.Count("", true);
+    CWeekCount placed;
+    for (const auto& [classId, expected] : CountedPlanByPlan(task)) {
+        SCOPED_TRACE(classId);
+        const CLessonCounter::ClassRecord* record = counter.Lookup(classId);
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->planned, expected.planned);
+        EXPECT_EQ(record->placed, expected.placed);
+        EXPECT_EQ(record->unfinishedPlans, expected.unfinishedPlans);
+        EXPECT_EQ(record->overPlacedPlans, expected.overPlacedPlans);
+        placed += expected.placed;
+    }
+    EXPECT_EQ(counter.GetTotalPlaced(), placed);
+}
+
+// A school with combined classes and odd/even pairs, a class's cell holding its combined partner's
+// plan instead of its own, some lessons taken out, then the combined class dissolved.
+TEST(LessonCounter, CountsEachPlanAsTheTaskHelperCountsItAlone)
+{
+    std::unique_ptr<CScheduleTask> task = zemgen::GenerateSchool({"S12", "normal", 1});
+    zemgen::FillTimetables(*task);
+    CTaskHelper(task.get()).RestoreTempTables();  // the windows count the working tables
+    CCombineClass* combined = nullptr;
+    for (const auto& [id, object] : task->GetCombineCourseList())
+        if (auto* group = dynamic_cast<CCombineClass*>(object); group && group->GetCombineCourse().size() >= 2)
+            combined = group;
+    ASSERT_NE(combined, nullptr);
+    const std::string own = combined->GetCombineCourse()[0];
+    const std::string partner = combined->GetCombineCourse()[1];
+    CCourseTable& table = task->GetClass(task->FindCourse(own)->GetClassId())->GetTable(true);
+    bool swapped = false;
+    ForEachSlot(task->GetSchoolStructure(), [&](const tagTABLE_NODE& slot) {
+        CCourseTableNode::NodeData& half = table.GetNode(slot).data(1);
+        if (!swapped && table.IsUsed(slot) && half.GetCourseId() == own) {
+            half.SetCourseHandle(zem::InternId(partner));
+            swapped = true;
+        }
+    });
+    ASSERT_TRUE(swapped);
+    // A few classes with lessons missing, so that plans fall short.
+    int taken = 0;
+    for (const auto& [id, object] : task->GetClassInfoList()) {
+        CCourseTable& classTable = static_cast<CClassInfo*>(object)->GetTable(true);
+        if (taken++ % 3 == 0)
+            classTable.SetValue(tagTABLE_NODE{1, 0, 1}, CTimeTable::kFree);
+    }
+    ExpectCountedAsPlanByPlan(*task);
+
+    task->GetCombineCourseList().Remove(combined->GetId());
+    ExpectCountedAsPlanByPlan(*task);
 }
 
 }  // namespace
