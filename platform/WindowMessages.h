@@ -39,8 +39,9 @@ constexpr unsigned WM_FILL_TOOLBOX = 0x5F6;
 constexpr unsigned WM_PAGE_ROW = 0x5FD;
 
 // The teacher statistics worker's messages to its dialog, each sent: lParam the const
-// CTeacherStatistic*, to build the columns; lParam a CTeacherStatisticRecord*, handed over (the
-// sender frees it when 0 is answered); the end, no parameters.
+// CTeacherStatistic*, to build the columns; lParam a std::vector<std::unique_ptr<
+// CTeacherStatisticRecord>>* of rows, whose records the dialog takes (the sender frees those left);
+// the end, no parameters.
 constexpr unsigned WM_STATISTIC_COLUMNS = 0x5FE;
 constexpr unsigned WM_STATISTIC_ROW = 0x5FF;
 constexpr unsigned WM_STATISTIC_DONE = 0x600;
