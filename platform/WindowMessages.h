@@ -129,6 +129,11 @@ constexpr unsigned WM_REVERSE_IMPORT_FORECAST = 0xBE7;
 constexpr unsigned WM_SHOW_MESSAGE_BOX = 0xBF0;
 // Posted by an export's worker to its progress window when its work has ended; no parameters.
 constexpr unsigned WM_EXPORT_WORKER_DONE = 0xBF1;
+// Posted by printing on a worker to its progress window: wParam the page it begins (from 1),
+// lParam the pages in all.
+constexpr unsigned WM_PRINT_PROGRESS = 0xBF2;
+// Posted by printing on a worker to its progress window once the work has ended; no parameters.
+constexpr unsigned WM_PRINT_WORKER_DONE = 0xBF3;
 
 // Sent by a hyperlink that opens a tool rather than an address to its parent: wParam the link's
 // control id.
