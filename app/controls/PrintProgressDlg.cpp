@@ -120,9 +120,11 @@ CPrintProgressDlg::PageHook CPrintProgressDlg::SetPageHook(PageHook hook)
 
 void RunPrintWork(QWidget* parent, const CPrintProgressDlg::Work& work)
 {
-    // Over the window that printed (the preview, a list page), whoever owns the job.
-    if (!parent)
-        parent = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
+    // Over the window the user printed from (the preview, a list page), whoever owns the job.
+    if (QWidget* modal = QApplication::activeModalWidget())
+        parent = modal;
+    else if (!parent)
+        parent = QApplication::activeWindow();
     CPrintProgressDlg dialog(parent, work);
     dialog.DoModal();
     // A window closed from outside still lets the printout end as it would.

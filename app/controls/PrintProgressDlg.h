@@ -57,7 +57,8 @@ private:
     CWorkerThread m_worker;
 };
 
-// Runs `work` on a worker under the progress window and returns once it has ended.
+// Runs `work` on a worker under the progress window (over the window in front, else `parent`) and
+// returns once it has ended.
 void RunPrintWork(QWidget* parent, const CPrintProgressDlg::Work& work);
 
 // What a printout stopped by 取消 tells the user: the pages printed of those in all.
