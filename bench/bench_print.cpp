@@ -6,7 +6,9 @@
 // title is typed (as the page count runs on its worker, and once it is in), while "每页" changes and
 // when a page is turned, and so on malta-klikk's teachers when ZEM_BENCH_MALTA names its task file
 // (budget there: a page turn at most 100 ms, a change of "每页" at most 150 ms); the page on screen
-// drawn alone and beside the page count.
+// drawn alone and beside the page count; 打印 of L240's teachers (and of malta-klikk's) into a PDF
+// file, from the click until the file is written: the longest the window's thread was kept from
+// answering (a timer on it), the wall time and that thread's CPU time.
 //   bench_print [--keep DIR]    the preview benchmarks, then the print runs (one JSON line each); the
 //                               PDF files are kept in DIR to be looked at
 #include "app/output/PageLayout.h"
@@ -20,12 +22,14 @@
 #include "base/ScheduleTask.h"
 #include "platform/Files.h"
 #include "platform/UserFolders.h"
+#include "platform/gui/Desktop.h"
 #include "platform/gui/Dialog.h"
 #include "platform/gui/Timers.h"
 
 #include "FreshProcess.h"
 #include "BenchSchools.h"
 #include "L120Task.h"
+#include "WindowGaps.h"
 #include "testing/generator/SchoolGenerator.h"
 
 #include <benchmark/benchmark.h>
@@ -34,6 +38,7 @@
 #include <QImage>
 #include <QComboBox>
 #include <QPlainTextEdit>
+#include <QPrinter>
 #include <QThread>
 
 #include <unistd.h>
@@ -406,6 +411,93 @@ BENCHMARK(BM_PreviewStepsL120OneAPage)->UseManualTime()->Unit(benchmark::kMillis
 BENCHMARK(BM_PreviewStepsL120SixAPage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_PreviewStepsL240OneAPage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_PreviewStepsL240SixAPage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The task the variable's file names, its saved timetables in the working copies; null without one.
+CScheduleTask* SchoolOfFile(const char* variable)
+{
+    static std::map<std::string, std::unique_ptr<CScheduleTask>> schools;
+    const char* file = std::getenv(variable);
+    if (!file || !*file)
+        return nullptr;
+    std::unique_ptr<CScheduleTask>& school = schools[file];
+    if (!school) {
+        school = std::make_unique<CScheduleTask>();
+        if (!school->Open(file, TaskAccess::ReadOnly)) {
+            std::fprintf(stderr, "cannot open %s\n", file);
+            std::exit(1);
+        }
+        CTaskHelper(school.get()).RestoreTempTables();
+    }
+    return school.get();
+}
+
+// 打印 in the preview of the school's teachers at `tableLayout`, into a PDF file, from the click
+// until the file is written; any window printing opens meanwhile is served until it closes.
+void PrintTeachers(benchmark::State& state, CScheduleTask* task, int tableLayout)
+{
+    if (!task) {
+        state.SkipWithError("no school");
+        return;
+    }
+    const std::string pdf = Scratch() + "teachers.pdf";
+    const zem::gui::PrintDialogHook dialog = zem::gui::SetPrintDialogHook([&](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(pdf));
+        return true;
+    });
+    const zem::MessageHook answer = zem::SetMessageHook([](const zem::MessageRequest&) { return zem::IDYES; });
+    WindowGaps gaps;
+    double longestGap = 0, wall = 0, cpu = 0;
+    int pages = 0;
+    for (auto _ : state) {
+        WeekPageLayout().TableLayout = tableLayout;
+        WeekPageLayout().TitleFormat = "%NAME%";
+        CTaskPrintSheet sheet(nullptr, task);
+        sheet.AddGroup(MakeTableGroup(*task, TABLE_TEACHER, "教师课表"));
+        zem::RemoveFile(pdf);
+        auto modal = zem::gui::SetModalHook([&](zem::gui::Dialog& shown) {
+            auto* preview = dynamic_cast<CPrintPreviewDlg*>(&shown);
+            if (!preview) {
+                while (!shown.IsEnded())
+                    QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+                return;
+            }
+            ServeUntilCounted(*preview);
+            pages = preview->GetPageCount();
+            gaps.Start();
+            preview->SendCommand(CPrintPreviewDlg::ID_PRINT);
+            gaps.Stop();
+            preview->EndDialog(zem::IDCANCEL);
+        });
+        sheet.ShowPreview(PREVIEW_PRINT, false);
+        zem::gui::SetModalHook(modal);
+        if (!zem::FileExists(pdf)) {
+            state.SkipWithError("nothing printed");
+            break;
+        }
+        longestGap = std::max(longestGap, gaps.LongestGapMs());
+        wall += gaps.WallMs();
+        cpu += gaps.CpuMs();
+        state.SetIterationTime(gaps.WallMs() / 1000);
+    }
+    zem::SetMessageHook(answer);
+    zem::gui::SetPrintDialogHook(dialog);
+    const double runs = std::max<double>(1, static_cast<double>(state.iterations()));
+    state.counters["print_ms"] = wall / runs;
+    state.counters["longest_gap_ms"] = longestGap;
+    state.counters["thread_cpu_ms"] = cpu / runs;
+    state.counters["pages"] = pages;
+    WeekPageLayout().SetDefaults();
+}
+void BM_PrintL240TeachersSixAPage(benchmark::State& state) { PrintTeachers(state, FilledSchool("L240"), 4); }
+void BM_PrintL240TeachersOneAPage(benchmark::State& state) { PrintTeachers(state, FilledSchool("L240"), 0); }
+void BM_PrintMaltaTeachersSixAPage(benchmark::State& state)
+{
+    PrintTeachers(state, SchoolOfFile("ZEM_BENCH_MALTA"), 4);
+}
+BENCHMARK(BM_PrintL240TeachersSixAPage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_PrintL240TeachersOneAPage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PrintMaltaTeachersSixAPage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // zem-print beside this program, in a process of its own; its JSON line goes to standard output.
 void PrintWithTool(const std::string& folder, int perPage, bool colour)

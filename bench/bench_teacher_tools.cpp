@@ -1,7 +1,9 @@
 // The teacher statistics, their two workbooks, the lesson list and the teacher time query on a
 // generated school with its timetables filled. Budget on L120: the whole statistics (every teacher's row listed) under 1 s with the first
 // row listed within 100 ms (the counter first_row_ms); one query, with its list and the first
-// teacher's preview filled, under 50 ms.
+// teacher's preview filled, under 50 ms. The statistics as the user sees them, the window shown, on
+// L240 and on a real school scheduled once (ZEM_BENCH_MALTA=its task file, else left out): the last
+// row within 1 s of the start, the window's thread never kept from answering over 100 ms.
 #include "app/controls/SortListCtrl.h"
 #include "app/output/workbook/LessonGridWorkbook.h"
 #include "app/shared/AppServices.h"
@@ -13,8 +15,10 @@
 
 #include "GridBenchMain.h"
 #include "TaskServices.h"
+#include "WindowGaps.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -55,6 +59,26 @@ School& SchoolOfSize(const std::string& size)
     return *school;
 }
 
+// The task the file names, with its saved timetables; null (and a message) when it cannot be opened.
+School* SchoolOfFile(const char* variable)
+{
+    const char* file = std::getenv(variable);
+    if (!file || !*file)
+        return nullptr;
+    auto& school = Schools()[file];
+    if (!school) {
+        school = std::make_unique<School>();
+        school->task = std::make_unique<CScheduleTask>();
+        if (!school->task->Open(file, TaskAccess::ReadOnly)) {
+            std::fprintf(stderr, "cannot open %s\n", file);
+            std::exit(1);
+        }
+        school->services.task = school->task.get();
+    }
+    SetAppServices(&school->services);
+    return school.get();
+}
+
 double Milliseconds(std::chrono::steady_clock::duration duration)
 {
     return std::chrono::duration<double, std::milli>(duration).count();
@@ -93,6 +117,60 @@ void BM_TeacherStatistic(benchmark::State& state, const char* size, bool allKind
 }
 BENCHMARK_CAPTURE(BM_TeacherStatistic, L120, "L120", false)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_TeacherStatistic, L120AllKinds, "L120", true)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The statistics in the window as shown (1280 x 800), from the start of a count until its last row
+// is in and painted: the wall time, the longest the window's thread was kept from answering, and
+// that thread's CPU time.
+void TimeStatisticShown(benchmark::State& state, School& school)
+{
+    CTeacherStatisticDlg dlg;
+    dlg.Create();
+    dlg.resize(1280, 800);
+    dlg.show();
+    zem::gui::WaitWhile([&] { return dlg.IsCounting(); });
+    WindowGaps gaps;
+    double longestGap = 0, wall = 0, cpu = 0;
+    for (auto _ : state) {
+        gaps.Start();
+        dlg.StartStatistics();
+        while (dlg.IsCounting())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QApplication::processEvents();
+        gaps.Stop();
+        longestGap = std::max(longestGap, gaps.LongestGapMs());
+        wall += gaps.WallMs();
+        cpu += gaps.CpuMs();
+        state.SetIterationTime(gaps.WallMs() / 1000);
+    }
+    if (dlg.GetList()->GetItemCount() != school.task->GetTeacherInfoList().GetCount()) {
+        std::fprintf(stderr, "rows missing\n");
+        std::exit(1);
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["last_row_ms"] = wall / runs;
+    state.counters["longest_gap_ms"] = longestGap;
+    state.counters["thread_cpu_ms"] = cpu / runs;
+    state.counters["rows"] = dlg.GetList()->GetItemCount();
+    SetAppServices(nullptr);
+}
+
+void BM_TeacherStatisticShown(benchmark::State& state, const char* size)
+{
+    TimeStatisticShown(state, SchoolOfSize(size));
+}
+BENCHMARK_CAPTURE(BM_TeacherStatisticShown, L120, "L120")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_TeacherStatisticShown, L240, "L240")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_TeacherStatisticShownMalta(benchmark::State& state)
+{
+    School* school = SchoolOfFile("ZEM_BENCH_MALTA");
+    if (!school) {
+        state.SkipWithError("ZEM_BENCH_MALTA names no task file");
+        return;
+    }
+    TimeStatisticShown(state, *school);
+}
+BENCHMARK(BM_TeacherStatisticShownMalta)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The statistics' workload table (3), a month of the lesson calendar (4) and the lesson list (5),
 // each written and saved by the program's engine.

@@ -39,8 +39,9 @@ constexpr unsigned WM_FILL_TOOLBOX = 0x5F6;
 constexpr unsigned WM_PAGE_ROW = 0x5FD;
 
 // The teacher statistics worker's messages to its dialog, each sent: lParam the const
-// CTeacherStatistic*, to build the columns; lParam a CTeacherStatisticRecord*, handed over (the
-// sender frees it when 0 is answered); the end, no parameters.
+// CTeacherStatistic*, to build the columns; lParam a std::vector<std::unique_ptr<
+// CTeacherStatisticRecord>>* of rows, whose records the dialog takes (the sender frees those left);
+// the end, no parameters.
 constexpr unsigned WM_STATISTIC_COLUMNS = 0x5FE;
 constexpr unsigned WM_STATISTIC_ROW = 0x5FF;
 constexpr unsigned WM_STATISTIC_DONE = 0x600;
@@ -128,6 +129,11 @@ constexpr unsigned WM_REVERSE_IMPORT_FORECAST = 0xBE7;
 constexpr unsigned WM_SHOW_MESSAGE_BOX = 0xBF0;
 // Posted by an export's worker to its progress window when its work has ended; no parameters.
 constexpr unsigned WM_EXPORT_WORKER_DONE = 0xBF1;
+// Posted by printing on a worker to its progress window: wParam the page it begins (from 1),
+// lParam the pages in all.
+constexpr unsigned WM_PRINT_PROGRESS = 0xBF2;
+// Posted by printing on a worker to its progress window once the work has ended; no parameters.
+constexpr unsigned WM_PRINT_WORKER_DONE = 0xBF3;
 
 // Sent by a hyperlink that opens a tool rather than an address to its parent: wParam the link's
 // control id.

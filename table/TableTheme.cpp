@@ -26,26 +26,28 @@ int CTableTheme::SetMode(int mode)
     return previous;
 }
 
-void CTableTheme::LoadPalette()
+CTableTheme::Palette CTableTheme::PaletteOf(int mode)
 {
     const zem::COLORREF white = RGB(255, 255, 255);
-    m_morningReading = RGB(180, 180, 180);
-    m_selfStudy = RGB(180, 180, 180);
-    if (m_mode == 0) {
-        m_tableBk = RGB(242, 242, 242);
-        m_rowA = RGB(223, 223, 223);
-        m_rowB = RGB(231, 231, 231);
-        m_rowC = RGB(210, 210, 210);
-        m_picked = RGB(255, 238, 0);
-        m_friend = RGB(106, 232, 106);
-        m_forbidden = RGB(255, 0, 0);
-        m_titleBk = RGB(31, 26, 23);
-        m_titleText = white;
-    } else {
-        m_tableBk = RGB(0, 0, 0);
-        m_rowA = m_rowB = m_rowC = white;
-        m_picked = m_friend = m_forbidden = white;
-        m_titleBk = white;
-        m_titleText = RGB(0, 0, 0);
-    }
+    const zem::COLORREF grey = RGB(180, 180, 180);
+    if (mode == 0)
+        return {RGB(242, 242, 242), RGB(223, 223, 223), RGB(231, 231, 231), RGB(210, 210, 210), grey, grey,
+                RGB(255, 238, 0), RGB(106, 232, 106), RGB(255, 0, 0), RGB(31, 26, 23), white};
+    return {RGB(0, 0, 0), white, white, white, grey, grey, white, white, white, white, RGB(0, 0, 0)};
+}
+
+void CTableTheme::LoadPalette()
+{
+    const Palette palette = PaletteOf(m_mode);
+    m_tableBk = palette.tableBk;
+    m_rowA = palette.rowA;
+    m_rowB = palette.rowB;
+    m_rowC = palette.rowC;
+    m_morningReading = palette.morningReading;
+    m_selfStudy = palette.selfStudy;
+    m_picked = palette.picked;
+    m_friend = palette.friendColor;
+    m_forbidden = palette.forbidden;
+    m_titleBk = palette.titleBk;
+    m_titleText = palette.titleText;
 }

@@ -12,6 +12,12 @@ public:
 
     // 0 the colour palette, any other value the plain palette. Returns the previous mode.
     int SetMode(int mode);
+    // The colours of a mode's palette, read without switching the shared one: any thread may ask.
+    struct Palette {
+        zem::COLORREF tableBk, rowA, rowB, rowC, morningReading, selfStudy;
+        zem::COLORREF picked, friendColor, forbidden, titleBk, titleText;
+    };
+    static Palette PaletteOf(int mode);
     int GetMode() const { return m_mode; }
 
     zem::COLORREF GetTableBkColor() const { return m_tableBk; }

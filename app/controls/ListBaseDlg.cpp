@@ -509,17 +509,24 @@ void CListBaseDlg::FindNext(CFindRequest* request)
     }
 }
 
-void CListBaseDlg::Print()
+namespace {
+
+// A list as printed: read from the window before the pages are drawn on a worker.
+struct PrintedList {
+    std::string title;
+    std::string face;
+    int listWidth = 1;
+    std::vector<int> widths;  // of the list's columns from the second, in pixels of the screen
+    std::string header;
+    std::vector<std::string> rows;
+};
+
+void PrintListPages(CPrinterJob& job, const PrintedList& list)
 {
-    CPrinterJob job;
-    if (job.SelectPrinter() == -1)
-        return;
-    job.SetOrientation(1);
     job.StartDoc();
-    const std::string face = CUICore::instance()->GetDefaultFontName();
-    const int body = job.AddFontSet(face, 8, 8);
-    job.AddFontSet(face, 9, 9);
-    const int title = job.AddFontSet(face, 12, 12);
+    const int body = job.AddFontSet(list.face, 8, 8);
+    job.AddFontSet(list.face, 9, 9);
+    const int title = job.AddFontSet(list.face, 12, 12);
     job.SetMargins(40, 160, 300, 300);
     job.SetLineSpacing(5);
     const zem::Size page = job.GetPageSize();
@@ -528,19 +535,14 @@ void CListBaseDlg::Print()
     job.SelectFontSet(body);
     job.StartPage();
     job.SelectFont(title, true);
-    job.PrintText(title, PrintTitle(), CPrinterJob::kCenter);
+    job.PrintText(title, list.title, CPrinterJob::kCenter);
     job.SkipLines(title, 1);
 
-    const int columns = m_list->GetColumnCount();
-    const int listWidth = std::max(1, m_list->width());
-    const int scale = (page.cx - kPrintSideMargins) / listWidth;
+    const int scale = (page.cx - kPrintSideMargins) / list.listWidth;
     std::vector<int> widths;
-    std::string header;
-    for (int column = 1; column < columns; ++column) {
-        // A column never prints narrower than nothing.
-        widths.push_back(std::max(0, m_list->GetColumnWidth(column) * scale - 2 * job.GetColumnGap()));
-        header += (column > 1 ? "|" : "") + m_list->GetColumnHeading(column);
-    }
+    // A column never prints narrower than nothing.
+    for (const int width : list.widths)
+        widths.push_back(std::max(0, width * scale - 2 * job.GetColumnGap()));
     job.SetColumnCount(static_cast<int>(widths.size()));
     job.SetColumns(static_cast<int>(widths.size()), widths);
     job.SetOption2(1);
@@ -550,17 +552,40 @@ void CListBaseDlg::Print()
     job.SetOption4(5);
 
     job.SelectFont(body, true);
-    job.PrintTable(body, header);
+    job.PrintTable(body, list.header);
     job.SelectFont(body, false);
-    for (int row = 0; row < m_list->GetItemCount(); ++row) {
-        std::string line;
-        for (int column = 1; column < columns; ++column)
-            line += (column > 1 ? "|" : "") + m_list->GetItemText(row, column);
-        if (job.PrintTable(body, line) != 0)
+    for (const std::string& row : list.rows) {
+        if (job.PrintTable(body, row) != 0)
             break;
     }
     job.EndPage();
     job.EndDoc();
+}
+
+}  // namespace
+
+void CListBaseDlg::Print()
+{
+    CPrinterJob job;
+    if (job.SelectPrinter() == -1)
+        return;
+    job.SetOrientation(1);
+    PrintedList list;
+    list.title = PrintTitle();
+    list.face = CUICore::instance()->GetDefaultFontName();
+    list.listWidth = std::max(1, m_list->width());
+    const int columns = m_list->GetColumnCount();
+    for (int column = 1; column < columns; ++column) {
+        list.widths.push_back(m_list->GetColumnWidth(column));
+        list.header += (column > 1 ? "|" : "") + m_list->GetColumnHeading(column);
+    }
+    for (int row = 0; row < m_list->GetItemCount(); ++row) {
+        std::string line;
+        for (int column = 1; column < columns; ++column)
+            line += (column > 1 ? "|" : "") + m_list->GetItemText(row, column);
+        list.rows.push_back(std::move(line));
+    }
+    job.Run(this, [&list](CPrinterJob& printing) { PrintListPages(printing, list); });
 }
 
 void CListBaseDlg::OnCommand(int id)

@@ -1,5 +1,6 @@
 #include "app/controls/PrinterJob.h"
 
+#include "app/controls/PrintProgressDlg.h"
 #include "platform/Hooks.h"
 #include "platform/gui/Desktop.h"
 #include "platform/gui/QtText.h"
@@ -121,6 +122,88 @@ void CPrinterJob::SetOrientation(int orientation)
     m_printer->setPageOrientation(orientation == 1 ? QPageLayout::Portrait : QPageLayout::Landscape);
 }
 
+int CPrinterJob::Run(QWidget* parent, const std::function<void(CPrinterJob& job)>& pages)
+{
+    if (m_failed || !m_printer || m_dc)
+        return -1;
+    m_holdMessages = true;
+    m_cancelled = false;
+    m_pagesPrinted = 0;
+    RunPrintWork(parent, [&](CPrintProgress& progress) {
+        m_progress = &progress;
+        m_counting = true;
+        pages(*this);
+        m_counting = false;
+        m_pageTotal = m_pagesStarted;
+        if (m_cancelled)
+            m_pagesStarted = 0;  // stopped while counting: no page printed
+        if (!m_failed && !m_cancelled) {
+            ResetFlow();
+            pages(*this);
+        }
+        if (m_cancelled)
+            FinishCancelled();
+        else if (!m_failed)
+            m_pagesPrinted = m_pagesStarted;
+        m_progress = nullptr;
+    });
+    m_holdMessages = false;
+    if (!m_heldMessage.empty()) {
+        zem::ShowMessage(m_heldMessage);
+        m_heldMessage.clear();
+    } else if (m_cancelled) {
+        zem::ShowMessage(CancelledPrintText(m_pagesPrinted, m_pageTotal), "提示", zem::MessageIcon::Information);
+    }
+    return m_failed || m_cancelled ? -1 : 0;
+}
+
+int CPrinterJob::Cancel()
+{
+    m_cancelled = true;
+    return -1;
+}
+
+void CPrinterJob::FinishCancelled()
+{
+    m_pagesPrinted = m_pagesStarted;
+    if (!m_dc)
+        return;
+    if (m_pagesPrinted == 0) {
+        DiscardOutput();
+        return;
+    }
+    const bool ended = m_dc->End();
+    m_dc.reset();
+    m_pageOpen = false;
+    if (!ended || m_printer->printerState() == QPrinter::Error || !m_pdfAside.Commit()) {
+        m_cancelled = false;
+        Fail();
+    }
+}
+
+void CPrinterJob::ResetFlow()
+{
+    m_marginLeft = m_marginRight = m_marginBottom = m_marginTop = 0;
+    m_y = 0;
+    m_lineSpacing = 0;
+    for (auto& set : m_fontSets)
+        for (auto& font : set)
+            font.reset();
+    m_fontSetCount = 0;
+    m_currentFontSet = -1;
+    m_selectedFont.fill(-1);
+    m_pageNumber = 0;
+    m_inPageBreak = false;
+    m_columnCount = 0;
+    m_columnWidths.clear();
+    m_columnGap = 50;
+    m_horizontalLines = m_verticalLines = false;
+    m_penWidth = 0;
+    m_tableAlign = 2;
+    m_pageOpen = false;
+    m_pagesStarted = 0;
+}
+
 int CPrinterJob::StartDoc()
 {
     if (m_failed)
@@ -144,12 +227,17 @@ int CPrinterJob::StartDoc()
 
 int CPrinterJob::StartPage()
 {
-    if (m_failed)
+    if (m_failed || m_cancelled)
         return -1;
     if (!m_dc)
         return Fail(kErrorNoPage);
+    if (m_progress) {
+        // At a page boundary: the pages before it stay printed.
+        if (m_counting ? m_progress->IsCancelled() : !m_progress->BeginPage(m_pagesStarted + 1, m_pageTotal))
+            return Cancel();
+    }
     // The document's first page begins with it; every later one is asked for.
-    if (m_pagesStarted > 0 && !m_printer->newPage())
+    if (!m_counting && m_pagesStarted > 0 && !m_printer->newPage())
         return Fail(kErrorNoPage);
     ++m_pagesStarted;
     m_pageOpen = true;
@@ -160,7 +248,7 @@ int CPrinterJob::StartPage()
 
 int CPrinterJob::EndPage()
 {
-    if (m_failed)
+    if (m_failed || m_cancelled)
         return -1;
     if (!m_dc || !m_pageOpen)
         return Fail();
@@ -170,11 +258,13 @@ int CPrinterJob::EndPage()
 
 int CPrinterJob::EndDoc()
 {
-    if (m_failed)
+    if (m_failed || m_cancelled)
         return -1;
     if (!m_dc)
         return Fail();
     m_pageOpen = false;
+    if (m_counting)
+        return 0;
     const bool ended = m_dc->End();
     m_dc.reset();
     if (!ended || m_printer->printerState() == QPrinter::Error)
@@ -371,16 +461,23 @@ int CPrinterJob::PrintTable(int set, std::string_view row, int flags)
 
 bool CPrinterJob::Usable() const
 {
-    return !m_failed && m_dc && m_dc->IsActive();
+    return !m_failed && !m_cancelled && m_dc && m_dc->IsActive();
 }
 
 int CPrinterJob::Fail(int error)
 {
+    // Stopped by 取消: what was printed stays, and nothing failed.
+    if (m_cancelled)
+        return -1;
     if (!m_failed) {
         m_failed = true;
         if (error != 0)
             m_error = error;
-        zem::ShowMessage(m_pdfAside.FailureText(kPrintFailed));
+        // On the worker the message waits for the window's thread.
+        if (m_holdMessages)
+            m_heldMessage = m_pdfAside.FailureText(kPrintFailed);
+        else
+            zem::ShowMessage(m_pdfAside.FailureText(kPrintFailed));
     }
     DiscardOutput();
     return -1;
@@ -436,12 +533,16 @@ bool CPrinterJob::BreakPageFor(int lineHeight)
 
 void CPrinterJob::DrawTextAt(std::string_view text, int x, int y, int height)
 {
+    if (m_counting)
+        return;
     m_dc->DrawText(text, Rect(x, y, x + m_pageWidth, y + height),
                   zem::gui::DT_SINGLELINE | zem::gui::DT_NOCLIP | zem::gui::DT_NOPREFIX);
 }
 
 void CPrinterJob::DrawRule(int x0, int y0, int x1, int y1)
 {
+    if (m_counting)
+        return;
     // A rule is a pen's width thick, centred on its line.
     const int width = std::max(1, m_penWidth);
     if (y0 == y1)

@@ -8,6 +8,7 @@
 #include "platform/Gdi.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -15,7 +16,9 @@
 #include <string_view>
 #include <vector>
 
+class CPrintProgress;
 class QPrinter;
+class QWidget;
 
 class CPrinterJob {
 public:
@@ -41,6 +44,13 @@ public:
     int SelectPrinter(std::string_view device = {}, int copies = 1);
     // 1 portrait, 2 landscape; other values are ignored.
     void SetOrientation(int orientation);
+
+    // Prints what `pages` puts down (from StartDoc to EndDoc) on a worker under the print progress
+    // window, which says the page printed and the pages in all: `pages` runs twice, first only laying
+    // the pages out to count them, then drawing them, so it must do the same both times and read
+    // nothing of the windows. 取消 stops at a page boundary and says what was printed; a failure is
+    // said once the window is back. 0 when every page printed, else -1.
+    int Run(QWidget* parent, const std::function<void(CPrinterJob& job)>& pages);
 
     // Each returns 0, or -1 after telling the user that printing failed. Once a job has failed, every
     // later step returns -1 without a further message.
@@ -95,6 +105,9 @@ public:
 
     int GetError() const { return m_error; }
     int GetCopies() const { return m_copies; }
+    // Of the last Run: whether 取消 stopped it, and the pages printed.
+    bool WasCancelled() const { return m_cancelled; }
+    int GetPagesPrinted() const { return m_pagesPrinted; }
 
 private:
     bool Usable() const;
@@ -109,6 +122,12 @@ private:
     void DrawTextAt(std::string_view text, int x, int y, int height);
     void DrawRule(int x0, int y0, int x1, int y1);
     void DiscardOutput();
+    // Back to the state of a new job, keeping the printer and its open document, for the pass that
+    // draws what the counting pass laid out.
+    void ResetFlow();
+    int Cancel();
+    // Ends the document after the pages printed before 取消; none printed, nothing is left.
+    void FinishCancelled();
 
     std::unique_ptr<QPrinter> m_printer;
     std::unique_ptr<zem::gui::DC> m_dc;
@@ -117,6 +136,14 @@ private:
     bool m_failed = false;
     bool m_pageOpen = false;
     int m_pagesStarted = 0;
+    // While Run works: the counting pass draws nothing and starts no page of the printer.
+    CPrintProgress* m_progress = nullptr;
+    bool m_counting = false;
+    bool m_cancelled = false;
+    int m_pageTotal = 0;
+    int m_pagesPrinted = 0;
+    bool m_holdMessages = false;
+    std::string m_heldMessage;
 
     int m_copies = 1;
     int m_error = 0;

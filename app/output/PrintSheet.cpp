@@ -1,6 +1,7 @@
 #include "app/output/PrintSheet.h"
 
 #include "app/controls/PdfAside.h"
+#include "app/controls/PrintProgressDlg.h"
 #include "app/output/PageLayout.h"
 #include "app/output/PrintPreviewDlg.h"
 #include "app/output/TimetableExport.h"
@@ -161,12 +162,12 @@ void CPrintSheet::Print(QPaintDevice* device, CPrintPageInfo& info)
 {
     if (!device)
         return;
-    CWeekTablePageLayout& layout = WeekPageLayout();
-    layout.CalcPageRect(device, info.temporary, &GetStructure());
     if (!info.onScreen) {
-        PrintPages(device, layout, info);
+        PrintJob(device, info, kDocumentName);
         return;
     }
+    CWeekTablePageLayout& layout = WeekPageLayout();
+    layout.CalcPageRect(device, info.temporary, &GetStructure());
     QImage* image = dynamic_cast<QImage*>(device);
     const auto dc = image ? std::make_unique<zem::gui::DC>(image) : std::make_unique<zem::gui::DC>(device);
     if (dc->IsActive())
@@ -214,49 +215,79 @@ int CPrintSheet::DrawPageSlots(zem::gui::DC& dc, const CWeekTablePageLayout& lay
     return shortened;
 }
 
-void CPrintSheet::PrintPages(QPaintDevice* device, const CWeekTablePageLayout& layout, const CPrintPageInfo& info)
+namespace {
+
+// One printout on the worker: its pages drawn one after the other until the last or 取消.
+struct Printout {
+    QPaintDevice* device;
+    CPdfAside& aside;
+    int printed = 0;
+    std::string failure;  // said once the window is back; empty when none
+
+    void Fail(std::unique_ptr<zem::gui::DC>& dc, const char* text)
+    {
+        if (auto* printer = dynamic_cast<QPrinter*>(device); printer && dc && dc->IsActive())
+            printer->abort();
+        dc.reset();
+        aside.Discard();
+        failure = aside.FailureText(text);
+    }
+};
+
+}  // namespace
+
+void CPrintSheet::PrintJob(QPaintDevice* device, const CPrintPageInfo& info, const std::string& documentName)
 {
     auto* printer = dynamic_cast<QPrinter*>(device);
     auto* paged = dynamic_cast<QPagedPaintDevice*>(device);
     CPdfAside aside;
     if (printer) {
-        printer->setDocName(zem::gui::ToQ(kDocumentName));
+        printer->setDocName(zem::gui::ToQ(documentName));
         if (!aside.Begin(*printer)) {
             ShowPrintError(aside.FailureText(kConnectFailed));
             return;
         }
     }
-    auto dc = std::make_unique<zem::gui::DC>(device);
-    if (!dc->IsActive() || PrinterFailed(printer)) {
+    // The pages are drawn on a worker with a layout of their own, so that the preview goes on drawing
+    // its page with the window's; they are drawn as the preview draws them.
+    const std::unique_ptr<CPageLayout> layout = GetPageLayout().Clone();
+    layout->CalcPageRect(device, info.temporary, &GetStructure());
+    Printout out{device, aside, 0, {}};
+    RunPrintWork(GetOwnerWnd(), [&](CPrintProgress& progress) {
+        auto dc = std::make_unique<zem::gui::DC>(device);
+        if (!dc->IsActive() || PrinterFailed(printer))
+            return out.Fail(dc, kConnectFailed);
+        CPrintPageInfo page = info;
+        page.onScreen = false;
+        for (int number = 1; number <= info.pageCount; ++number) {
+            if (!progress.BeginPage(number, info.pageCount))
+                break;
+            // The document's first page begins with it; every later one is asked for.
+            if ((number > 1 && (!paged || !paged->newPage())) || PrinterFailed(printer))
+                return out.Fail(dc, kPrintFailed);
+            page.currentPage = number;
+            DrawPrintedPage(*dc, *layout, page);
+            out.printed = number;
+        }
+        // Stopped before its first page: nothing goes to the printer or the file.
+        if (out.printed == 0 && info.pageCount > 0) {
+            if (printer)
+                printer->abort();
+            dc.reset();
+            aside.Discard();
+            return;
+        }
+        const bool ended = dc->End();
         dc.reset();
-        aside.Discard();
-        ShowPrintError(kConnectFailed);
+        if (!ended || PrinterFailed(printer) || !aside.Commit())
+            out.Fail(dc, kPrintFailed);
+    });
+    if (!out.failure.empty()) {
+        ShowPrintError(out.failure);
         return;
     }
-    const auto abort = [&] {
-        if (printer)
-            printer->abort();
-        dc.reset();
-        aside.Discard();
-        ShowPrintError(aside.FailureText(kPrintFailed));
-    };
-    for (int page = 1; page <= info.pageCount; ++page) {
-        // The document's first page begins with it; every later one is asked for.
-        if (page > 1 && (!paged || !paged->newPage())) {
-            abort();
-            return;
-        }
-        if (PrinterFailed(printer)) {
-            abort();
-            return;
-        }
-        DrawPageSlots(*dc, layout, info, page);
-    }
-    const bool ended = dc->End();
-    dc.reset();
-    if (!ended || PrinterFailed(printer) || !aside.Commit()) {
-        aside.Discard();
-        ShowPrintError(aside.FailureText(kPrintFailed));
+    if (out.printed < info.pageCount) {
+        zem::ShowMessage(CancelledPrintText(out.printed, info.pageCount), "提示", zem::MessageIcon::Information);
         return;
     }
     m_done = true;
@@ -301,8 +332,7 @@ std::vector<int> CPrintSheet::ShortenedLessonsOn(CPageLayout& layout, int first,
     std::vector<int> shortened(static_cast<std::size_t>(std::max(0, last - first + 1)), 0);
     if (shortened.empty())
         return shortened;
-    // Colours change no text's fit: the count draws in plain print, which never switches the palette
-    // the grids share (colour print does, and a worker must leave it to the window's thread).
+    // Colours change no text's fit: the count draws in plain print.
     if (auto* week = dynamic_cast<CWeekTablePageLayout*>(&layout))
         week->NormalPrint = true;
     QBuffer file;

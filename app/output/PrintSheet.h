@@ -51,7 +51,7 @@ public:
     CPrintSheet& operator=(const CPrintSheet&) = delete;
 
     // On screen, the current page into the page image; otherwise every page of the job on the
-    // printer, which a failure leaves aborted with a message (done stays false).
+    // printer (PrintJob), which a failure leaves aborted with a message (done stays false).
     virtual void Print(QPaintDevice* device, CPrintPageInfo& info);
     // The spreadsheet export of the job: one workbook per group, into a file the user chooses for
     // one group, into a folder for several. Done when every workbook was written.
@@ -106,6 +106,10 @@ public:
 
 protected:
     void SetDone(bool done) { m_done = done; }
+    // Every page of the job on the printer or into the PDF file the device was given, drawn on a
+    // worker under the print progress window with a copy of the job's layout; 取消 stops at a page
+    // boundary and says what was printed. Done once the last page is printed.
+    void PrintJob(QPaintDevice* device, const CPrintPageInfo& info, const std::string& documentName);
     // Draws page `info.currentPage` as printed, with the layout computed for the device of `dc`
     // just before; the lessons it shortened with "…". It changes nothing of the sheet's: the
     // preview's count calls it away from the window's thread.
@@ -118,7 +122,6 @@ private:
     int DrawPageSlots(zem::gui::DC& dc, const CWeekTablePageLayout& layout, const CPrintPageInfo& info,
                       int page) const;
     void DrawScreenPage(zem::gui::DC& dc, const CWeekTablePageLayout& layout, const CPrintPageInfo& info);
-    void PrintPages(QPaintDevice* device, const CWeekTablePageLayout& layout, const CPrintPageInfo& info);
 
     std::vector<std::unique_ptr<CPrintTableGroup>> m_groups;
     bool m_done = false;

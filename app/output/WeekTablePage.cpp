@@ -162,23 +162,22 @@ CWeekTablePage::Colours CWeekTablePage::PlainColours(bool subjectColours)
 
 CWeekTablePage::Colours CWeekTablePage::GridColours(bool subjectColours)
 {
-    CTableTheme& theme = CTableTheme::Instance();
-    const int previous = theme.SetMode(CELL_STYLE_COLOR);
-    Colours colours{theme.GetTitleBkColor(),
-                    theme.GetTitleTextColor(),
-                    theme.GetTitleBkColor(),
-                    theme.GetRowAColor(),
-                    theme.GetRowBColor(),
-                    theme.GetMorningReadingColor(),
-                    theme.GetSelfStudyColor(),
-                    theme.GetTableBkColor(),
+    // Read, never switched: pages are printed on a worker while the grids paint.
+    const CTableTheme::Palette theme = CTableTheme::PaletteOf(CELL_STYLE_COLOR);
+    Colours colours{theme.titleBk,
+                    theme.titleText,
+                    theme.titleBk,
+                    theme.rowA,
+                    theme.rowB,
+                    theme.morningReading,
+                    theme.selfStudy,
+                    theme.tableBk,
                     CTableTheme::kMainTextColor,
                     CTableTheme::kSecondaryTextColor,
                     subjectColours};
     // As in the grid, lessons on their subject's colour are black.
     if (subjectColours)
         colours.mainText = colours.secondaryText = kBlack;
-    theme.SetMode(previous);
     return colours;
 }
 

@@ -1,7 +1,6 @@
 #include "app/timetable/SchoolTablePrint.h"
 
 #include "app/controls/Drawing.h"
-#include "app/controls/PdfAside.h"
 #include "app/output/PageLayout.h"
 #include "app/output/workbook/MasterTimetableWorkbook.h"
 #include "app/shared/AppServices.h"
@@ -11,11 +10,8 @@
 #include "base/ScheduleTask.h"
 #include "platform/Text.h"
 #include "platform/gui/DC.h"
-#include "platform/gui/QtText.h"
 
 #include <QImage>
-#include <QPagedPaintDevice>
-#include <QPrinter>
 
 #include <algorithm>
 #include <cmath>
@@ -442,48 +438,17 @@ void CSchoolTablePrintSheet::Print(QPaintDevice* device, CPrintPageInfo& info)
 {
     if (!device)
         return;
-    CPageLayout& layout = GetPageLayout();
-    layout.CalcPageRect(device, false, &GetStructure());
-    const int pageCount = GetPageCount();
-    if (info.onScreen) {
-        auto* image = dynamic_cast<QImage*>(device);
-        const auto dc = image ? std::make_unique<zem::gui::DC>(image) : std::make_unique<zem::gui::DC>(device);
-        if (!dc->IsActive())
-            return;
-        dc->FillSolidRect(layout.paperRect, zem::RGB(255, 255, 255));
-        dc->FrameRect(layout.paperRect, 0);
-        DrawPage(*dc, layout, info.currentPage, pageCount);
+    if (!info.onScreen) {
+        PrintJob(device, info, m_title);
         return;
     }
-    auto* printer = dynamic_cast<QPrinter*>(device);
-    auto* paged = dynamic_cast<QPagedPaintDevice*>(device);
-    CPdfAside aside;
-    const auto fail = [&](const char* text) {
-        aside.Discard();
-        zem::ShowMessage(aside.FailureText(text), "错误", zem::MessageIcon::Error);
-    };
-    if (printer) {
-        printer->setDocName(zem::gui::ToQ(m_title));
-        if (!aside.Begin(*printer))
-            return fail("连接到打印机失败!");
-    }
-    auto dc = std::make_unique<zem::gui::DC>(device);
-    if (!dc->IsActive()) {
-        dc.reset();
-        return fail("连接到打印机失败!");
-    }
-    for (int page = 1; page <= pageCount; ++page) {
-        if (page > 1 && (!paged || !paged->newPage())) {
-            if (printer)
-                printer->abort();
-            dc.reset();
-            return fail("打印失败!");
-        }
-        DrawPage(*dc, layout, page, pageCount);
-    }
-    const bool ended = dc->End();
-    dc.reset();
-    if (!ended || (printer && printer->printerState() == QPrinter::Error) || !aside.Commit())
-        return fail("打印失败!");
-    SetDone(true);
+    CPageLayout& layout = GetPageLayout();
+    layout.CalcPageRect(device, false, &GetStructure());
+    auto* image = dynamic_cast<QImage*>(device);
+    const auto dc = image ? std::make_unique<zem::gui::DC>(image) : std::make_unique<zem::gui::DC>(device);
+    if (!dc->IsActive())
+        return;
+    dc->FillSolidRect(layout.paperRect, zem::RGB(255, 255, 255));
+    dc->FrameRect(layout.paperRect, 0);
+    DrawPage(*dc, layout, info.currentPage, GetPageCount());
 }

@@ -84,7 +84,7 @@ bool CStatisticKinds::CountsSegment(int segment) const
 }
 
 CTeacherStatistic::CTeacherStatistic(CScheduleTask* task, const CStatisticKinds& kinds)
-    : m_task(task), m_kinds(kinds), m_helper(task)
+    : m_task(task), m_kinds(kinds)
 {
     if (!task)
         return;
@@ -102,10 +102,26 @@ CTeacherStatistic::CTeacherStatistic(CScheduleTask* task, const CStatisticKinds&
     for (CZemObject* teacher : teachers)
         m_teachers.push_back(static_cast<CTeacherInfo*>(teacher));
     // Without the self-study kinds their list need not be walked at all.
+    std::vector<CCourseInfo*> plans;
     if (kinds.morningReading || kinds.selfStudy)
-        m_helper.GetAllCourses(&m_courses);
+        CTaskHelper(task).GetAllCourses(&plans);
     else
-        m_courses = ObjectsInOrder<CCourseInfo>(task->GetCourseInfoList());
+        plans = ObjectsInOrder<CCourseInfo>(task->GetCourseInfoList());
+    IndexPlansByTeacher(plans);
+}
+
+void CTeacherStatistic::IndexPlansByTeacher(const std::vector<CCourseInfo*>& plans)
+{
+    std::vector<std::string> teacherIds;
+    for (CCourseInfo* plan : plans) {
+        if (!m_kinds.CountsKind(plan->GetType()))
+            continue;
+        teacherIds.clear();
+        // Whom the helper's IsTeacherOfCourse answers yes for: asked once per plan, not per teacher.
+        m_task->GetAllTeacherId(teacherIds, plan, true);
+        for (const std::string& id : teacherIds)
+            m_plansOfTeacher[zem::ToLowerAscii(id)].push_back(plan);
+    }
 }
 
 std::unique_ptr<CTeacherStatisticRecord> CTeacherStatistic::Count(const CTeacherInfo& teacher,
@@ -115,11 +131,11 @@ std::unique_ptr<CTeacherStatisticRecord> CTeacherStatistic::Count(const CTeacher
     record->teacherId = teacher.GetId();
     record->name = teacher.GetName();
     std::set<const CCombineClass*> combinedSeen;
-    for (const CCourseInfo* plan : m_courses) {
+    static const std::vector<const CCourseInfo*> kNone;
+    const auto taught = m_plansOfTeacher.find(zem::ToLowerAscii(teacher.GetId()));
+    for (const CCourseInfo* plan : taught == m_plansOfTeacher.end() ? kNone : taught->second) {
         if (IsCancelled(cancel))
             return nullptr;
-        if (!m_kinds.CountsKind(plan->GetType()) || !m_helper.IsTeacherOfCourse(plan, teacher.GetId()))
-            continue;
         record->classes[plan->GetClassId()] = m_task->GetClassNameA(plan->GetClassId());
         const std::string subjectName = m_task->GetSubjectName(plan->GetSubjectId());
         record->subjects[plan->GetSubjectId()] = subjectName;

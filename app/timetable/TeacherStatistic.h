@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class CScheduleTask;
@@ -73,13 +74,17 @@ public:
 private:
     void CountTimetable(const CTeacherInfo& teacher, CTeacherStatisticRecord& record) const;
 
+    // Each counted plan under every teacher who teaches it (main, assistant or a combined partner's),
+    // in the plans' order, so that a teacher's count walks only the teacher's plans.
+    void IndexPlansByTeacher(const std::vector<CCourseInfo*>& plans);
+
     CScheduleTask* m_task;
     CStatisticKinds m_kinds;
-    CTaskHelper m_helper;
     std::vector<int> m_days;
     std::vector<tagTABLE_NODE> m_periods;
     std::vector<CTeacherInfo*> m_teachers;
-    std::vector<CCourseInfo*> m_courses;
+    // By teacher id in lower case: ids compare without regard to case.
+    std::unordered_map<std::string, std::vector<const CCourseInfo*>> m_plansOfTeacher;
 };
 
 // The record's subjects in the subjects' order, each with a line per plan:

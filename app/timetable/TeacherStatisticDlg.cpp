@@ -22,6 +22,7 @@
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
 
+#include <chrono>
 #include <functional>
 
 using zem::Rect;
@@ -30,6 +31,8 @@ using zem::gui::ReportList;
 namespace {
 
 constexpr int kBarWidth = 5;
+// Rows counted within this time go to the list together.
+constexpr auto kRowBatchInterval = std::chrono::milliseconds(40);
 constexpr int kDefaultDetailWidth = 150;
 constexpr zem::COLORREF kHeaderColor = zem::RGB(59, 72, 91);
 constexpr zem::COLORREF kDayColumnColor = zem::RGB(192, 0, 192);
@@ -294,18 +297,31 @@ void CTeacherStatisticDlg::Work(CScheduleTask* task, CStatisticKinds kinds, int 
     const std::atomic<bool>& stop = m_worker.StopFlag();
     const CTeacherStatistic statistic(task, kinds);
     Send(WM_STATISTIC_COLUMNS, 0, zem::ToLParam(&statistic));
+    // Rows go out in batches, each listed at once: a row at a time, the window painted the list
+    // again for every teacher. What the window does not take is freed here.
+    std::vector<std::unique_ptr<CTeacherStatisticRecord>> batch;
+    auto sent = std::chrono::steady_clock::now();
+    const auto sendBatch = [&] {
+        if (!batch.empty())
+            Send(WM_STATISTIC_ROW, 0, zem::ToLParam(&batch));
+        batch.clear();
+        sent = std::chrono::steady_clock::now();
+    };
     const std::vector<CTeacherInfo*>& teachers = statistic.GetTeachers();
     for (std::size_t i = 0; i < teachers.size() && !stop.load(); ++i) {
         std::unique_ptr<CTeacherStatisticRecord> record = statistic.Count(*teachers[i], &stop);
         if (!record)
             break;
-        if (hook)
+        if (hook) {
+            // Held with the rows before this teacher's listed.
+            sendBatch();
             hook(run, static_cast<int>(i), stop);
-        CTeacherStatisticRecord* sent = record.release();
-        // A window that is gone takes nothing.
-        if (Send(WM_STATISTIC_ROW, 0, zem::ToLParam(sent)) == 0)
-            delete sent;
+        }
+        batch.push_back(std::move(record));
+        if (std::chrono::steady_clock::now() - sent >= kRowBatchInterval)
+            sendBatch();
     }
+    sendBatch();
     Send(WM_STATISTIC_DONE, 0, 0);
 }
 
@@ -316,13 +332,11 @@ zem::LRESULT CTeacherStatisticDlg::WindowProc(unsigned message, zem::WPARAM wPar
         if (!m_worker.IsStopRequested())
             OnColumns(*reinterpret_cast<const CTeacherStatistic*>(lParam));
         return 1;
-    case WM_STATISTIC_ROW: {
-        std::unique_ptr<CTeacherStatisticRecord> record(reinterpret_cast<CTeacherStatisticRecord*>(lParam));
-        // A row of a count being stopped is freed, never listed.
-        if (!m_worker.IsStopRequested() && record)
-            OnRow(std::move(record));
+    case WM_STATISTIC_ROW:
+        // Rows of a count being stopped are left to the worker, which frees them.
+        if (!m_worker.IsStopRequested() && lParam)
+            OnRows(*reinterpret_cast<std::vector<std::unique_ptr<CTeacherStatisticRecord>>*>(lParam));
         return 1;
-    }
     case WM_STATISTIC_DONE:
         if (!m_worker.IsStopRequested())
             OnDone();
@@ -366,25 +380,29 @@ void CTeacherStatisticDlg::OnColumns(const CTeacherStatistic& statistic)
         m_list->SetColumnType(numeric, CSortListCtrl::COLUMN_NUMERIC);
 }
 
-void CTeacherStatisticDlg::OnRow(std::unique_ptr<CTeacherStatisticRecord> record)
+void CTeacherStatisticDlg::OnRows(std::vector<std::unique_ptr<CTeacherStatisticRecord>>& records)
 {
-    const std::size_t index = m_records.size();
-    const int row = m_list->InsertItem(m_list->GetItemCount(), "", index);
-    if (row < 0)
-        return;
-    int column = 1;
-    m_list->SetItemText(row, column++, record->name);
-    m_list->SetItemText(row, column++, record->planned.ToString());
-    m_list->SetItemText(row, column++, record->actual.ToString());
-    for (const int day : m_days)
-        m_list->SetItemText(row, column++, record->perDay[static_cast<std::size_t>(day)].ToString());
-    for (const tagTABLE_NODE& period : m_periods)
-        m_list->SetItemText(
-            row, column++,
-            record->perPeriod[static_cast<std::size_t>(period.segment * zem::kSectionCount + period.section)].ToString());
-    m_list->SetItemText(row, column++, std::to_string(record->classes.size()));
-    m_list->SetItemText(row, column++, std::to_string(record->subjects.size()));
-    m_records.push_back(std::move(record));
+    std::vector<ReportList::RowTexts> rows;
+    rows.reserve(records.size());
+    for (std::unique_ptr<CTeacherStatisticRecord>& record : records) {
+        ReportList::RowTexts& row = rows.emplace_back();
+        row.data = m_records.size();
+        row.texts.reserve(static_cast<std::size_t>(m_list->GetColumnCount()));
+        row.texts.push_back("");
+        row.texts.push_back(record->name);
+        row.texts.push_back(record->planned.ToString());
+        row.texts.push_back(record->actual.ToString());
+        for (const int day : m_days)
+            row.texts.push_back(record->perDay[static_cast<std::size_t>(day)].ToString());
+        for (const tagTABLE_NODE& period : m_periods)
+            row.texts.push_back(
+                record->perPeriod[static_cast<std::size_t>(period.segment * zem::kSectionCount + period.section)]
+                    .ToString());
+        row.texts.push_back(std::to_string(record->classes.size()));
+        row.texts.push_back(std::to_string(record->subjects.size()));
+        m_records.push_back(std::move(record));
+    }
+    m_list->AppendItems(rows);
 }
 
 void CTeacherStatisticDlg::OnDone()
@@ -393,7 +411,9 @@ void CTeacherStatisticDlg::OnDone()
     EnableItem(IDC_EXPORT, true);
     EnableItem(IDC_WORKBOOK, true);
     if (m_list->GetItemCount() > 0) {
-        m_list->SetSelected(0, true);
+        // A row the user clicked while the rows came keeps the selection and its details.
+        if (m_list->GetFirstSelected() < 0)
+            m_list->SetSelected(0, true);
         m_status->setText(zem::gui::ToQ(kDoneStatus));
     } else {
         m_status->clear();

@@ -1,8 +1,8 @@
 #pragma once
 // "教师任课情况统计分析": every teacher's planned against placed weekly lessons, by day and by period,
 // with the subjects and classes of the selected teacher on the right. A worker thread counts one
-// teacher after another and sends each row, so the list fills while the window answers; ticking
-// a kind of lesson on or off counts again from the start.
+// teacher after another and sends the rows in batches, each listed at once, so the list fills while
+// the window answers; ticking a kind of lesson on or off counts again from the start.
 #include "app/timetable/TeacherStatistic.h"
 #include "app/controls/SplitterBar.h"
 #include "app/controls/WorkerThread.h"
@@ -64,7 +64,8 @@ public:
     // The width right of the splitter.
     int GetDetailWidth() const;
 
-    // For tests: called on the worker after a teacher is counted and before the row goes out, with
+    // For tests: called on the worker after a teacher is counted and before the row goes out (the
+    // rows before it are listed by then), with
     // the number of the start (from 1), the teacher's position and the cancel flag, so that a test
     // can hold the worker there.
     using WorkerHook = std::function<void(int run, int teacher, const std::atomic<bool>& cancel)>;
@@ -84,7 +85,8 @@ private:
     void StopWorker();
     void Work(CScheduleTask* task, CStatisticKinds kinds, int run, WorkerHook hook);
     void OnColumns(const CTeacherStatistic& statistic);
-    void OnRow(std::unique_ptr<CTeacherStatisticRecord> record);
+    // Lists the rows of a batch at once and takes their records.
+    void OnRows(std::vector<std::unique_ptr<CTeacherStatisticRecord>>& records);
     void OnDone();
     void ShowDetails();
     void ClearDetails();

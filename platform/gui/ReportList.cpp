@@ -287,6 +287,28 @@ int ReportList::InsertItem(int row, std::string_view text, std::uintptr_t data)
     return row;
 }
 
+int ReportList::AppendItems(const std::vector<RowTexts>& rows)
+{
+    if (m_model->columns.empty())
+        return -1;
+    const int first = GetItemCount();
+    if (rows.empty())
+        return first;
+    const std::size_t columns = m_model->columns.size();
+    m_model->beginInsertRows({}, first, first + static_cast<int>(rows.size()) - 1);
+    m_model->rows.reserve(m_model->rows.size() + rows.size());
+    for (const RowTexts& row : rows) {
+        ReportListModel::Row item;
+        item.texts.resize(columns);
+        for (std::size_t column = 0; column < columns && column < row.texts.size(); ++column)
+            item.texts[column] = ToQ(row.texts[column]);
+        item.data = row.data;
+        m_model->rows.push_back(std::move(item));
+    }
+    m_model->endInsertRows();
+    return first;
+}
+
 bool ReportList::DeleteItem(int row)
 {
     if (!m_model->ValidRow(row))

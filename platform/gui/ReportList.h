@@ -36,6 +36,14 @@ public:
 
     // Rows. A row position past the end appends; the new row's position is returned (-1 without columns).
     int InsertItem(int row, std::string_view text, std::uintptr_t data = 0);
+    // A row's texts from column 0 and its datum.
+    struct RowTexts {
+        std::vector<std::string> texts;
+        std::uintptr_t data = 0;
+    };
+    // Appends the rows in one insertion, so that the view lays out and paints once for all of them;
+    // texts past the last column are left out. The position of the first, -1 without columns.
+    int AppendItems(const std::vector<RowTexts>& rows);
     bool DeleteItem(int row);
     // The rows given, in ascending order, each run of neighbours in one removal; positions outside
     // the list are left out. The count of rows removed.

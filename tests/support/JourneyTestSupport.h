@@ -8,6 +8,7 @@
 #include "support/TaskFolderTest.h"
 #include "app/controls/HyperLink.h"
 #include "app/controls/MainToolBar.h"
+#include "app/controls/PrintProgressDlg.h"
 #include "app/output/workbook/ExportProgressDlg.h"
 #include "app/output/workbook/SpreadsheetExporter.h"
 #include "app/shell/AutoScheduleDlg.h"
@@ -213,6 +214,7 @@ protected:
     std::vector<std::string> sounds;
     // How many exports ran under their progress window.
     int exportWindows = 0;
+    int printWindows = 0;
     // Works a dialog no step was queued for, when set; else such a dialog is a failure.
     std::function<void(zem::gui::Dialog&)> unaskedDialog;
 
@@ -222,6 +224,11 @@ private:
         if (auto* progress = dynamic_cast<CExportProgressDlg*>(&d)) {
             ++exportWindows;
             EXPECT_TRUE(Until([&] { return progress->IsEnded(); }, 120000)) << "the export did not end";
+            return;
+        }
+        if (auto* printing = dynamic_cast<CPrintProgressDlg*>(&d)) {
+            ++printWindows;
+            EXPECT_TRUE(Until([&] { return printing->IsEnded(); }, 120000)) << "the printout did not end";
             return;
         }
         if (m_work.empty() && unaskedDialog) {

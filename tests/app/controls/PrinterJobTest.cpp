@@ -1,8 +1,12 @@
 #include "support/PdfPages.h"
 #include "app/controls/PrinterJob.h"
 #include "support/MessageRecorder.h"
+#include "support/ModalScope.h"
+#include "support/PrintProgressSupport.h"
+#include "support/ScreenTestSupport.h"
 #include "support/TempFolder.h"
 #include "platform/Files.h"
+#include "platform/Text.h"
 #include "platform/gui/Desktop.h"
 
 #include <QPrinter>
@@ -141,6 +145,84 @@ TEST(PrinterJobList, PrintsEveryRowOnceOverFullPagesBetweenTheMargins)
         CheckListPages(folder / "list.pdf", 120, kBottomPx + 70);
     }
     EXPECT_TRUE(messages.messages.empty());
+}
+
+// The sample list from StartDoc to EndDoc, as Run puts it down on its worker.
+void PutListDown(CPrinterJob& job, int rows)
+{
+    job.StartDoc();
+    job.AddFontSet("宋体", 8, 8);
+    job.AddFontSet("宋体", 9, 9);
+    job.AddFontSet("宋体", 12, 12);
+    job.SetMargins(kTopPt, kBottomPx, kSidePx, kSidePx);
+    job.SetLineSpacing(5);
+    job.SelectFontSet(0);
+    job.StartPage();
+    job.SelectFont(2, true);
+    job.PrintText(2, "教师信息", CPrinterJob::kCenter);
+    job.SkipLines(2, 1);
+    SetListColumns(job, {900, 1200, 1500});
+    job.SelectFont(0, true);
+    job.PrintTable(0, "编号|姓名|备注");
+    job.SelectFont(0, false);
+    for (int i = 1; i <= rows; ++i) {
+        if (job.PrintTable(0, std::to_string(i) + "|" + RowText(i) + "|喆堃玥瑋琝") != 0)
+            break;
+    }
+    job.EndPage();
+    job.EndDoc();
+}
+
+// Printed on a worker under the progress window: the window says the page printed and the pages in
+// all, and the file holds what printing straight gives; 取消 stops at a page boundary, keeps the
+// pages printed and says so.
+TEST(PrinterJobRun, SaysItsPagesAndStopsAtAPageBoundaryOnCancel)
+{
+    TempFolder folder;
+    MessageRecorder messages;
+    const std::string whole = folder / "whole.pdf";
+    std::vector<std::string> shown;
+    int count = 0;
+    {
+        ModalScope modal([&](zem::gui::Dialog& dialog) {
+            auto* progress = dynamic_cast<CPrintProgressDlg*>(&dialog);
+            ASSERT_NE(progress, nullptr) << dialog.Caption();
+            shown = ServePrintProgress(*progress);
+        });
+        CPrinterJob job;
+        ASSERT_EQ(job.SelectPrinter(whole), 0);
+        EXPECT_EQ(job.Run(nullptr, [](CPrinterJob& printing) { PutListDown(printing, 120); }), 0);
+        count = job.GetPagesPrinted();
+    }
+    CheckListPages(whole, 120, kBottomPx);
+    ASSERT_EQ(PdfInfo(whole).at("Pages"), std::to_string(count));
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back(), zem::Format("正在打印第 %d 页，共 %d 页", count, count));
+    EXPECT_TRUE(messages.messages.empty());
+
+    const std::string part = folder / "part.pdf";
+    PrintPageLatch latch(2);
+    ModalScope modal([&](zem::gui::Dialog& dialog) {
+        auto* progress = dynamic_cast<CPrintProgressDlg*>(&dialog);
+        ASSERT_NE(progress, nullptr) << dialog.Caption();
+        latch.WaitHeld();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return progress->GetShownPage() == 1; }, 30000));
+        EXPECT_EQ(progress->GetDlgItemText(CPrintProgressDlg::IDC_STATUS), zem::Format("正在打印第 1 页，共 %d 页", count));
+        SaveScreenshot(progress, "print-progress");
+        QTest::mouseClick(progress->GetDlgItem(zem::IDCANCEL), Qt::LeftButton);
+        EXPECT_FALSE(progress->IsEnded()) << "the window closed before its worker stopped";
+        latch.Release();
+        ServePrintProgress(*progress);
+    });
+    CPrinterJob job;
+    ASSERT_EQ(job.SelectPrinter(part), 0);
+    EXPECT_EQ(job.Run(nullptr, [](CPrinterJob& printing) { PutListDown(printing, 120); }), -1);
+    EXPECT_TRUE(job.WasCancelled());
+    EXPECT_EQ(job.GetPagesPrinted(), 1);
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{zem::Format("打印已取消，已打印前 %d 页，共 %d 页。", 1, count)});
+    const std::vector<PdfPage> pages = ReadPdfPages(part);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0].Lines().front().text, "教师信息");
 }
 
 // The lines of a one-page printout's first page, top to bottom.

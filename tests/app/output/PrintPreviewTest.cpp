@@ -7,6 +7,7 @@
 #include "support/ShellTestSupport.h"
 #include "support/MessageRecorder.h"
 #include "support/PdfPages.h"
+#include "support/PrintProgressSupport.h"
 #include "support/TempFolder.h"
 
 #include "app/output/BannerRowDlg.h"
@@ -61,6 +62,11 @@ protected:
                 WaitForCount(*preview);
                 work(*preview);
                 preview->EndDialog(zem::IDCANCEL);
+            } else if (auto* progress = dynamic_cast<CPrintProgressDlg*>(&shown)) {
+                if (progressStep)
+                    progressStep(*progress);
+                else
+                    ServePrintProgress(*progress);
             } else if (auto* editor = dynamic_cast<CBannerRowDlg*>(&shown)) {
                 ASSERT_FALSE(editors.empty()) << "a banner editor opened unasked";
                 auto step = std::move(editors.front());
@@ -113,6 +119,8 @@ protected:
     HelperSchool school;
     TestPrintSheet sheet;
     std::deque<std::function<void(CBannerRowDlg&)>> editors;
+    // Works the print progress window when set; else it is served until it closes.
+    std::function<void(CPrintProgressDlg&)> progressStep;
 };
 
 struct SettingsCase {
@@ -287,6 +295,57 @@ TEST_F(PreviewTest, PrintSaysBeforePrintingWhichPagesPrintLessonsInPart)
             << subject;
     }
     RenderPage(pdf, 2, std::string(ZEM_TEST_OUTPUT_DIR) + "/print-preview-in-part-page-2.png", 100);
+}
+
+// 打印 draws the pages on a worker under the progress window, which says the page printed and the
+// pages in all; the file holds the preview's pages. 取消 stops at a page boundary and says what was
+// printed, and the file holds those pages.
+TEST_F(PreviewTest, PrintingSaysItsPagesAndCancelStopsAtAPageBoundary)
+{
+    TempFolder folder;
+    std::string pdf = folder.path() + "all.pdf";
+    const zem::gui::PrintDialogHook previous = zem::gui::SetPrintDialogHook([&](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(pdf));
+        return true;
+    });
+    std::vector<std::string> shown;
+    MessageRecorder messages(zem::IDYES);
+    RunPreview(7, PREVIEW_PRINT, [&](P& preview) {
+        ASSERT_EQ(preview.GetPageCount(), 7);
+        progressStep = [&](CPrintProgressDlg& progress) { shown = ServePrintProgress(progress); };
+        Click(preview, P::ID_PRINT);
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.back(), "正在打印第 7 页，共 7 页");
+        EXPECT_TRUE(messages.messages.empty()) << messages.messages.front().text;
+        preview.GetPageWnd()->PageImage().save(QString::fromStdString(TestOutputPath("print-preview-page-1.png")));
+
+        pdf = folder.path() + "part.pdf";
+        PrintPageLatch latch(3);
+        progressStep = [&](CPrintProgressDlg& progress) {
+            latch.WaitHeld();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return progress.GetShownPage() == 2; }, 30000));
+            EXPECT_EQ(progress.GetDlgItemText(CPrintProgressDlg::IDC_STATUS), "正在打印第 2 页，共 7 页");
+            SaveScreenshot(&progress, "print-progress-preview");
+            QTest::mouseClick(progress.GetDlgItem(zem::IDCANCEL), Qt::LeftButton);
+            latch.Release();
+            ServePrintProgress(progress);
+        };
+        Click(preview, P::ID_PRINT);
+        EXPECT_EQ(messages.Texts(), std::vector<std::string>{"打印已取消，已打印前 2 页，共 7 页。"});
+    });
+    zem::gui::SetPrintDialogHook(previous);
+    // The preview's pages, one table each, named in turn.
+    const std::vector<PdfPage> all = ReadPdfPages(folder.path() + "all.pdf");
+    ASSERT_EQ(all.size(), 7u);
+    for (std::size_t page = 0; page < all.size(); ++page) {
+        const std::string title = "表" + std::to_string(page + 1);
+        EXPECT_TRUE(std::any_of(all[page].words.begin(), all[page].words.end(),
+                                [&](const PdfWord& word) { return word.text == title; }))
+            << title;
+    }
+    EXPECT_TRUE(RenderPage(folder.path() + "all.pdf", 1, TestOutputPath("print-preview-printed-page-1.png"), 60));
+    EXPECT_EQ(ReadPdfPages(pdf).size(), 2u);
 }
 
 // The job is counted once when the preview opens, again for a setting that changes the pages, never

@@ -2,6 +2,7 @@
 // file the print dialog chose, and printers that fail at the start or at a page.
 #include "support/HelperSchool.h"
 #include "support/PdfPages.h"
+#include "support/PrintProgressSupport.h"
 #include "support/PrintTestSupport.h"
 #include "support/ScreenTestSupport.h"
 #include "support/TempFolder.h"
@@ -76,6 +77,10 @@ public:
             return true;
         });
         ModalScope modal([](Dialog& shown) {
+            if (auto* progress = dynamic_cast<CPrintProgressDlg*>(&shown)) {
+                ServePrintProgress(*progress);
+                return;
+            }
             auto* preview = dynamic_cast<CPrintPreviewDlg*>(&shown);
             ASSERT_NE(preview, nullptr);
             QTest::mouseClick(preview->GetDlgItem(CPrintPreviewDlg::ID_PRINT), Qt::LeftButton);

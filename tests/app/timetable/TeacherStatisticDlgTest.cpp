@@ -18,6 +18,7 @@
 #include "platform/gui/FileDialogs.h"
 #include "platform/gui/Messages.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QTest>
@@ -28,6 +29,7 @@
 #include <algorithm>
 #include <atomic>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -269,6 +271,52 @@ TEST_F(TeacherStatistic, ABoxClickedWhileCountingStartsAfreshWithoutRowsOfTheFir
         },
         [&](int run, int teacher, const std::atomic<bool>&) {
             if (run != 1 || teacher != 1)
+                return;
+            held = true;
+            released.wait(false);
+        });
+}
+
+// A row clicked while the rows still come shows its own details, and keeps the selection alone
+// once the count is done (the first row was once selected beside it, with its details).
+TEST_F(TeacherStatistic, ARowClickedWhileTheRowsComeShowsItsOwnDetails)
+{
+    std::atomic<bool> held{false};
+    std::atomic<bool> released{false};
+    Run(
+        [&](Dlg& dlg) {
+            // However the checks end, the worker is let go before the window joins it.
+            const auto release = [&] {
+                released = true;
+                released.notify_all();
+            };
+            const std::unique_ptr<void, std::function<void(void*)>> guard(&released, [&](void*) { release(); });
+            // Four rows are in; the worker holds the fifth.
+            ASSERT_TRUE(zem::gui::WaitWhile([&] { return !held.load(); }, 30000));
+            ASSERT_EQ(dlg.GetList()->GetItemCount(), 4);
+            ASSERT_TRUE(dlg.IsCounting());
+            dlg.resize(900, 420);
+            QApplication::processEvents();
+            CSortListCtrl* list = dlg.GetList();
+            const QRect cell = list->visualRect(list->model()->index(2, 1));
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+            ASSERT_NE(dlg.GetShownRecord(), nullptr);
+            EXPECT_EQ(dlg.GetShownRecord()->teacherId, "t3");
+            const std::vector<std::string> combined{"数学", "  1节(计划3) 合班：初一(1)班,初一(2)班,初一(3)班"};
+            EXPECT_EQ(Details(dlg), combined);
+
+            release();
+            WaitForCount(dlg);
+            ASSERT_EQ(dlg.GetList()->GetItemCount(), 6);
+            EXPECT_EQ(dlg.GetList()->GetSelectedRows(), std::vector<int>{2});
+            EXPECT_EQ(dlg.GetShownRecord()->teacherId, "t3");
+            EXPECT_EQ(dlg.GetDlgItemText(Dlg::IDC_NAME), "张三");
+            EXPECT_EQ(Details(dlg), combined);
+            QApplication::processEvents();
+            SaveScreenshot(&dlg, "teacher_statistic_clicked_while_filling");
+        },
+        [&](int, int teacher, const std::atomic<bool>&) {
+            if (teacher != 4)
                 return;
             held = true;
             released.wait(false);
