@@ -24,7 +24,7 @@ struct MasterNames {
         Index<CTeacherInfo>(task.GetTeacherInfoList(), teachers);
         Index<CRoomInfo>(task.GetRoomInfoList(), rooms);
         for (CTeacherInfo* teacher : ObjectsInOrder<CTeacherInfo>(task.GetTeacherInfoList()))
-            teacherShortNames.emplace(zem::NameKey(teacher->GetShortName()), teacher);
+            teacherShortNames.emplace(teacher->GetShortNameKey(), teacher);
     }
 
     // Every teacher a name may mean, as Find chooses first: the one of that name, then those of that
@@ -32,9 +32,10 @@ struct MasterNames {
     std::vector<CZemObject*> TeachersNamed(const CZemObjectList& list, const std::string& name) const
     {
         std::vector<CZemObject*> found;
-        if (CZemObject* named = Named(list, name))
+        const std::string key = zem::NameKey(name);
+        if (CZemObject* named = Named(list, name, key))
             found.push_back(named);
-        const auto [first, last] = teacherShortNames.equal_range(zem::NameKey(name));
+        const auto [first, last] = teacherShortNames.equal_range(key);
         for (auto it = first; it != last; ++it)
             if (std::find(found.begin(), found.end(), it->second) == found.end())
                 found.push_back(it->second);
@@ -46,17 +47,21 @@ struct MasterNames {
     // every import reads them (zem::NameKey).
     static CZemObject* Find(const CZemObjectList& list, const NameIndex& shortNames, const std::string& name)
     {
-        if (CZemObject* found = Named(list, name))
+        if (CZemObject* found = list.FindByName(name))
             return found;
-        const auto found = shortNames.find(zem::NameKey(name));
+        const std::string key = zem::NameKey(name);
+        if (CZemObject* found = Named(list, name, key))
+            return found;
+        const auto found = shortNames.find(key);
         return found == shortNames.end() ? nullptr : found->second;
     }
-    // The object of the name as written, else the first whose name is one with it.
-    static CZemObject* Named(const CZemObjectList& list, const std::string& name)
+    // The object of the name as written, else the first whose name is one with it (`key` is the
+    // name's).
+    static CZemObject* Named(const CZemObjectList& list, const std::string& name, const std::string& key)
     {
         if (CZemObject* found = list.FindByName(name))
             return found;
-        const std::vector<CZemObject*> alike = list.FindAllNamedAlike(name);
+        const std::vector<CZemObject*> alike = list.FindAllByNameKey(key);
         return alike.empty() ? nullptr : alike.front();
     }
 
@@ -69,7 +74,7 @@ private:
     static void Index(const CZemObjectList& list, NameIndex& out)
     {
         for (T* object : ObjectsInOrder<T>(list))
-            out.emplace(zem::NameKey(object->GetShortName()), object);
+            out.emplace(object->GetShortNameKey(), object);
     }
 };
 
