@@ -9,7 +9,6 @@
 #include "base/ScheduleTask.h"
 #include "base/TaskLimits.h"
 #include "base/Utility.h"
-#include "platform/NameText.h"
 #include "platform/Text.h"
 
 #include <algorithm>
@@ -123,7 +122,7 @@ std::map<std::string, std::string> ClassNames(const CScheduleTask& task)
 {
     std::map<std::string, std::string> names;
     for (const CZemObject* cls : ObjectsInOrder<CZemObject>(task.GetClassInfoList()))
-        names.emplace(zem::NameKey(cls->GetName()), cls->GetName());
+        names.emplace(cls->GetNameKey(), cls->GetName());
     return names;
 }
 
@@ -145,13 +144,19 @@ std::string NameOf(const CZemObjectList& list, const std::string& id)
     return object ? object->GetName() : std::string();
 }
 
+std::string NameKeyOf(const CZemObjectList& list, const std::string& id)
+{
+    const CZemObject* object = id.empty() ? nullptr : list.Find(id);
+    return object ? object->GetNameKey() : std::string();
+}
+
 // A plan as both tasks know it: class, subject and teacher by the keys of their names, and its kind.
 std::string PlanKey(const CScheduleTask& task, const CCourseInfo& plan)
 {
     return zem::Format("%d#%s#%s#%s", static_cast<int>(plan.GetType()),
-                       zem::NameKey(NameOf(task.GetClassInfoList(), plan.GetClassId())).c_str(),
-                       zem::NameKey(NameOf(task.GetSubjectInfoList(), plan.GetSubjectId())).c_str(),
-                       zem::NameKey(NameOf(task.GetTeacherInfoList(), plan.GetTeacherId())).c_str());
+                       NameKeyOf(task.GetClassInfoList(), plan.GetClassId()).c_str(),
+                       NameKeyOf(task.GetSubjectInfoList(), plan.GetSubjectId()).c_str(),
+                       NameKeyOf(task.GetTeacherInfoList(), plan.GetTeacherId()).c_str());
 }
 
 std::map<std::string, CCourseInfo*> PlansByKey(const CScheduleTask& task)
@@ -525,7 +530,7 @@ std::string CheckTwinNames(const CScheduleTask& task, const CScheduleTask& other
                 return twins;
             } else {
                 const CZemObject* alike = Counterpart(kind.ours, name);
-                target = alike ? alike->GetId() : "+" + zem::NameKey(name);
+                target = alike ? alike->GetId() : "+" + object->GetNameKey();
             }
             const auto [first, added] = taken.emplace(target, name);
             if (!added && first->second != name)
