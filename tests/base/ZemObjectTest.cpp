@@ -186,8 +186,9 @@ TEST_F(ObjectListTest, ANamesKeyFollowsEveryWayItsNameChanges)
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
         step.change();
-        if (step.now)
+        if (step.now) {
             EXPECT_TRUE(found(step.now));
+        }
         EXPECT_TRUE(list.FindAllNamedAlike(step.before).empty());
     }
     EXPECT_EQ(a->GetNameKey(), "anna");
