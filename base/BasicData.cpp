@@ -1,5 +1,7 @@
 #include "base/BasicData.h"
 
+#include "platform/NameText.h"
+
 #include <algorithm>
 
 namespace {
@@ -33,7 +35,13 @@ void CSubjectInfo::Copy(const CSubjectInfo* other)
     if (!other || other == this)
         return;
     CZemObject::Copy(other);
-    m_shortName = other->GetShortName();
+    SetShortName(other->GetShortName());
+}
+
+void CSubjectInfo::SetShortName(const std::string& shortName)
+{
+    m_shortName = shortName;
+    m_shortNameKey = zem::NameKey(shortName);
 }
 
 // ---- CTeacherGroupInfo

@@ -43,10 +43,13 @@ public:
 
     // The name when no short name is set.
     const std::string& GetShortName() const { return m_shortName.empty() ? GetName() : m_shortName; }
-    void SetShortName(const std::string& shortName) { m_shortName = shortName; }
+    void SetShortName(const std::string& shortName);
+    // The key of GetShortName, made once when a name is set.
+    const std::string& GetShortNameKey() const { return m_shortName.empty() ? GetNameKey() : m_shortNameKey; }
 
 private:
     std::string m_shortName;
+    std::string m_shortNameKey;
 };
 
 class CTeacherInfo : public CZemTableObject {

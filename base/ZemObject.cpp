@@ -7,6 +7,12 @@
 
 // ---- CZemObject
 
+void CZemObject::SetName(const std::string& name)
+{
+    m_name = name;
+    m_nameKey = zem::NameKey(name);
+}
+
 CZemObject* CZemObject::Clone() const
 {
     auto* clone = new CZemObject;
@@ -20,11 +26,18 @@ void CZemObject::Copy(const CZemObject* other)
         return;
     m_id = other->m_id;
     m_name = other->m_name;
+    m_nameKey = other->m_nameKey;
     m_priority = other->m_priority;
     m_index = other->m_index;
 }
 
 // ---- CZemTableObject
+
+void CZemTableObject::SetShortName(const std::string& shortName)
+{
+    m_shortName = shortName;
+    m_shortNameKey = zem::NameKey(shortName);
+}
 
 CZemTableObject* CZemTableObject::Clone() const
 {
@@ -44,6 +57,7 @@ void CZemTableObject::CopyTableImpl(const CZemTableObject* other)
     if (!other || other == this)
         return;
     m_shortName = other->m_shortName;
+    m_shortNameKey = other->m_shortNameKey;
     m_tempTable = other->m_tempTable;
     m_table = other->m_table;
 }
@@ -81,10 +95,10 @@ void CZemObjectList::RememberName(CZemObject* object, Keys& keys)
 {
     m_names[object->GetName()] = object;
     Remember(keys.names, object->GetName());
-    std::string key = zem::NameKey(object->GetName());
+    const std::string& key = object->GetNameKey();
     if (std::find(keys.nameKeys.begin(), keys.nameKeys.end(), key) == keys.nameKeys.end()) {
         m_nameKeys.emplace(key, object);
-        keys.nameKeys.push_back(std::move(key));
+        keys.nameKeys.push_back(key);
     }
 }
 
@@ -110,18 +124,23 @@ CZemObject* CZemObjectList::FindByName(const std::string& name) const
 
 std::vector<CZemObject*> CZemObjectList::FindAllNamedAlike(std::string_view name) const
 {
+    return FindAllByNameKey(zem::NameKey(name));
+}
+
+std::vector<CZemObject*> CZemObjectList::FindAllByNameKey(const std::string& key) const
+{
     std::vector<CZemObject*> alike;
-    const std::string key = zem::NameKey(name);
     if (key.empty())
         return alike;
     const auto [first, last] = m_nameKeys.equal_range(key);
     for (auto it = first; it != last; ++it)
         // A name the object had before a rename no longer names it.
-        if (zem::NameKey(it->second->GetName()) == key)
+        if (it->second->GetNameKey() == key)
             alike.push_back(it->second);
-    std::sort(alike.begin(), alike.end(), [](const CZemObject* a, const CZemObject* b) {
-        return a->GetIndex() != b->GetIndex() ? a->GetIndex() < b->GetIndex() : a->GetId() < b->GetId();
-    });
+    if (alike.size() > 1)
+        std::sort(alike.begin(), alike.end(), [](const CZemObject* a, const CZemObject* b) {
+            return a->GetIndex() != b->GetIndex() ? a->GetIndex() < b->GetIndex() : a->GetId() < b->GetId();
+        });
     return alike;
 }
 

@@ -29,7 +29,10 @@ public:
     const std::string& GetId() const { return m_id; }
     void SetId(const std::string& id) { m_id = id; }
     const std::string& GetName() const { return m_name; }
-    void SetName(const std::string& name) { m_name = name; }
+    void SetName(const std::string& name);
+    // The key the name is compared by (zem::NameKey), made once when the name is set: the imports
+    // and searches compare it millions of times.
+    const std::string& GetNameKey() const { return m_nameKey; }
     int GetIndex() const { return m_index; }
     void SetIndex(int index) { m_index = index; }
     int GetPriority() const { return m_priority; }
@@ -39,6 +42,7 @@ public:
 private:
     std::string m_id;
     std::string m_name;
+    std::string m_nameKey;
     int m_index = 0;     // position in the display order
     int m_priority = 1;  // normal
 };
@@ -54,9 +58,11 @@ public:
     CZemTableObject* Clone() const override;
     using CZemObject::Copy;
 
-    virtual void SetShortName(const std::string& shortName) { m_shortName = shortName; }
+    virtual void SetShortName(const std::string& shortName);
     // The short name, or the name when there is none.
     virtual const std::string& GetShortName() const { return m_shortName.empty() ? GetName() : m_shortName; }
+    // The key of GetShortName, made once when a name is set.
+    const std::string& GetShortNameKey() const { return m_shortName.empty() ? GetNameKey() : m_shortNameKey; }
     virtual CCourseTable& GetTempTable() { return m_tempTable; }
     // No kind picks other tables: final, so the placing loops reach the tables without a virtual call.
     virtual CCourseTable& GetTable(bool temp) final { return temp ? m_tempTable : m_table; }
@@ -77,6 +83,7 @@ private:
     CCourseTable m_tempTable;
     CCourseTable m_table;
     std::string m_shortName;
+    std::string m_shortNameKey;
 };
 
 // Owns its objects, keyed by id, with a second index by name. Every object is found under its
@@ -105,6 +112,8 @@ public:
     // The objects whose current names are one with `name` as names are compared (zem::NameKey:
     // blanks, full-width forms, ASCII case aside), in display order.
     std::vector<CZemObject*> FindAllNamedAlike(std::string_view name) const;
+    // The same by the key of the name, for a caller that holds it already.
+    std::vector<CZemObject*> FindAllByNameKey(const std::string& key) const;
     std::string GetObjectName(const std::string& id) const;
     std::string GetObjectId(const std::string& name) const;
 

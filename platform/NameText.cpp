@@ -6,7 +6,6 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <functional>
 
 namespace zem {
 
@@ -59,6 +58,10 @@ constexpr Named kPlaneEnd{0xFFFE, 0x10FFFF, "非字符"};
 
 const Named* HiddenEntry(char32_t c)
 {
+    // Most characters of a name are printable ASCII or CJK ideographs, which the list never holds:
+    // every cell of a sheet is read through here.
+    if ((c >= 0x20 && c < 0x7F) || (c >= 0x3400 && c < 0xD800))
+        return nullptr;
     if (IsBlankChar(c))
         return nullptr;
     for (const Named& entry : kHidden)
@@ -67,13 +70,33 @@ const Named* HiddenEntry(char32_t c)
     return (c & 0xFFFE) == 0xFFFE ? &kPlaneEnd : nullptr;
 }
 
-// Offset of the first character of the text the test holds for, or npos; bytes that are no
-// UTF-8 are passed over.
-std::size_t FirstWhere(std::string_view text, const std::function<bool(char32_t)>& test)
+// Length of a well-formed character of U+4000..U+9FFF at pos, else 0. These are the ideographs
+// most names are written in, and none of them is a blank, a full-width form or hidden: every cell
+// of a sheet passes here, so they are taken without decoding.
+std::size_t IdeographAt(std::string_view text, std::size_t pos)
+{
+    const auto lead = static_cast<unsigned char>(text[pos]);
+    if (lead < 0xE4 || lead > 0xE9 || pos + 2 >= text.size())
+        return 0;
+    const auto second = static_cast<unsigned char>(text[pos + 1]);
+    const auto third = static_cast<unsigned char>(text[pos + 2]);
+    return (second & 0xC0) == 0x80 && (third & 0xC0) == 0x80 ? 3 : 0;
+}
+
+// Offset of the first hidden character of the text, or npos; bytes that are no UTF-8 are passed
+// over.
+std::size_t FirstHiddenAt(std::string_view text)
 {
     for (std::size_t pos = 0, length = 0; pos < text.size(); pos += length) {
+        // Printable ASCII is never hidden and needs no decoding.
+        if (const auto byte = static_cast<unsigned char>(text[pos]); byte >= 0x20 && byte < 0x7F) {
+            length = 1;
+            continue;
+        }
+        if ((length = IdeographAt(text, pos)) > 0)
+            continue;
         const long c = Utf8CodePoint(text, pos, length);
-        if (c >= 0 && test(static_cast<char32_t>(c)))
+        if (c >= 0 && HiddenEntry(static_cast<char32_t>(c)))
             return pos;
     }
     return std::string_view::npos;
@@ -151,6 +174,17 @@ std::string NameKey(std::string_view name)
     std::string key;
     key.reserve(name.size());
     for (std::size_t pos = 0, length = 0; pos < name.size(); pos += length) {
+        // ASCII needs no decoding: names are keyed millions of times in an import.
+        if (const auto byte = static_cast<unsigned char>(name[pos]); byte < 0x80) {
+            length = 1;
+            if (byte != ' ' && byte != '\t' && byte != '\n' && byte != '\r')
+                key += static_cast<char>(byte >= 'A' && byte <= 'Z' ? byte - 'A' + 'a' : byte);
+            continue;
+        }
+        if ((length = IdeographAt(name, pos)) > 0) {
+            key.append(name.substr(pos, length));
+            continue;
+        }
         const long c = Utf8CodePoint(name, pos, length);
         if (c < 0) {
             key.append(name.substr(pos, length));
@@ -176,9 +210,14 @@ bool SameName(std::string_view a, std::string_view b)
     return NameKey(a) == NameKey(b);
 }
 
+bool KeyHolds(std::string_view nameKey, std::string_view typedKey)
+{
+    return nameKey.find(typedKey) != std::string_view::npos;
+}
+
 std::string FirstHiddenChar(std::string_view text)
 {
-    const std::size_t at = FirstWhere(text, IsHiddenChar);
+    const std::size_t at = FirstHiddenAt(text);
     if (at == std::string_view::npos)
         return {};
     std::size_t length = 0;

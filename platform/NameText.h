@@ -33,6 +33,9 @@ std::string RemoveBlanks(std::string_view text);
 // name; what is stored keeps the form it was typed in.
 std::string NameKey(std::string_view name);
 bool SameName(std::string_view a, std::string_view b);
+// What a search box finds: a name whose key holds the key of the typed text ("初一(1" finds
+// "初一（1）班"). A text of blanks alone has an empty key and finds every name.
+bool KeyHolds(std::string_view nameKey, std::string_view typedKey);
 
 // The first hidden character of the text, described for a message ("零宽空格 U+200B"); empty when
 // it holds none.

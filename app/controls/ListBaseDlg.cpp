@@ -93,7 +93,8 @@ void CListFindDlg::OnOK()
     if (!m_owner)
         return;
     m_request.text = GetDlgItemText(IDC_FIND_TEXT);
-    if (m_request.text.empty()) {
+    // Blanks alone would find every row.
+    if (zem::NameKey(m_request.text).empty()) {
         ShowMessage("请输入查找的内容");
         m_edit->setFocus();
         return;
@@ -493,12 +494,14 @@ void CListBaseDlg::FindNext(CFindRequest* request)
     if (!request)
         return;
     const int count = m_list->GetItemCount();
+    const std::string typed = zem::NameKey(request->text);
     if (request->row >= 0 && request->row < count)
         m_list->SetSelected(request->row, false);
     for (int k = 0; k < count; ++k) {
         const int row = (request->row + 1 + k) % count;
         for (int column = 1; column < m_list->GetColumnCount(); ++column) {
-            if (m_list->GetItemText(row, column).find(request->text) == std::string::npos)
+            // Read as every search box reads names: "初一(1" finds "初一（1）班".
+            if (!zem::KeyHolds(zem::NameKey(m_list->GetItemText(row, column)), typed))
                 continue;
             m_list->SetSelected(row, true);
             m_list->EnsureVisible(row);

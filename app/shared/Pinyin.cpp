@@ -1,6 +1,7 @@
 #include "app/shared/Pinyin.h"
 
 #include "app/shared/Strings.h"
+#include "platform/NameText.h"
 #include "platform/Text.h"
 
 #include <algorithm>
@@ -91,6 +92,24 @@ std::string UpperAscii(std::string_view text)
     return upper;
 }
 
+// The words of a search text, split at blanks of any width.
+std::vector<std::string> BlankSeparated(std::string_view text)
+{
+    std::vector<std::string> words(1);
+    for (std::size_t pos = 0, length = 0; pos < text.size(); pos += length) {
+        const long c = zem::Utf8CodePoint(text, pos, length);
+        if (c >= 0 && zem::IsBlankChar(static_cast<char32_t>(c))) {
+            if (!words.back().empty())
+                words.emplace_back();
+        } else {
+            words.back().append(text.substr(pos, length));
+        }
+    }
+    if (words.back().empty())
+        words.pop_back();
+    return words;
+}
+
 }  // namespace
 
 const char* CPinyin::GetSyllable(int code)
@@ -113,20 +132,22 @@ std::string CPinyin::Convert(std::string_view text) const
 
 bool PinyinMatch(std::string_view name, std::string_view query)
 {
-    std::vector<std::string> pieces;
-    SplitToArray(query, " ", pieces, true);
-    if (pieces.empty())
+    // Names are compared by their keys wherever they meet: "初一(1" finds "初一（1）班".
+    const std::string nameKey = zem::NameKey(name);
+    if (zem::KeyHolds(nameKey, zem::NameKey(query)))
         return true;
-    // Latin letters of a mixed name are upper-cased in the pinyin too, so that "tomli" finds "Tom李".
-    const std::string upperName = UpperAscii(name);
+    // The pinyin is read from the key too, so that a blank or a full-width letter inside the name
+    // does not cut its initials ("李　明" reads "LM").
+    const std::string upperName = UpperAscii(nameKey);
     const std::string gbk = GbkOf(upperName);
     CPinyin pinyin;
     pinyin.m_initialsOnly = 1;
     const std::string initials = ConvertGbk(pinyin, gbk);
     pinyin.m_initialsOnly = 0;
     const std::string full = ConvertGbk(pinyin, gbk);
-    for (const std::string& piece : pieces) {
-        const std::string upper = UpperAscii(piece);
+    // Latin letters of a mixed name are upper-cased in the pinyin too, so that "tomli" finds "Tom李".
+    for (const std::string& piece : BlankSeparated(query)) {
+        const std::string upper = UpperAscii(zem::NameKey(piece));
         if (upperName.find(upper) == std::string::npos && initials.find(upper) == std::string::npos &&
             full.find(upper) == std::string::npos)
             return false;

@@ -21,6 +21,8 @@ public:
     int m_initialsOnly = 0;  // each syllable cut to its first letter
 };
 
-// True when every blank-separated piece of the query, upper-cased, occurs in the upper-cased name,
-// its pinyin initials or its full pinyin. An empty query matches every name.
+// The one match of every search box. True when the name's key holds the query's key
+// (zem::KeyHolds), or when every piece of the query between blanks of any width, read by its key
+// and upper-cased, occurs in the name's upper-cased key, its pinyin initials or its full pinyin. An
+// empty query, or one of blanks alone, matches every name.
 bool PinyinMatch(std::string_view name, std::string_view query);

@@ -110,11 +110,19 @@ private:
     std::vector<std::pair<CCourseInfo*, CWeekCount>> m_counts;
 };
 
-std::set<std::string> ClassNames(const CScheduleTask& task)
+// The open task's object the other task's object is: of the same name as names are read wherever
+// they meet (zem::NameKey), "张　喆" is the school's "张喆". Null when there is none.
+CZemObject* Counterpart(const CZemObjectList& ours, const std::string& name)
 {
-    std::set<std::string> names;
-    for (const auto& [id, object] : task.GetClassInfoList())
-        names.insert(object->GetName());
+    return FindByImportedName(ours, name);
+}
+
+// The task's class names by their keys, each with its name as the task writes it.
+std::map<std::string, std::string> ClassNames(const CScheduleTask& task)
+{
+    std::map<std::string, std::string> names;
+    for (const CZemObject* cls : ObjectsInOrder<CZemObject>(task.GetClassInfoList()))
+        names.emplace(cls->GetNameKey(), cls->GetName());
     return names;
 }
 
@@ -136,13 +144,19 @@ std::string NameOf(const CZemObjectList& list, const std::string& id)
     return object ? object->GetName() : std::string();
 }
 
-// A plan as both tasks know it: class, subject and teacher by name, and its kind.
+std::string NameKeyOf(const CZemObjectList& list, const std::string& id)
+{
+    const CZemObject* object = id.empty() ? nullptr : list.Find(id);
+    return object ? object->GetNameKey() : std::string();
+}
+
+// A plan as both tasks know it: class, subject and teacher by the keys of their names, and its kind.
 std::string PlanKey(const CScheduleTask& task, const CCourseInfo& plan)
 {
     return zem::Format("%d#%s#%s#%s", static_cast<int>(plan.GetType()),
-                       NameOf(task.GetClassInfoList(), plan.GetClassId()).c_str(),
-                       NameOf(task.GetSubjectInfoList(), plan.GetSubjectId()).c_str(),
-                       NameOf(task.GetTeacherInfoList(), plan.GetTeacherId()).c_str());
+                       NameKeyOf(task.GetClassInfoList(), plan.GetClassId()).c_str(),
+                       NameKeyOf(task.GetSubjectInfoList(), plan.GetSubjectId()).c_str(),
+                       NameKeyOf(task.GetTeacherInfoList(), plan.GetTeacherId()).c_str());
 }
 
 std::map<std::string, CCourseInfo*> PlansByKey(const CScheduleTask& task)
@@ -223,17 +237,17 @@ std::string FindDoubleBooking(const CScheduleTask& task, const CScheduleTask& ot
             other.GetAllTeacherId(teachers, lesson.plan, false);
             for (const std::string& id : teachers) {
                 const std::string name = NameOf(other.GetTeacherInfoList(), id);
-                const auto* mine = static_cast<CTeacherInfo*>(task.GetTeacherInfoList().FindByName(name));
+                const auto* mine = static_cast<CTeacherInfo*>(Counterpart(task.GetTeacherInfoList(), name));
                 if (mine && mine->GetTable(false).IsUsed(lesson.node)) {
-                    clash = zem::Format("教师“%s”在%s已有课，合并后会同时上两节课", name.c_str(),
+                    clash = zem::Format("教师“%s”在%s已有课，合并后会同时上两节课", mine->GetName().c_str(),
                                         task.GetTimeNodeDesc(&lesson.node).c_str());
                     return;
                 }
             }
             const std::string room = NameOf(other.GetRoomInfoList(), lesson.roomId);
-            const auto* mine = static_cast<CRoomInfo*>(task.GetRoomInfoList().FindByName(room));
+            const auto* mine = static_cast<CRoomInfo*>(Counterpart(task.GetRoomInfoList(), room));
             if (mine && IsRoomTaken(*mine, lesson.node))
-                clash = zem::Format("教室“%s”在%s已有课，合并后会同时上两节课", room.c_str(),
+                clash = zem::Format("教室“%s”在%s已有课，合并后会同时上两节课", mine->GetName().c_str(),
                                     task.GetTimeNodeDesc(&lesson.node).c_str());
         });
     return clash;
@@ -247,13 +261,13 @@ int NextIndex(const CZemObjectList& list)
     return next;
 }
 
-// The ids of the other task's objects of a list in the open task: the object of the same name, or a
-// copy of it added under a new id, without timetables.
+// The ids of the other task's objects of a list in the open task: the object of the same name (its
+// name kept as the open task writes it), or a copy of it added under a new id, without timetables.
 std::map<std::string, std::string> MatchByName(CZemObjectList& ours, const CZemObjectList& theirs)
 {
     std::map<std::string, std::string> ids;
     for (CZemObject* object : ObjectsInOrder<CZemObject>(theirs)) {
-        if (const CZemObject* mine = ours.FindByName(object->GetName())) {
+        if (const CZemObject* mine = Counterpart(ours, object->GetName())) {
             ids[object->GetId()] = mine->GetId();
             continue;
         }
@@ -461,12 +475,12 @@ std::string CheckMergeLimits(const CScheduleTask& task, const CScheduleTask& oth
     auto newNames = [](const CZemObjectList& ours, const CZemObjectList& theirs) {
         std::size_t count = 0;
         for (const CZemObject* object : ObjectsInOrder<CZemObject>(theirs))
-            count += ours.FindByName(object->GetName()) ? 0 : 1;
+            count += Counterpart(ours, object->GetName()) ? 0 : 1;
         return count;
     };
     std::size_t places = CountTaskObjects(task, TaskObjectKind::RoomPlace);
     for (const CRoomInfo* room : ObjectsInOrder<CRoomInfo>(other.GetRoomInfoList()))
-        if (!task.GetRoomInfoList().FindByName(room->GetName()))
+        if (!Counterpart(task.GetRoomInfoList(), room->GetName()))
             places += room->GetCapacity();
     const std::map<std::string, CCourseInfo*> ours = PlansByKey(task);
     auto newPlans = [&](const CZemObjectList& theirs) {
@@ -489,6 +503,43 @@ std::string CheckMergeLimits(const CScheduleTask& task, const CScheduleTask& oth
     return CheckTaskLimitTotal(TaskObjectKind::RoomPlace, places);
 }
 
+// Where the open task's object of one of the other task's names cannot be told: two of the open
+// task's objects are named alike with it (and neither exactly), or two of the other task's objects
+// would be one after the merge ("张喆" and "张　喆", which it keeps apart).
+std::string CheckTwinNames(const CScheduleTask& task, const CScheduleTask& other)
+{
+    struct Kind {
+        const CZemObjectList& ours;
+        const CZemObjectList& theirs;
+        const char* name;
+    };
+    const Kind kinds[] = {{task.GetSubjectInfoList(), other.GetSubjectInfoList(), "科目"},
+                          {task.GetTeacherInfoList(), other.GetTeacherInfoList(), "教师"},
+                          {task.GetClassInfoList(), other.GetClassInfoList(), "班级"},
+                          {task.GetRoomInfoList(), other.GetRoomInfoList(), "教室"}};
+    for (const Kind& kind : kinds) {
+        // What each of the other task's objects becomes: an object of the open task, or a new one
+        // of its name's key.
+        std::map<std::string, std::string> taken;
+        for (const CZemObject* object : ObjectsInOrder<CZemObject>(kind.theirs)) {
+            const std::string& name = object->GetName();
+            std::string target;
+            if (const CZemObject* same = kind.ours.FindByName(name)) {
+                target = same->GetId();
+            } else if (std::string twins = TwinNamesRefusal(kind.ours, name, kind.name); !twins.empty()) {
+                return twins;
+            } else {
+                const CZemObject* alike = Counterpart(kind.ours, name);
+                target = alike ? alike->GetId() : "+" + object->GetNameKey();
+            }
+            const auto [first, added] = taken.emplace(target, name);
+            if (!added && first->second != name)
+                return TwinNamesText(kind.name, first->second, name);
+        }
+    }
+    return {};
+}
+
 // Whether the two tasks fit together for the merge, before the limits.
 std::string CheckMergeShape(const CScheduleTask& task, const CScheduleTask& other, MergeKind kind)
 {
@@ -496,6 +547,8 @@ std::string CheckMergeShape(const CScheduleTask& task, const CScheduleTask& othe
     const CSchoolStructure& theirs = other.GetSchoolStructure();
     if (other.GetClassInfoList().IsEmpty())
         return "要合并的排课任务中没有班级";
+    if (std::string twins = CheckTwinNames(task, other); !twins.empty())
+        return twins;
     if (kind == MergeKind::Days) {
         for (int day = 0; day < zem::kDayCount; ++day)
             if (ours.IsDayInUse(day) && theirs.IsDayInUse(day))
@@ -508,18 +561,18 @@ std::string CheckMergeShape(const CScheduleTask& task, const CScheduleTask& othe
                                    GetSectionKindNames(segment).c_str());
     }
     if (kind != MergeKind::Classes) {
-        const std::set<std::string> mine = ClassNames(task);
-        const std::set<std::string> others = ClassNames(other);
-        for (const std::set<std::string>* names : {&mine, &others})
-            for (const std::string& name : *names)
-                if (!mine.count(name) || !others.count(name))
+        const std::map<std::string, std::string> mine = ClassNames(task);
+        const std::map<std::string, std::string> others = ClassNames(other);
+        for (const auto* names : {&mine, &others})
+            for (const auto& [key, name] : *names)
+                if (!mine.count(key) || !others.count(key))
                     return zem::Format("班级“%s”只在一个排课任务中，%s要求两个任务的班级相同", name.c_str(),
                                        MergeName(kind));
         return CheckCombinedClasses(task, other);
     }
     for (CClassInfo* cls : ObjectsInOrder<CClassInfo>(other.GetClassInfoList()))
-        if (task.GetClassInfoList().FindByName(cls->GetName()))
-            return zem::Format("班级“%s”已在当前排课任务中，年级合并要求两个任务的班级不重复", cls->GetName().c_str());
+        if (const CZemObject* mine = Counterpart(task.GetClassInfoList(), cls->GetName()))
+            return zem::Format("班级“%s”已在当前排课任务中，年级合并要求两个任务的班级不重复", mine->GetName().c_str());
     if (!SameWeek(ours, theirs))
         return "两个排课任务的教学时间不同，年级合并要求两个任务的教学时间相同";
     return FindDoubleBooking(task, other);

@@ -130,6 +130,10 @@ TEST(TaskUndo, PutsEveryListBackWithTheObjectsAWindowHolds)
         }
         EXPECT_EQ(task.GetTeacherInfoList().FindByName("王五"), nullptr);
         EXPECT_NE(task.GetTeacherInfoList().FindByName("李四"), nullptr);
+        // Names as they are compared come back too: the key of the name put back, none stale.
+        EXPECT_TRUE(task.GetTeacherInfoList().FindAllNamedAlike("王\u3000五").empty());
+        EXPECT_EQ(task.GetTeacherInfoList().FindAllNamedAlike("李\u3000四"),
+                  std::vector<CZemObject*>{task.GetTeacher("t2")});
     }
 }
 

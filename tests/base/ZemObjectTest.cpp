@@ -1,8 +1,12 @@
 #include "base/ZemObject.h"
 
+#include "base/BasicData.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -153,6 +157,62 @@ TEST_F(ObjectListTest, RenameKeepsTheOldNameUntilRemoved)
     Probe outsider("x", "outsider");
     EXPECT_FALSE(list.Modify(&outsider));  // not in the list: no entry to a foreign object
     EXPECT_EQ(list.FindByName("outsider"), nullptr);
+}
+
+// A name's key is made when the name is set: every way a name changes (a rename, a copy put back
+// by an undo, a clone) leaves the key of the name it has now, never a stale one.
+TEST_F(ObjectListTest, ANamesKeyFollowsEveryWayItsNameChanges)
+{
+    Probe* a = Make("a", "张喆");
+    list.Add(a);
+    auto found = [&](const char* name) { return list.FindAllNamedAlike(name) == std::vector<CZemObject*>{a}; };
+    EXPECT_TRUE(found("张\u3000喆"));
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        const char* now;     // finds the object
+        const char* before;  // no longer does
+    } steps[] = {
+        {"rename", [&] { a->SetName("李堃"); list.Modify(a); }, "李 堃", "张喆"},
+        {"renamed without telling the list", [&] { a->SetName("王五"); }, nullptr, "李堃"},
+        {"copied back as an undo does",
+         [&] {
+             Probe saved("a", "Ａｎｎａ");
+             a->Copy(&saved);
+             list.Modify(a);
+         },
+         "ANNA", "李堃"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        if (step.now) {
+            EXPECT_TRUE(found(step.now));
+        }
+        EXPECT_TRUE(list.FindAllNamedAlike(step.before).empty());
+    }
+    EXPECT_EQ(a->GetNameKey(), "anna");
+    EXPECT_EQ(std::unique_ptr<CZemObject>(a->Clone())->GetNameKey(), "anna");
+
+    // Short names: the name's key until one is set, the table copies take it along.
+    CZemTableObject cls;
+    cls.SetName("高一（1）班");
+    EXPECT_EQ(cls.GetShortNameKey(), "高一(1)班");
+    cls.SetShortName("一（１）");
+    EXPECT_EQ(cls.GetShortNameKey(), "一(1)");
+    CZemTableObject other;
+    other.CopyTable(&cls);
+    EXPECT_EQ(other.GetShortNameKey(), "一(1)");
+    cls.SetShortName("");
+    cls.SetName("Ｂ 班");
+    EXPECT_EQ(cls.GetShortNameKey(), "b班");
+    CSubjectInfo subject;
+    subject.SetName("语文");
+    subject.SetShortName("Ｙ");
+    CSubjectInfo copied;
+    copied.Copy(&subject);
+    EXPECT_EQ(copied.GetShortNameKey(), "y");
+    EXPECT_EQ(copied.GetNameKey(), "语文");
 }
 
 TEST_F(ObjectListTest, AddUnderAnExistingIdReplacesTheObject)

@@ -464,10 +464,10 @@ std::map<std::string, PlannedTeachers> PlannedSubjects(const CScheduleTask& task
             task.GetAllTeacherId(ids, plan, true);
             for (const std::string& teacherId : ids)
                 if (const CTeacherInfo* teacher = task.GetTeacher(teacherId))
-                    teachers.insert({zem::NameKey(teacher->GetName()), zem::NameKey(teacher->GetShortName())});
+                    teachers.insert({teacher->GetNameKey(), teacher->GetShortNameKey()});
             const std::string kind = std::to_string(plan->GetType()) + '\t';
-            for (const std::string& name : {subject->GetName(), subject->GetShortName()})
-                planned[zem::NameKey(cls->GetName())][kind + zem::NameKey(name)].insert(teachers.begin(), teachers.end());
+            for (const std::string& key : {subject->GetNameKey(), subject->GetShortNameKey()})
+                planned[cls->GetNameKey()][kind + key].insert(teachers.begin(), teachers.end());
         }
     return planned;
 }

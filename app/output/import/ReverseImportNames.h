@@ -25,7 +25,7 @@ struct MasterNames {
         Index<CTeacherInfo>(task.GetTeacherInfoList(), teachers);
         Index<CRoomInfo>(task.GetRoomInfoList(), rooms);
         for (CTeacherInfo* teacher : ObjectsInOrder<CTeacherInfo>(task.GetTeacherInfoList()))
-            teacherShortNames.emplace(zem::NameKey(teacher->GetShortName()), teacher);
+            teacherShortNames.emplace(teacher->GetShortNameKey(), teacher);
     }
 
     // Every teacher a name may mean, as Find chooses first: the one of that name, then those of that
@@ -33,9 +33,10 @@ struct MasterNames {
     std::vector<CZemObject*> TeachersNamed(const CZemObjectList& list, const std::string& name) const
     {
         std::vector<CZemObject*> found;
-        if (CZemObject* named = Named(list, name))
+        const std::string key = zem::NameKey(name);
+        if (CZemObject* named = Named(list, name, key))
             found.push_back(named);
-        const auto [first, last] = teacherShortNames.equal_range(zem::NameKey(name));
+        const auto [first, last] = teacherShortNames.equal_range(key);
         for (auto it = first; it != last; ++it)
             if (std::find(found.begin(), found.end(), it->second) == found.end())
                 found.push_back(it->second);
@@ -47,9 +48,12 @@ struct MasterNames {
     // every import reads them (zem::NameKey).
     static CZemObject* Find(const CZemObjectList& list, const NameIndex& shortNames, const std::string& name)
     {
-        if (CZemObject* found = Named(list, name))
+        if (CZemObject* found = list.FindByName(name))
             return found;
-        const auto found = shortNames.find(zem::NameKey(name));
+        const std::string key = zem::NameKey(name);
+        if (CZemObject* found = Named(list, name, key))
+            return found;
+        const auto found = shortNames.find(key);
         if (found != shortNames.end())
             return found->second;
         // A number where a name stands: the cell the spreadsheet took for one ("01" kept as 1).
@@ -59,16 +63,20 @@ struct MasterNames {
     // The name of the object a name finds as a number cell ("01" for 1); else the name itself.
     static std::string NumberNamed(const CZemObjectList& list, const NameIndex& shortNames, const std::string& name)
     {
-        if (::NumberKey(name).empty() || Named(list, name) || shortNames.count(zem::NameKey(name)))
+        if (::NumberKey(name).empty())
+            return name;
+        const std::string key = zem::NameKey(name);
+        if (Named(list, name, key) || shortNames.count(key))
             return name;
         return ReadNumberCell(name, list).name;
     }
-    // The object of the name as written, else the first whose name is one with it.
-    static CZemObject* Named(const CZemObjectList& list, const std::string& name)
+    // The object of the name as written, else the first whose name is one with it (`key` is the
+    // name's).
+    static CZemObject* Named(const CZemObjectList& list, const std::string& name, const std::string& key)
     {
         if (CZemObject* found = list.FindByName(name))
             return found;
-        const std::vector<CZemObject*> alike = list.FindAllNamedAlike(name);
+        const std::vector<CZemObject*> alike = list.FindAllByNameKey(key);
         return alike.empty() ? nullptr : alike.front();
     }
 
@@ -81,7 +89,7 @@ private:
     static void Index(const CZemObjectList& list, NameIndex& out)
     {
         for (T* object : ObjectsInOrder<T>(list))
-            out.emplace(zem::NameKey(object->GetShortName()), object);
+            out.emplace(object->GetShortNameKey(), object);
     }
 };
 

@@ -187,10 +187,12 @@ void CReverseImporter::FindCombinedGroups()
                                   return !TwinNamesRefusal(m_task.GetClassInfoList(), row.name, "班级").empty();
                               }),
                rows.end());
-    for (const MasterClassRow& row : rows)
+    for (const MasterClassRow& row : rows) {
+        const std::string rowKey = zem::NameKey(row.name);
         ForEachCell(m_task.GetSchoolStructure(), m_selfStudyShown, row.cells, [&](const tagTABLE_NODE& node, const std::string& cell) {
-            m_cells.emplace(zem::NameKey(row.name) + '\t' + SlotKey(node, 0), cell);
+            m_cells.emplace(rowKey + '\t' + SlotKey(node, 0), cell);
         });
+    }
     struct Cell {
         std::string className;
         std::vector<std::string> names;
@@ -353,10 +355,20 @@ struct CReverseImporter::OwnPlanMatch {
 
 namespace {
 
+// Whether a text of the sheet, by its key (zem::NameKey), is the object's name or short name.
 template <class T>
-bool NamesObject(const T* object, const std::string& text)
+bool NamesObject(const T* object, const std::string& key)
 {
-    return object && (zem::SameName(object->GetName(), text) || zem::SameName(object->GetShortName(), text));
+    return object && (object->GetNameKey() == key || object->GetShortNameKey() == key);
+}
+
+std::vector<std::string> KeysOf(const std::vector<std::string>& names)
+{
+    std::vector<std::string> keys;
+    keys.reserve(names.size());
+    for (const std::string& name : names)
+        keys.push_back(zem::NameKey(name));
+    return keys;
 }
 
 // The cell's names are the plan's teachers (its assistants and combined partners' teachers with
@@ -365,21 +377,18 @@ bool ShowsTeachers(const CScheduleTask& task, CCourseInfo& plan, const std::vect
 {
     std::vector<std::string> ids;
     task.GetAllTeacherId(ids, &plan, true);
-    auto all = [&](const std::vector<std::string>& shown) {
-        if (shown.size() != ids.size())
+    if (names.size() != ids.size())
+        return false;
+    std::vector<const CTeacherInfo*> left;
+    for (const std::string& id : ids)
+        left.push_back(task.GetTeacher(id));
+    for (const std::string& key : KeysOf(names)) {
+        const auto found = std::find_if(left.begin(), left.end(), [&](const CTeacherInfo* t) { return NamesObject(t, key); });
+        if (found == left.end())
             return false;
-        std::vector<const CTeacherInfo*> left;
-        for (const std::string& id : ids)
-            left.push_back(task.GetTeacher(id));
-        for (const std::string& name : shown) {
-            const auto found = std::find_if(left.begin(), left.end(), [&](const CTeacherInfo* t) { return NamesObject(t, name); });
-            if (found == left.end())
-                return false;
-            left.erase(found);
-        }
-        return true;
-    };
-    return all(names);
+        left.erase(found);
+    }
+    return true;
 }
 
 // The cell names teachers, and none of them, by name or short name, is a teacher of the plans, their
@@ -389,8 +398,9 @@ bool TeachesNone(const CScheduleTask& task, const std::vector<CCourseInfo*>& pla
     std::vector<std::string> ids;
     for (CCourseInfo* plan : plans)
         task.GetAllTeacherId(ids, plan, true);
-    return !names.empty() && std::none_of(names.begin(), names.end(), [&](const std::string& name) {
-        return std::any_of(ids.begin(), ids.end(), [&](const std::string& id) { return NamesObject(task.GetTeacher(id), name); });
+    const std::vector<std::string> keys = KeysOf(names);
+    return !keys.empty() && std::none_of(keys.begin(), keys.end(), [&](const std::string& key) {
+        return std::any_of(ids.begin(), ids.end(), [&](const std::string& id) { return NamesObject(task.GetTeacher(id), key); });
     });
 }
 
@@ -429,10 +439,11 @@ CReverseImporter::OwnPlanMatch CReverseImporter::MatchOwnPlan(const CClassInfo& 
     const _CourseType kind = KindOfSegment(node.segment);
     const std::string subject = MasterNames::NumberNamed(m_task.GetSubjectInfoList(), m_names->subjects, lesson.subject);
     std::vector<CCourseInfo*> plans, ofSubject;
+    const std::string subjectKey = zem::NameKey(subject);
     for (CCourseInfo* plan : own->second)
         if (plan->GetType() == kind) {
             plans.push_back(plan);
-            if (NamesObject(m_task.GetSubject(plan->GetSubjectId()), subject))
+            if (NamesObject(m_task.GetSubject(plan->GetSubjectId()), subjectKey))
                 ofSubject.push_back(plan);
         }
     match.kind = OwnPlanMatch::Kind::Unmatched;
@@ -554,7 +565,7 @@ std::string CReverseImporter::PartnerWithout(const tagTABLE_NODE& node, int half
         const CClassInfo* cls = partner ? m_task.GetClass(partner->GetClassId()) : nullptr;
         if (!cls || id == plan.GetId())
             continue;
-        const auto cell = m_cells.find(zem::NameKey(cls->GetName()) + '\t' + SlotKey(node, 0));
+        const auto cell = m_cells.find(cls->GetNameKey() + '\t' + SlotKey(node, 0));
         bool holds = false;
         if (cell != m_cells.end() && Misfit(cls->GetName(), node, cell->second).empty())
             for (const CellPart& part : CellParts(cell->second)) {
@@ -597,11 +608,11 @@ CCourseInfo* CReverseImporter::PlanFor(CClassInfo& cls, const std::string& subje
     // The sheet shows more lessons than the task's plan counts: the plan is the user's to change.
     if (full)
         return nullptr;
-    const auto group = m_groupOfCell.find(zem::NameKey(cls.GetName()) + '\t' + SlotKey(node, half));
+    const auto group = m_groupOfCell.find(cls.GetNameKey() + '\t' + SlotKey(node, half));
     CombinedGroup* combined = group == m_groupOfCell.end() ? nullptr : group->second;
     // Several teachers in the cell: the first teaches the plan, the others assist, but for those
     // of the other classes of a combined lesson.
-    const std::size_t own = combined ? combined->ownTeachers.at(zem::NameKey(cls.GetName())) : teacherIds.size();
+    const std::size_t own = combined ? combined->ownTeachers.at(cls.GetNameKey()) : teacherIds.size();
     CCourseInfo* plan = MakePlan(cls, subjectId, teacherIds, own, roomId, type, half, made);
     if (combined)
         JoinCombined(*plan, *combined, made);

@@ -295,10 +295,19 @@ TEST(ListBaseDlg, FindCyclesThroughTheHitsAndWrapsAround)
         QTest::mouseClick(next, Qt::LeftButton);
         EXPECT_EQ(messages.Texts().back(), "没有找到：id1");
         EXPECT_EQ(find.GetRequest().row, 0);
+
+        // Names are read as everywhere: typed half-width, the page's full-width form is found.
+        edit->setText(QString::fromUtf8("高一(1"));
+        QTest::mouseClick(next, Qt::LeftButton);
+        EXPECT_EQ(find.GetRequest().row, 2);
+        edit->setText(QString::fromUtf8("\u3000 "));
+        QTest::mouseClick(next, Qt::LeftButton);
+        EXPECT_EQ(messages.Texts().back(), "请输入查找的内容");
+        EXPECT_EQ(find.GetRequest().row, 2);
         QTest::keyClick(edit, Qt::Key_Escape);
     };
     RunPage(page);
-    EXPECT_EQ(messages.messages.size(), 2u);
+    EXPECT_EQ(messages.messages.size(), 3u);
 }
 
 TEST(ListBaseDlg, KeysSelectAllDeleteAndNeverClose)

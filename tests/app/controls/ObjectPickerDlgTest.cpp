@@ -127,6 +127,10 @@ TEST(ObjectPicker, SearchSelectsTheFirstMatchAndAnEmptyResultRefusesOk)
 
         Search(p, "（3");
         EXPECT_EQ(Listed(*p.GetList()), std::vector<std::string>{"初一（3）班"});
+        // Typed half-width with a blank, as names are read everywhere.
+        Search(p, "初一 (3");
+        EXPECT_EQ(Listed(*p.GetList()), std::vector<std::string>{"初一（3）班"});
+        SaveScreenshot(&p, "picker_search_by_key");
         Search(p, "chuyi");
         EXPECT_EQ(p.GetList()->GetItemCount(), 7);
         EXPECT_EQ(p.GetList()->GetSelectedRows(), std::vector<int>{0});

@@ -43,20 +43,53 @@ TEST(Pinyin, CharactersOutsideGb2312ContributeNothing)
     EXPECT_EQ(pinyin.Convert("兀"), "WU");  // level 2
 }
 
+struct SearchCase {
+    const char* name;
+    const char* query;
+    bool matches;
+};
+
+template <std::size_t N>
+void ExpectSearches(const SearchCase (&cases)[N])
+{
+    for (const SearchCase& c : cases)
+        EXPECT_EQ(PinyinMatch(c.name, c.query), c.matches) << c.name << " / " << c.query;
+}
+
 TEST(Pinyin, SearchMatch)
 {
-    struct Case {
-        const char* name;
-        const char* query;
-        bool matches;
-    } cases[] = {
+    const SearchCase cases[] = {
         {"李明", "li m", true},  {"李明", "lx", false}, {"李明", "LM", true},   {"李明", "liming", true},
         {"李明", "", true},      {"李明", "   ", true},  {"李明", "明", true},   {"李明", "ming li", true},
         {"李明", "lim x", false}, {"Tom李", "tom l", true}, {"Tom李", "TOMLI", true}, {"兀立", "wl", true},
         {"丂", "@", false},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(PinyinMatch(c.name, c.query), c.matches) << c.name << " / " << c.query;
+    ExpectSearches(cases);
+}
+
+// Every search box finds a name whose key holds the typed text's key, whichever way either is typed.
+TEST(Pinyin, SearchFindsNamesAsTheyAreRead)
+{
+    const SearchCase cases[] = {
+        {"初一（1）班", "初一(1", true},         // full-width brackets in the name
+        {"初一(1)班", "初一（1）", true},        // in the typed text
+        {"高一（１）班", "高一(1)", true},       // full-width digit
+        {"Ａｎｎａ", "ann", true},               // full-width letters
+        {"Anna", "ＡＮＮ", true},                // typed full width, other case
+        {"ANNA", "anna", true},                  // case
+        {"张\u3000喆", "张喆", true},            // U+3000 inside the name
+        {"张喆", "张\u3000喆", true},            // inside the typed text
+        {"张\u00A0喆", "张喆", true},            // NBSP
+        {"初一 (1)班", "一(1)", true},           // a blank inside the name
+        {"初一\n(1)班", "初一(1)", true},        // a line break
+        {"李\u3000明", "lm", true},              // the initials pass over the blank
+        {"初一(1)班", "初一(1 ", true},          // a prefix typed with its trailing blank
+        {"初一(1)班", "\u3000\u00A0", true},     // blanks alone: every name
+        {"初一（1）班", "初一(2", false},
+        {"初一（1）班", "初一)1", false},
+        {"张\u200B喆", "张喆", false},           // a hidden character is no blank
+    };
+    ExpectSearches(cases);
 }
 
 }  // namespace

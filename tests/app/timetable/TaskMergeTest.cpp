@@ -8,6 +8,7 @@
 #include "support/TaskSplit.h"
 #include "support/TempFolder.h"
 #include "app/shared/Strings.h"
+#include "app/shared/Vocabulary.h"
 #include "app/taskhelper/TaskHelper.h"
 #include "app/taskhelper/TaskHelperSlots.h"
 #include "app/timetable/TableMoveDlg.h"
@@ -106,6 +107,18 @@ protected:
         CountTheLessonsKept(task);
     }
 
+    // Keeps the forenoon (first) or the other segments, each part counting just its lessons.
+    static void SplitBySegments(CScheduleTask& task, bool first)
+    {
+        const auto bySegments = [](const tagTABLE_NODE& node) { return node.segment == 0; };
+        KeepLessons(task, [&](const tagTABLE_NODE& node) { return bySegments(node) == first; });
+        for (int segment = 0; segment < zem::kSegmentCount; ++segment)
+            if (bySegments({0, segment, 0}) != first)
+                task.GetSchoolStructure().SetSectionNodeMaxCount(segment, 0, false);
+        task.GetSchoolStructure().ParseFromXMLData();
+        CountTheLessonsKept(task);
+    }
+
     TempFolder folder;
     FakeAppServices services;
     std::map<std::string, std::string> original;
@@ -120,18 +133,9 @@ TEST_F(TaskMergeTest, TheSchoolSplitAndMergedAgainGivesItsTimetablesBack)
         MergeKind kind;
         std::function<void(CScheduleTask&, bool first)> split;  // keeps the first part or the rest
     };
-    const auto bySegments = [](const tagTABLE_NODE& node) { return node.segment == 0; };
     const Case cases[] = {
         {MergeKind::Days, SplitByDays},
-        {MergeKind::Segments,
-         [&](CScheduleTask& task, bool first) {
-             KeepLessons(task, [&](const tagTABLE_NODE& node) { return bySegments(node) == first; });
-             for (int segment = 0; segment < zem::kSegmentCount; ++segment)
-                 if (bySegments({0, segment, 0}) != first)
-                     task.GetSchoolStructure().SetSectionNodeMaxCount(segment, 0, false);
-             task.GetSchoolStructure().ParseFromXMLData();
-             CountTheLessonsKept(task);
-         }},
+        {MergeKind::Segments, SplitBySegments},
         {MergeKind::Classes,
          [&](CScheduleTask& task, bool first) {
              KeepClasses(task, [&](const std::string& name) { return firstGrade.count(name) == (first ? 1u : 0u); });
@@ -273,6 +277,153 @@ TEST_F(TaskMergeTest, ARefusedMergeSaysWhyAndChangesNothing)
     EXPECT_EQ(messages.Texts(), std::vector<std::string>{limit});
     EXPECT_EQ(ReadRaw(task->GetTaskInfo().GetInputFilePath()), input);
     EXPECT_EQ(ReadRaw(task->GetTaskInfo().GetOutputFilePath()), output);
+}
+
+// The other task's names as another office types them: each form is one name to the open task
+// (zem::NameKey).
+std::string BlankInside(const std::string& name, const char* blank)
+{
+    const std::size_t first = zem::Utf8CharLength(name, 0);
+    return name.substr(0, first) + blank + name.substr(first);
+}
+
+std::string FullWidth(const std::string& name)
+{
+    std::string out;
+    for (const char c : name)
+        out += c > ' ' && c < 0x7F ? zem::Utf16ToUtf8(std::u16string(1, static_cast<char16_t>(c + 0xFEE0))) : std::string(1, c);
+    return out;
+}
+
+std::string UpperWithLineBreak(const std::string& name)
+{
+    std::string upper = name;
+    for (char& c : upper)
+        c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    return BlankInside(upper, "\n");
+}
+
+struct NameForm {
+    const char* what;
+    std::function<std::string(const std::string&)> retype;
+};
+
+const NameForm kNameForms[] = {
+    {"U+3000", [](const std::string& name) { return BlankInside(name, "\u3000"); }},
+    {"NBSP", [](const std::string& name) { return BlankInside(name, "\u00A0"); }},
+    {"full width", FullWidth},
+    {"case, line break", UpperWithLineBreak},
+};
+
+// Every object of the lists given renamed by the form.
+void Retype(const NameForm& form, std::initializer_list<CZemObjectList*> lists)
+{
+    for (CZemObjectList* list : lists)
+        for (CZemObject* object : ObjectsInOrder<CZemObject>(*list)) {
+            object->SetName(form.retype(object->GetName()));
+            list->Modify(object);
+        }
+}
+
+std::set<std::string> NamesOf(const CZemObjectList& list)
+{
+    std::set<std::string> names;
+    for (const CZemObject* object : ObjectsInOrder<CZemObject>(list))
+        names.insert(object->GetName());
+    return names;
+}
+
+// A merge finds the other task's classes, teachers, subjects and rooms as names are read wherever
+// they meet: typed otherwise, they are the school's, kept in the school's form, and a teacher busy
+// at one slot is refused as when typed alike.
+TEST_F(TaskMergeTest, TheOtherTasksNamesAreTheSchoolsHoweverTyped)
+{
+    {
+        // A teacher and a room of Latin letters, for the full-width forms and the case.
+        CScheduleTask school;
+        ASSERT_TRUE(school.Open(Folder("S12") + "S12.zem"));
+        CZemObject* teacher = ObjectsInOrder<CZemObject>(school.GetTeacherInfoList()).front();
+        teacher->SetName("Anna");
+        school.GetTeacherInfoList().Modify(teacher);
+        CZemObject* room = ObjectsInOrder<CZemObject>(school.GetRoomInfoList()).front();
+        room->SetName("Lab A");
+        school.GetRoomInfoList().Modify(room);
+        ASSERT_TRUE(school.SaveInputData());
+        original = ClassGrids(school);
+    }
+    const auto splitByGrade = [this](CScheduleTask& task, bool first) {
+        KeepClasses(task, [&](const std::string& name) { return firstGrade.count(name) == (first ? 1u : 0u); });
+    };
+    const std::pair<MergeKind, std::function<void(CScheduleTask&, bool)>> kinds[] = {
+        {MergeKind::Days, SplitByDays}, {MergeKind::Segments, SplitBySegments}, {MergeKind::Classes, splitByGrade}};
+    int n = 0;
+    for (const NameForm& form : kNameForms)
+        for (const auto& [kind, split] : kinds) {
+            SCOPED_TRACE(std::string(form.what) + " " + MergeName(kind));
+            const std::string name = std::to_string(n++);
+            auto task = Part("A" + name, [&](CScheduleTask& t) { split(t, true); }, TaskAccess::ReadWrite);
+            const std::set<std::string> teachers = NamesOf(task->GetTeacherInfoList());
+            auto other = Part("B" + name,
+                              [&](CScheduleTask& t) {
+                                  split(t, false);
+                                  Retype(form, {&t.GetTeacherInfoList(), &t.GetSubjectInfoList(), &t.GetRoomInfoList()});
+                                  // A grade merge brings classes of its own.
+                                  if (kind != MergeKind::Classes)
+                                      Retype(form, {&t.GetClassInfoList()});
+                              },
+                              TaskAccess::ReadOnly);
+            services.task = task.get();
+            ScriptedMessages messages;
+            const CMoveResult result = MergeTask(*task, *other, kind, entries);
+            ASSERT_TRUE(result.saved) << result.refusal;
+            ExpectTheSchoolBack(*task, kind != MergeKind::Classes);
+            EXPECT_EQ(NamesOf(task->GetTeacherInfoList()), teachers);
+        }
+
+    // The whole school as another grade: its teachers busy at the same slots, typed alike or not.
+    auto task = Part("open", [](CScheduleTask&) {}, TaskAccess::ReadWrite);
+    services.task = task.get();
+    const auto otherGrade = [](CScheduleTask& t) {
+        for (CClassInfo* cls : ObjectsInOrder<CClassInfo>(t.GetClassInfoList())) {
+            cls->SetName(cls->GetName() + "乙");
+            t.GetClassInfoList().Modify(cls);
+        }
+    };
+    std::string alike;
+    {
+        auto other = Part("alike", otherGrade, TaskAccess::ReadOnly);
+        ScriptedMessages messages;
+        EXPECT_FALSE(MergeTask(*task, *other, MergeKind::Classes, entries).saved);
+        alike = messages.Texts().at(0);
+        EXPECT_EQ(alike.find("教师“"), 0u) << alike;
+    }
+    for (const NameForm& form : kNameForms) {
+        SCOPED_TRACE(form.what);
+        auto other = Part(std::string("busy") + std::to_string(n++),
+                          [&](CScheduleTask& t) {
+                              otherGrade(t);
+                              Retype(form, {&t.GetTeacherInfoList()});
+                          },
+                          TaskAccess::ReadOnly);
+        ScriptedMessages messages;
+        EXPECT_FALSE(MergeTask(*task, *other, MergeKind::Classes, entries).saved);
+        EXPECT_EQ(messages.Texts(), std::vector<std::string>{alike});
+        EXPECT_EQ(ClassGrids(*task), original);
+    }
+
+    // Two teachers of the other task that are one name to the open task: which is the school's
+    // cannot be said.
+    auto twins = Part("twins",
+                      [&](CScheduleTask& t) {
+                          otherGrade(t);
+                          const auto teachers = ObjectsInOrder<CZemObject>(t.GetTeacherInfoList());
+                          teachers[1]->SetName(BlankInside(teachers[0]->GetName(), "\u3000"));
+                          t.GetTeacherInfoList().Modify(teachers[1]);
+                      },
+                      TaskAccess::ReadOnly);
+    ScriptedMessages messages;
+    EXPECT_FALSE(MergeTask(*task, *twins, MergeKind::Classes, entries).saved);
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{TwinNamesText("教师", "Anna", "A\u3000nna")});
 }
 
 TEST_F(TaskMergeTest, AFailedSaveOfAMergePutsTheTaskAndItsFilesBack)
