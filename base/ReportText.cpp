@@ -38,6 +38,8 @@ void CReportInfo::MakeReport(const CScheduleTask& task, const std::string& title
                                     task.GetTeacherName(course->GetTeacherId()).c_str(),
                                     course->GetWeekCount().ToString().c_str(), m_courseLost.at(id).ToString().c_str());
             }
+            // The lines count each class's lessons; the total is the one count the run window showed.
+            text += "以上共有 " + LessonsIn(task, m_courseLost).ToString() + " 节课未排（几个班合班上的一节课只计一次）\n";
             AddUnDistributionInfo(task, text);
             text += "\n【建议】\n"
                     "1. 在“5 查看课表（手工调课）”中打开未排课程的班级课表，手工调整和安排课程\n"
