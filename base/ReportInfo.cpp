@@ -1,4 +1,5 @@
 #include "base/ReportInfo.h"
+#include "base/LessonsLeft.h"
 
 #include "base/ScheduleTask.h"
 #include "platform/Text.h"
@@ -44,7 +45,7 @@ CWeekCount CReportInfo::GetTempCourseLostCount() const
     return sum;
 }
 
-CWeekCount CReportInfo::LessonsIn(const CScheduleTask& task, const CourseLostMap& lost)
+CWeekCount LessonsLeft(const CScheduleTask& task, const CReportInfo::CourseLostMap& lost)
 {
     CWeekCount lessons;
     // A combined lesson's classes lose it together: the most any of them lists.

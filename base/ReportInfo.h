@@ -71,16 +71,12 @@ public:
     // The rules the run's result broke, one a line after it.
     static constexpr const char* kBrokenRulesHeading = "【违反排课规则】";
 
+    // The rules the result of the run broke, one a line, for the report of a finished run; empty
+    // when it broke none.
     // A lower bound on the lessons no timetable under the task's rules holds, as the run's repair
     // found it: a run short by no more than that does not go again.
     void SetUnplaceableLessons(int count) { m_unplaceable = count; }
     int GetUnplaceableLessons() const { return m_unplaceable; }
-    // The lessons of `lost` in the one unit every count of a run shows and its threshold uses: a
-    // combined lesson once (each of its classes' plans lists it); plans the report no longer lists
-    // (their plan or class deleted since) left out.
-    static CWeekCount LessonsIn(const CScheduleTask& task, const CourseLostMap& lost);
-    // The rules the result of the run broke, one a line, for the report of a finished run; empty
-    // when it broke none.
     void SetBrokenRules(const std::string& lines) { m_brokenRules = lines; }
     const std::string& GetBrokenRules() const { return m_brokenRules; }
 

@@ -3,6 +3,7 @@
 #include "core/Engine.h"
 
 #include "base/ChangeCheck.h"
+#include "base/LessonsLeft.h"
 #include "base/Log.h"
 #include "platform/Files.h"
 #include "platform/Hooks.h"
@@ -118,7 +119,7 @@ bool CAutoScheduler::RepairAndTryLater(CWeekCount& bestFinal, CWeekCount& bestAu
 int CAutoScheduler::LostBeyondBound() const
 {
     const CReportInfo& report = m_task->GetLastReportInfo();
-    const CWeekCount lost = CReportInfo::LessonsIn(*m_task, report.GetCourseLostInfo());
+    const CWeekCount lost = LessonsLeft(*m_task, report.GetCourseLostInfo());
     return lost.GetWholeCount() + (lost.HasHalfNode() ? 1 : 0) - report.GetUnplaceableLessons();
 }
 
@@ -126,7 +127,7 @@ int CAutoScheduler::LostBeyondBound() const
 bool CAutoScheduler::ShortByFew() const
 {
     const CReportInfo& report = m_task->GetLastReportInfo();
-    const CWeekCount lost = CReportInfo::LessonsIn(*m_task, report.GetCourseLostInfo());
+    const CWeekCount lost = LessonsLeft(*m_task, report.GetCourseLostInfo());
     return m_callback && m_options.goAgain && !lost.IsEmpty() && lost < CWeekCount(kAgainMostLost, false) &&
            report.GetUnplaceableLessons() == 0;
 }
@@ -646,7 +647,7 @@ void CAutoScheduler::FinishRun(const CChangeCheck& before)
         zem::ShowMessage(reportFailure, "提示", zem::MessageIcon::Warning);
     // The last count the window shows is the report's.
     if (!lost.empty())
-        PostStatus(("排课结束，还有 " + CReportInfo::LessonsIn(task, lost).ToString() + " 节课未排").c_str());
+        PostStatus(("排课结束，还有 " + LessonsLeft(task, lost).ToString() + " 节课未排").c_str());
     PostProgress(100, true);
     PostStatus(m_stats.saveFailed     ? "排课完成，但排课结果未能全部保存."
                : !broken.IsClean()          ? "排课完成，但排课结果违反了排课规则."

@@ -7,6 +7,7 @@
 #include "app/taskhelper/UnplaceableLessons.h"
 
 #include "base/Log.h"
+#include "base/LessonsLeft.h"
 #include "base/PlanBlocks.h"
 
 #include <algorithm>
@@ -112,7 +113,7 @@ struct Progress {
     {
         if (*hook)
             (*hook)(static_cast<int>(Part(k, n).from),
-                    CReportInfo::LessonsIn(*helper->GetTask(), helper->GetTask()->GetLastReportInfo().GetTempCourseLostInfo())
+                    LessonsLeft(*helper->GetTask(), helper->GetTask()->GetLastReportInfo().GetTempCourseLostInfo())
                             .GetWholeCount());
     }
 };
