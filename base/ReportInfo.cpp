@@ -1,6 +1,10 @@
 #include "base/ReportInfo.h"
+#include "base/LessonsLeft.h"
 
+#include "base/ScheduleTask.h"
 #include "platform/Text.h"
+
+#include <algorithm>
 
 CReportInfo::CReportInfo() { Clear(); }
 
@@ -39,6 +43,25 @@ CWeekCount CReportInfo::GetTempCourseLostCount() const
     for (const auto& [id, count] : m_tempCourseLost)
         sum += count;
     return sum;
+}
+
+CWeekCount LessonsLeft(const CScheduleTask& task, const CReportInfo::CourseLostMap& lost)
+{
+    CWeekCount lessons;
+    // A combined lesson's classes lose it together: the most any of them lists.
+    std::map<const CCombineClass*, CWeekCount> combined;
+    for (const auto& [id, count] : lost) {
+        const CCourseInfo* course = task.FindCourse(id);
+        if (!course || !task.GetClass(course->GetClassId()))
+            continue;
+        if (const CCombineClass* group = task.GetCC(id))
+            combined[group] = std::max(combined[group], count);
+        else
+            lessons += count;
+    }
+    for (const auto& [group, count] : combined)
+        lessons += count;
+    return lessons;
 }
 
 void CReportInfo::SaveTempInfo()

@@ -1,5 +1,6 @@
 // The report text shown after an automatic run and kept in report.txt.
 #include "base/ReportInfo.h"
+#include "base/LessonsLeft.h"
 
 #include "base/ScheduleTask.h"
 #include "base/Utility.h"
@@ -38,6 +39,8 @@ void CReportInfo::MakeReport(const CScheduleTask& task, const std::string& title
                                     task.GetTeacherName(course->GetTeacherId()).c_str(),
                                     course->GetWeekCount().ToString().c_str(), m_courseLost.at(id).ToString().c_str());
             }
+            // The lines count each class's lessons; the total is the one count the run window showed.
+            text += "以上共有 " + LessonsLeft(task, m_courseLost).ToString() + " 节课未排（几个班合班上的一节课只计一次）\n";
             AddUnDistributionInfo(task, text);
             text += "\n【建议】\n"
                     "1. 在“5 查看课表（手工调课）”中打开未排课程的班级课表，手工调整和安排课程\n"

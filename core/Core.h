@@ -86,6 +86,7 @@ struct CoreRunOptions {
     // Tries after them while the repair of the best one still leaves lessons, each placing the plans
     // the one before it left earlier; only in runs with the post-run passes.
     int laterTries = 20;
+    bool goAgain = true;  // a run a few lessons short may go again (off: to measure what that costs)
     bool pauses = true;  // the short pauses that let a person read the status line
     std::optional<int> pauseMs;  // each pause's length, when not the program's own
     std::function<void(const CoreTryInfo&)> observer;  // called on the engine's thread after each try

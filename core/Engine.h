@@ -266,6 +266,9 @@ protected:
     bool Try(int index, CWeekCount& bestFinal, CWeekCount& bestAuto);
     bool FirstTries(CWeekCount& bestFinal, CWeekCount& bestAuto);
     bool RepairAndTryLater(CWeekCount& bestFinal, CWeekCount& bestAuto);
+    // The lessons the run's result leaves beyond those its repair proved no timetable holds, counted
+    // as the run window and the report count them: where none, no search can do better.
+    int LostBeyondBound() const;
     // The run's result is short by a few lessons: worth going again.
     bool ShortByFew() const;
     bool GoAgain(CWeekCount& bestFinal, CWeekCount& bestAuto, bool& better);

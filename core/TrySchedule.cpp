@@ -3,6 +3,7 @@
 #include "core/Engine.h"
 
 #include "base/ChangeCheck.h"
+#include "base/LessonsLeft.h"
 #include "base/Log.h"
 #include "platform/Files.h"
 #include "platform/Hooks.h"
@@ -18,8 +19,11 @@ using Clock = std::chrono::steady_clock;
 // modes' random share, so that it goes before the plans of its own kind.
 constexpr int kLateBoost = 50;
 
-// A run that ends fewer than `kAgainMostLost` lessons short goes again up to `kRunsAgain` times.
-constexpr int kAgainMostLost = 30;
+// A run that ends fewer than `kAgainMostLost` lessons short (a combined lesson once) goes again up
+// to `kRunsAgain` times. On the shared real schools, seeds 1-30, every run that going again made
+// complete was short by 1 to 9 lessons; a school short by 9 to 17 on every seed gained nothing from
+// it but half as much time again or more.
+constexpr int kAgainMostLost = 10;
 constexpr int kRunsAgain = 2;
 
 double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
@@ -73,8 +77,9 @@ void CAutoScheduler::Run()
     // A run a few lessons short goes again from new tries: where its repair and later tries found no
     // way for the last lessons, other first tries often leave them other ways to go. Not from more
     // (such a school does not become complete by going again, and each go costs a whole run), nor
-    // from no more than the rules let any timetable hold, and once more only after a go that left
-    // fewer: a go that found nothing better is most often a task that has no better.
+    // where the repair proved that some of them no timetable holds (the user must change the rules
+    // first), and once more only after a go that left fewer: a go that found nothing better is most
+    // often a task that has no better.
     bool better = true;
     for (int again = 0; going && better && again < kRunsAgain && ShortByFew(); ++again)
         going = GoAgain(bestFinal, bestAuto, better);
@@ -111,11 +116,20 @@ bool CAutoScheduler::RepairAndTryLater(CWeekCount& bestFinal, CWeekCount& bestAu
            TryLater(bestFinal, bestAuto);
 }
 
+int CAutoScheduler::LostBeyondBound() const
+{
+    const CReportInfo& report = m_task->GetLastReportInfo();
+    const CWeekCount lost = LessonsLeft(*m_task, report.GetCourseLostInfo());
+    return lost.GetWholeCount() + (lost.HasHalfNode() ? 1 : 0) - report.GetUnplaceableLessons();
+}
+
+// Counted as the run window and the report count them: a lesson of many classes is one lesson short.
 bool CAutoScheduler::ShortByFew() const
 {
-    const CWeekCount lost = SumOf(m_task->GetLastReportInfo().GetCourseLostInfo());
-    return m_callback && !lost.IsEmpty() && lost.GetWholeCount() < kAgainMostLost &&
-           lost.GetWholeCount() > m_task->GetLastReportInfo().GetUnplaceableLessons();
+    const CReportInfo& report = m_task->GetLastReportInfo();
+    const CWeekCount lost = LessonsLeft(*m_task, report.GetCourseLostInfo());
+    return m_callback && m_options.goAgain && !lost.IsEmpty() && lost < CWeekCount(kAgainMostLost, false) &&
+           report.GetUnplaceableLessons() == 0;
 }
 
 // The run once more, from first tries that draw on from where the run's random numbers are and keep
@@ -158,7 +172,8 @@ bool CAutoScheduler::GoAgain(CWeekCount& bestFinal, CWeekCount& bestAuto, bool& 
 bool CAutoScheduler::TryLater(CWeekCount& bestFinal, CWeekCount& bestAuto)
 {
     CReportInfo& report = m_task->GetLastReportInfo();
-    if (!m_callback || report.GetCourseLostInfo().empty() || m_options.laterTries <= 0)
+    // Where the repair left no more than no timetable holds, none of them can do better.
+    if (!m_callback || report.GetCourseLostInfo().empty() || m_options.laterTries <= 0 || LostBeyondBound() <= 0)
         return true;
     const CoreRandom random = m_random;
     const RunResult rounds = KeepResult(bestFinal, bestAuto);
@@ -630,6 +645,9 @@ void CAutoScheduler::FinishRun(const CChangeCheck& before)
         return;
     if (!reportSaved)
         zem::ShowMessage(reportFailure, "提示", zem::MessageIcon::Warning);
+    // The last count the window shows is the report's.
+    if (!lost.empty())
+        PostStatus(("排课结束，还有 " + LessonsLeft(task, lost).ToString() + " 节课未排").c_str());
     PostProgress(100, true);
     PostStatus(m_stats.saveFailed     ? "排课完成，但排课结果未能全部保存."
                : !broken.IsClean()          ? "排课完成，但排课结果违反了排课规则."

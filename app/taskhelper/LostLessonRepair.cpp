@@ -7,6 +7,7 @@
 #include "app/taskhelper/UnplaceableLessons.h"
 
 #include "base/Log.h"
+#include "base/LessonsLeft.h"
 #include "base/PlanBlocks.h"
 
 #include <algorithm>
@@ -111,7 +112,9 @@ struct Progress {
     void At(std::size_t k, std::size_t n) const
     {
         if (*hook)
-            (*hook)(static_cast<int>(Part(k, n).from), LessonsLost(*helper));
+            (*hook)(static_cast<int>(Part(k, n).from),
+                    LessonsLeft(*helper->GetTask(), helper->GetTask()->GetLastReportInfo().GetTempCourseLostInfo())
+                            .GetWholeCount());
     }
 };
 
@@ -323,7 +326,8 @@ int RepairLostLessons(CTaskHelper& helper, const CAutoRange* range, const LostLe
             for (const std::string& planId : std::exchange(*movedByRounds, {}))
                 if (CCourseInfo* plan = task->FindCourse(planId); const CPlanRules* rules = plan ? helper.GetRules()->Plan(plan) : nullptr)
                     moved.push_back(rules);
-        if (part == LostLessonRepairPart::Rounds && movedByRounds && LessonsLost(helper) > 0) {
+        // Where the rounds left no more than no timetable holds, the run asks for no walks after them.
+        if (part == LostLessonRepairPart::Rounds && movedByRounds && LessonsLost(helper) > unplaceable) {
             for (const CPlanRules* plan : moved)
                 movedByRounds->push_back(plan->plan->GetId());
             moved.clear();

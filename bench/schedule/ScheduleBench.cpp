@@ -3,11 +3,12 @@
 // the quality of the timetables and what the validator finds.
 //
 //   zem-schedule TASKFILE [--seed N] [--seeds A-B] [--tries N] [--later-tries N] [--keep DIR] [--callback]
-//                [--no-repair] [--fixed-clock] [--why] [--stop-at N] [--full-disk-at N]
+//                [--no-repair] [--no-again] [--fixed-clock] [--why] [--stop-at N] [--full-disk-at N]
 //
 // --callback runs the program's post-run passes from the engine's callback, as the program does.
 // --no-repair leaves out the repair of the best try that the callback makes after the last try, to
 // compare with the passes as they were before it.
+// --no-again keeps a run a few lessons short from going again, to measure what going again costs.
 // --fixed-clock stamps every report with one fixed time, so that runs can be compared byte for byte.
 // --why prints to stderr, for each lesson a run left, its class's free periods and what stands there.
 // For the tests of --keep: --stop-at N ends the process as a kill would (exit status 9) at the Nth
@@ -31,6 +32,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -58,7 +60,17 @@ struct Options {
     bool why = false;
     long stopAt = 0;
     long fullDiskAt = 0;
+    bool goAgain = true;
 };
+
+// CPU time of the whole process: runs are made one after the other, and on a shared machine it
+// varies far less than the wall clock.
+double ProcessCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 std::string Json(const std::string& text)
 {
@@ -189,6 +201,8 @@ bool ParseArguments(int argc, char** argv, Options& options)
             options.keep = argv[++i];
         } else if (arg == "--callback") {
             options.callback = true;
+        } else if (arg == "--no-again") {
+            options.goAgain = false;
         } else if (arg == "--no-repair") {
             options.repair = false;
         } else if (arg == "--why") {
@@ -341,6 +355,7 @@ bool RunOnce(const Options& options, std::uint64_t seed)
             runOptions.seed = seed;
             runOptions.tries = options.tries;
             runOptions.laterTries = options.laterTries;
+            runOptions.goAgain = options.goAgain;
             runOptions.pauses = false;
             core.Init(&target);
             core.SetOptions(runOptions);
@@ -354,9 +369,11 @@ bool RunOnce(const Options& options, std::uint64_t seed)
                 core.SetCallback(std::move(passes));
             }
             const auto start = std::chrono::steady_clock::now();
+            const double cpuStart = ProcessCpuSeconds();
             core.Start();
             core.Wait();
             const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            const double cpuSeconds = ProcessCpuSeconds() - cpuStart;
             const CoreRunStats& stats = core.GetStats();
 
             ScheduleValidation validation = ValidateSchedule(task);
@@ -372,13 +389,13 @@ bool RunOnce(const Options& options, std::uint64_t seed)
             saved = !stats.saveFailed;
 
             std::printf("{\"seed\": %llu, \"callback\": %s, \"code\": %d, \"tries\": %d, \"later_tries\": %d, \"runs_again\": %d, \"best_try\": %d, \"lost\": %g, "
-                        "\"seconds\": %.4f, \"seconds_per_try\": %.5f, \"seconds_check\": %.4f, "
+                        "\"seconds\": %.4f, \"cpu_seconds\": %.4f, \"seconds_per_try\": %.5f, \"seconds_check\": %.4f, "
                         "\"seconds_place\": %.4f, \"seconds_callback\": %.4f, \"seconds_repair\": %.4f, \"seconds_save\": %.4f, "
                         "\"crowded_plan_days\": %d, \"consecutive_day_plans\": %d, \"plans_of_2_3\": %d, "
                         "\"main_forenoon_share\": %.4f, \"lessons\": %g, \"placed\": %g, \"split_blocks\": %d, "
                         "\"split_plans\": %d, \"violations\": %zu, \"save_failed\": %s, \"folder\": %s, \"report\": %s}\n",
                         static_cast<unsigned long long>(seed), options.callback ? "true" : "false", stats.code, stats.tries, stats.laterTries, stats.runsAgain, stats.bestTry,
-                        Number(stats.lost), seconds, stats.tries > 0 ? seconds / (stats.tries + stats.laterTries) : 0.0, stats.secondsCheck,
+                        Number(stats.lost), seconds, cpuSeconds, stats.tries > 0 ? seconds / (stats.tries + stats.laterTries) : 0.0, stats.secondsCheck,
                         stats.secondsPlace, stats.secondsCallback, stats.secondsRepair, stats.secondsSave, quality.crowdedPlanDays,
                         quality.consecutiveDayPlans, quality.smallPlans, quality.mainForenoonShare, placed.lessons, placed.placed,
                         placed.splitBlocks, placed.splitPlans, validation.Count(),
@@ -436,7 +453,7 @@ int main(int argc, char** argv)
     Options options;
     if (!ParseArguments(argc, argv, options)) {
         std::fprintf(stderr, "usage: zem-schedule TASKFILE [--seed N] [--seeds A-B] [--tries N] [--later-tries N] [--keep DIR] [--callback] "
-                             "[--no-repair] [--fixed-clock] [--why] [--stop-at N] [--full-disk-at N]\n");
+                             "[--no-repair] [--no-again] [--fixed-clock] [--why] [--stop-at N] [--full-disk-at N]\n");
         return 2;
     }
     // Messages for the user go to standard error.

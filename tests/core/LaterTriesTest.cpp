@@ -116,23 +116,27 @@ TEST(RunAgain, KeepsTheGoThatPlacesTheLastLessons)
     EXPECT_EQ(school.Slots("M"), std::vector<int>{1});
 }
 
-// When a run goes again: only from fewer than 30 lessons short, more than the repair proved no
-// timetable holds, and once more only after a go that left fewer.
+// When a run goes again: only from fewer than 10 lessons short, a lesson of several classes together
+// counted once, where the repair proved none of them beyond every timetable, and once more only
+// after a go that left fewer.
 TEST(RunAgain, OnlyFromAFewLessonsThatMayBePlaced)
 {
     struct Case {
-        int impossible;   // plans of one lesson that no period takes
+        int impossible;   // lessons that no period takes
+        int classes;      // how many classes take each of them together
         int unplaceable;  // what the repair says no timetable holds
         int runsAgain;
     } cases[] = {
-        {1, 0, 1},   // a go that does no better is the last
-        {29, 0, 1},
-        {30, 0, 0},  // too many to be worth a whole run more
-        {1, 1, 0},   // proven: no timetable holds it
-        {3, 2, 1},
+        {1, 1, 0, 1},  // a go that does no better is the last
+        {9, 1, 0, 1},
+        {10, 1, 0, 0},  // too many to be worth a whole run more
+        {5, 3, 0, 1},   // 15 lessons of classes, 5 lessons
+        {1, 1, 1, 0},  // proven: no timetable holds it
+        {3, 1, 2, 0},  // some proven: the rules must change first
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.impossible << " lost, " << c.unplaceable << " unplaceable");
+        SCOPED_TRACE(testing::Message() << c.impossible << " lost in " << c.classes << " classes each, " << c.unplaceable
+                                        << " unplaceable");
         SchoolBuilder b;
         MondayWeek(b);
         MondayPlan(b, "M", "数学", 0, 1);
@@ -143,12 +147,20 @@ TEST(RunAgain, OnlyFromAFewLessonsThatMayBePlaced)
         b.Subject("sN", "科学");
         for (int k = 0; k < c.impossible; ++k) {
             const std::string id = std::to_string(k);
-            const std::string cls = "x" + std::to_string(k / 8);
-            if (k % 8 == 0)
-                b.Class(cls, cls);
             b.Teacher("tN" + id, "科学老师" + id);
             b.FixedTime<CFixedTimeOfTeacher>(b.Task().GetFixedTimeOfTeacherList(), "tN" + id, never);
-            b.Course("N" + id, cls, "sN", "tN" + id, "1");
+            std::vector<std::string> together;
+            for (int j = 0; j < c.classes; ++j) {
+                const std::string cls = "x" + std::to_string(k / 8) + "-" + std::to_string(j);
+                if (k % 8 == 0)
+                    b.Class(cls, cls);
+                together.push_back("N" + id + "-" + std::to_string(j));
+                b.Course(together.back(), cls, "sN", "tN" + id, "1");
+            }
+            if (c.classes > 1) {
+                b.Combined("cc" + id, {})->GetCombineCourse() = together;
+                b.Task().GetCombineCourseList().ReBuildCourseMap();
+            }
         }
         MessageRecorder messages;
         CoreRunOptions options = TestOptions(1);
@@ -159,7 +171,7 @@ TEST(RunAgain, OnlyFromAFewLessonsThatMayBePlaced)
             if (IsRepairKind(kind))
                 task.GetLastReportInfo().SetUnplaceableLessons(c.unplaceable);
         });
-        EXPECT_EQ(stats.lost, CWeekCount(c.impossible, false));
+        EXPECT_EQ(stats.lost, CWeekCount(c.impossible * c.classes, false));
         EXPECT_EQ(stats.runsAgain, c.runsAgain);
         EXPECT_EQ(stats.tries, 2 * (1 + c.runsAgain));
     }

@@ -154,9 +154,6 @@ TEST(CoreRunFault, TheLostPassIsAskedOnlyWhereTheTryMayBecomeTheBest)
     // The first pass takes the double periods off the list (no pass of ours does): the best try then
     // loses one lesson, and every other try at least the two the pass never places.
     CoreCallback callback = [&](TRY_SWAP_TYPE kind, CAutoRange*) {
-        // The lesson left has no period, as the repair finds: the run does not go again for it.
-        if (IsRepairKind(kind))
-            task.GetLastReportInfo().SetUnplaceableLessons(1);
         if (kind != TRY_SWAP_LOST)
             return;
         ++lostCalls;
@@ -166,6 +163,8 @@ TEST(CoreRunFault, TheLostPassIsAskedOnlyWhereTheTryMayBecomeTheBest)
     };
     CoreRunOptions options = TestOptions();
     options.observer = [&](const CoreTryInfo&) { ++triesSeen; };
+    // One go: the tries of a go again would count as later ones here.
+    options.goAgain = false;
     MessageRecorder recorder;
     RecordingTarget target;
     const CoreRunStats stats = RunEngine(task, options, &target, nullptr, callback);

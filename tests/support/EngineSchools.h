@@ -43,3 +43,25 @@ inline CCourseInfo* UnplaceableLesson(SchoolBuilder& b)
     b.FixedTime<CFixedTimeOfTeacher>(b.Task().GetFixedTimeOfTeacherList(), "busy", everySlot);
     return b.Course("never", "c3", "s3", "busy", "1");
 }
+
+// A plan of class c3 (subject s3) whose teacher is free only at Monday's first period, where a
+// teacher it must not teach beside has a preset lesson: every try leaves it unplaced, and no count
+// of periods shows that no timetable holds it, so the repair searches for it.
+inline CCourseInfo* HiddenUnplaceableLesson(SchoolBuilder& b)
+{
+    b.Teacher("busy", "没空老师");
+    b.Teacher("guard", "值班老师");
+    b.Class("cg", "值班班");
+    b.Subject("sg", "值班");
+    b.Course("guarded", "cg", "sg", "guard", "1");
+    b.Preset("guarded", "0,");
+    std::string away;
+    for (int day = 0; day < 5; ++day)
+        for (int segment = 0; segment < 2; ++segment)
+            for (int section = 0; section < 4; ++section)
+                if (day + segment + section > 0)
+                    away += std::to_string(day * 100 + segment * 10 + section) + ",";
+    b.FixedTime<CFixedTimeOfTeacher>(b.Task().GetFixedTimeOfTeacherList(), "busy", away);
+    b.MutexTeachers("busy", {"guard"});
+    return b.Course("never", "c3", "s3", "busy", "1");
+}

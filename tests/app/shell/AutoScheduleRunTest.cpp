@@ -970,34 +970,49 @@ private:
     std::atomic<int> m_released{0};
 };
 
-// A lesson no week holds: a plan of the first class whose teacher is away at every period.
+// Two lessons one of which no week holds, though no count of periods shows it: a plan of the first
+// class and one of another, each with a teacher of its own free only at the week's first period,
+// two teachers who must not teach at the same time.
 void AddALessonNoWeekHolds(CScheduleTask& task)
 {
-    auto* teacher = new CTeacherInfo;
-    teacher->SetId("away");
-    teacher->SetIndex(task.GetTeacherInfoList().GetCount());
-    task.GetTeacherInfoList().Add(teacher);
-    teacher->SetName("总不在老师");
-    task.GetTeacherInfoList().Modify(teacher);
-    std::string everyPeriod;
+    std::string everyPeriodButTheFirst;
+    bool first = true;
     ForEachSlot(task.GetSchoolStructure(), [&](const tagTABLE_NODE& node) {
-        everyPeriod += std::to_string(node.day * 100 + node.segment * 10 + node.section) + ",";
+        if (!std::exchange(first, false))
+            everyPeriodButTheFirst += std::to_string(node.day * 100 + node.segment * 10 + node.section) + ",";
     });
-    auto* away = new CFixedTimeOfTeacher;
-    away->SetId("away");
-    away->ReadFixedTimeFromString(everyPeriod);
-    task.GetFixedTimeOfTeacherList().Add(away);
     std::vector<CCourseInfo*> plans;
     task.GetFullCourseList(plans);
-    auto* plan = new CCourseInfo;
-    plan->SetId("away-plan");
-    plan->SetIndex(task.GetCourseInfoList().GetCount());
-    plan->SetClass(plans.front()->GetClassId());
-    plan->SetSubject(plans.front()->GetSubjectId());
-    plan->SetTeacher("away");
-    plan->SetWeekCount(CWeekCount(1, false));
-    plan->SetType(COURSE_TYPE_PLAN);
-    task.GetCourseInfoList().Add(plan);
+    const CCourseInfo* other = *std::find_if(plans.begin(), plans.end(), [&](const CCourseInfo* plan) {
+        return plan->GetClassId() != plans.front()->GetClassId();
+    });
+    for (const auto& [id, classId] : {std::pair{std::string("away"), plans.front()->GetClassId()},
+                                      std::pair{std::string("guard"), other->GetClassId()}}) {
+        auto* teacher = new CTeacherInfo;
+        teacher->SetId(id);
+        teacher->SetIndex(task.GetTeacherInfoList().GetCount());
+        task.GetTeacherInfoList().Add(teacher);
+        teacher->SetName(id == "away" ? "总不在老师" : "值班老师");
+        task.GetTeacherInfoList().Modify(teacher);
+        auto* fixed = new CFixedTimeOfTeacher;
+        fixed->SetId(id);
+        fixed->ReadFixedTimeFromString(everyPeriodButTheFirst);
+        task.GetFixedTimeOfTeacherList().Add(fixed);
+        auto* plan = new CCourseInfo;
+        plan->SetId(id + "-plan");
+        plan->SetIndex(task.GetCourseInfoList().GetCount());
+        plan->SetClass(classId);
+        plan->SetSubject(plans.front()->GetSubjectId());
+        plan->SetTeacher(id);
+        plan->SetWeekCount(CWeekCount(1, false));
+        plan->SetType(COURSE_TYPE_PLAN);
+        task.GetCourseInfoList().Add(plan);
+    }
+    auto* apart = new CMutexOfTeacher;
+    apart->SetId("away");
+    apart->GetMutexTeachers() = {"guard"};
+    task.GetMutexOfTeacherList().Add(apart);
+    task.GetMutexOfTeacherList().RebuildEachTeacherMap();
 }
 
 }  // namespace

@@ -361,7 +361,8 @@ void CompareRunReport(const OperationRun& run, CScheduleTask& after, const CAuto
             report = text;
     ASSERT_FALSE(report.empty()) << testing::PrintToString(run.said);
     int listed = 0;
-    for (std::size_t at = 0; (at = report.find("节课未排", at)) != std::string::npos; ++at)
+    // One line a plan; the total after them counts lessons, not plans.
+    for (std::size_t at = 0; (at = report.find("每周还有", at)) != std::string::npos; ++at)
         ++listed;
     int unplaced = 0;
     std::vector<CCourseInfo*> plans;

@@ -39,6 +39,7 @@ std::vector<CoreTryInfo> LaterTries(std::uint64_t seed, TRY_SWAP_TYPE repairAt, 
     std::vector<CoreTryInfo> tries;
     CoreRunOptions options = TestOptions(seed);
     options.tries = 1;
+    options.goAgain = false;
     options.observer = [&](const CoreTryInfo& info) {
         if (info.index > 0)
             tries.push_back(info);
@@ -47,6 +48,9 @@ std::vector<CoreTryInfo> LaterTries(std::uint64_t seed, TRY_SWAP_TYPE repairAt, 
     const CoreRunStats run = RunEngine(task, options, nullptr, nullptr, [&](TRY_SWAP_TYPE kind, CAutoRange* range) {
         if (kind == repairAt || kind == TRY_SWAP_REPAIR)
             passes(TRY_SWAP_REPAIR, range);
+        // 英语 has no period, which the repair proves; the run would then try no more. The order of
+        // the draws is what is asked here.
+        task.GetLastReportInfo().SetUnplaceableLessons(0);
     });
     if (stats)
         *stats = run;

@@ -649,8 +649,8 @@ TEST(LostLessonRepair, LeavesClassesOutsideTheRange)
 // `walkPatientFrom`), and always while no more than `fewLeft` are out, up to `walks` (in a whole
 // repair `wholeWalks`). The bar takes
 // a step as each walk starts and where the walks stop early. One lesson fits the empty week at
-// once; the other's teacher is never free, and without strict spreading no lesson counts as one no
-// timetable holds, so the walks alone decide when to stop.
+// once; the other's teacher is free only where a teacher it must not teach beside has a preset, which
+// no count of periods shows, so the walks alone decide when to stop.
 TEST(LostLessonRepair, AnotherWalkStartsOnlyFromFewLessonsOut)
 {
     struct Case {
@@ -676,7 +676,12 @@ TEST(LostLessonRepair, AnotherWalkStartsOnlyFromFewLessonsOut)
         b.Subject("s3", "英语");
         b.Teacher("t3", "英语老师");
         b.Course("easy", "c3", "s3", "t3", "1");
-        UnplaceableLesson(b);
+        HiddenUnplaceableLesson(b);
+        {
+            // The preset lesson stands where the run put it.
+            CTaskHelper placing(&task);
+            placing.SetCourseNode(&task.GetClass("cg")->GetTable(true), task.FindCourse("guarded"), "", {0, 0, 0}, 0);
+        }
         CReportInfo::CourseLostMap& lost = task.GetLastReportInfo().GetTempCourseLostInfo();
         lost["easy"] = lost["never"] = CWeekCount(1, false);
         LostLessonRepairBounds bounds = WalkAlone();
@@ -777,7 +782,7 @@ TEST(LostLessonRepair, TheRunBarNeverFallsWithinAPhase)
 {
     SchoolBuilder b;
     SmallSchool(b);
-    UnplaceableLesson(b);
+    HiddenUnplaceableLesson(b);
     CScheduleTask& task = b.Task();
     RecordingTarget target;
     std::atomic<bool> stop{false};
@@ -839,4 +844,98 @@ TEST(LostLessonRepair, AnInfeasibleRunStillLosesWhatItMust)
     EXPECT_NE(std::find(texts.begin(), texts.end(), "正在补排未排上的课程，请稍候..."), texts.end());
     EXPECT_TRUE(ScheduleIsValid(task));
     EXPECT_TRUE(WorkingEqualsCommitted(task));
+}
+
+// A plan of 20 lessons whose own fixed times and daily maximum leave it 17 periods: every try loses
+// 3, the repair proves no timetable holds them, and the run stops there, with no search, no later
+// tries and no go again, its report naming the 3.
+TEST(LostLessonRepair, ARunShortByWhatNoTimetableHoldsStopsAtOnce)
+{
+    SchoolBuilder b;
+    b.Task().GetTaskSetting().SetStrictDistribution(true);
+    b.Subject("s", "语文");
+    b.Teacher("t", "王老师");
+    b.Class("c1", "一班");
+    b.Course("p", "c1", "s", "t", "20");
+    // Monday keeps one period of its seven; the other days take at most 4 each.
+    b.FixedTime<CFixedTimeOfCourse>(b.Task().GetFixedTimeOfCourseList(), "p", "1,2,3,10,11,12,");
+    CScheduleTask& task = b.Task();
+    MessageRecorder recorder;  // the task has no folder to save to
+    std::atomic<bool> stop{false};
+    std::vector<int> reported;
+    CoreRunOptions options = TestOptions(3);
+    options.repairObserver = [&reported](int, int lost) { reported.push_back(lost); };
+    CCore core(task);
+    RecordingTarget target;
+    core.Init(&target);
+    core.SetOptions(options);
+    core.SetCallback(MakeTaskHelperCallback(task, stop, [&core](int percent, int lost) { core.ReportRepair(percent, lost); }));
+    core.Start();
+    core.Wait();
+    const CoreRunStats& stats = core.GetStats();
+    EXPECT_EQ(stats.code, 3);
+    EXPECT_EQ(stats.lost, CWeekCount(3, false));
+    EXPECT_EQ(stats.runsAgain, 0);
+    EXPECT_EQ(stats.laterTries, 0);
+    EXPECT_EQ(task.GetLastReportInfo().GetUnplaceableLessons(), 3);
+    // The repair said 3 from its start to its end: it moved nothing.
+    EXPECT_FALSE(reported.empty());
+    EXPECT_TRUE(std::all_of(reported.begin(), reported.end(), [](int lost) { return lost == 3; }))
+        << testing::PrintToString(reported);
+    const std::string& report = task.GetLastReportInfo().GetReportInfo();
+    EXPECT_NE(report.find("（班级:一班 课程:语文 教师:王老师 周课时:20）每周还有 3 节课未排"), std::string::npos) << report;
+    EXPECT_TRUE(ScheduleIsValid(task));
+}
+
+// The run window's last count is the report's, in one unit: a lesson of several classes together
+// is one lesson, however many classes' plans list it.
+TEST(LostLessonRepair, TheWindowsLastCountIsTheReports)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> classes;  // of the lost plans
+        bool combined;
+        int lessons;
+    };
+    const std::vector<Case> cases{
+            {"a lesson of three classes together", {"c1", "c2", "c3"}, true, 1},
+            {"a lesson in each of two classes", {"c1", "c2"}, false, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SchoolBuilder b;
+        SmallSchool(b);
+        b.Teacher("busy", "没空老师");
+        b.FixedTime<CFixedTimeOfTeacher>(b.Task().GetFixedTimeOfTeacherList(), "busy",
+                                         "0,1,2,3,10,11,12,100,101,102,103,110,111,112,200,201,202,203,210,211,212,"
+                                         "300,301,302,303,310,311,312,400,401,402,403,410,411,412,");
+        std::vector<std::string> plans;
+        for (const std::string& cls : c.classes) {
+            plans.push_back("never-" + cls);
+            b.Course(plans.back(), cls, "s3", "busy", "1");
+        }
+        if (c.combined)
+            b.Combined("together", {plans[0], plans[1], plans[2]});
+        CScheduleTask& task = b.Task();
+        MessageRecorder recorder;  // the task has no folder to save to
+        std::atomic<bool> stop{false};
+        CCore core(task);
+        RecordingTarget target;
+        core.Init(&target);
+        core.SetOptions(TestOptions(3));
+        core.SetCallback(MakeTaskHelperCallback(task, stop, [&core](int percent, int lost) { core.ReportRepair(percent, lost); }));
+        core.Start();
+        core.Wait();
+        ASSERT_EQ(core.GetStats().code, 3);
+        const std::string said = "还有 " + std::to_string(c.lessons) + " 节课未排";
+        const std::vector<std::string> texts = target.StatusTexts();
+        // The task has no folder, so the last line says the result was not saved.
+        ASSERT_GE(texts.size(), 2u);
+        EXPECT_EQ(texts.back().rfind("排课完成", 0), 0u) << texts.back();
+        EXPECT_EQ(texts[texts.size() - 2], "排课结束，" + said) << testing::PrintToString(texts);
+        const std::string& report = task.GetLastReportInfo().GetReportInfo();
+        EXPECT_NE(report.find("以上共有 " + std::to_string(c.lessons) + " 节课未排（几个班合班上的一节课只计一次）"),
+                  std::string::npos)
+            << report;
+    }
 }

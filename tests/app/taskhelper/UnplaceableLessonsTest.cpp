@@ -1,6 +1,6 @@
-// The lessons no timetable can hold under strict spreading: a bound the repair stops at, so it must
-// never be above what a timetable loses (or the repair would stop short) and should find the plain
-// shortages a school office makes.
+// The lessons no timetable can hold: a bound the repair stops at and a run short by no more does not
+// go again for, so it must never be above what a timetable loses (or the repair would stop short)
+// and should find the plain shortages a school office makes.
 #include "app/taskhelper/UnplaceableLessons.h"
 #include "app/taskhelper/TaskHelper.h"
 
@@ -63,6 +63,19 @@ struct Case {
     int unplaceable;
 };
 
+// One plan of a single block of three lessons, its teacher away at `away`.
+std::function<void(FiveByFive&)> BlockOfThree(std::string away)
+{
+    return [away](FiveByFive& s) {
+        s.TeacherOfClasses("T", 1);
+        CCourseInfo* plan = s.B().Task().FindCourse("Tc1");
+        plan->SetWeekCount(CWeekCount(3, false));
+        plan->SetContinuousNodes(3);
+        plan->SetContinuousTimes(1);
+        s.Away("T", away);
+    };
+}
+
 }  // namespace
 
 TEST(UnplaceableLessons, CountsWhatTheRulesLeaveNoPeriodFor)
@@ -75,13 +88,50 @@ TEST(UnplaceableLessons, CountsWhatTheRulesLeaveNoPeriodFor)
              },
              1},
             {"the same teacher with all of Wednesday", [](FiveByFive& s) { s.TeacherOfClasses("T", 5); }, 0},
-            {"without strict spreading a day may take two",
+            {"without strict spreading a day may take two, but the teacher has 24 periods for 25 lessons",
              [](FiveByFive& s) {
                  s.TeacherOfClasses("T", 5);
                  s.Away("T", "204,");
                  s.B().Task().GetTaskSetting().SetStrictDistribution(false);
              },
+             1},
+            {"four plans of one a day lose Wednesday under strict spreading",
+             [](FiveByFive& s) {
+                 s.TeacherOfClasses("T", 4);
+                 s.Away("T", "200,201,202,203,204,");
+             },
+             4},
+            {"and lose nothing without it",
+             [](FiveByFive& s) {
+                 s.TeacherOfClasses("T", 4);
+                 s.Away("T", "200,201,202,203,204,");
+                 s.B().Task().GetTaskSetting().SetStrictDistribution(false);
+             },
              0},
+            {"a plan of 20 whose own fixed times and daily maximum leave it 17 periods",
+             [](FiveByFive& s) {
+                 s.B().Teacher("T", "老师T");
+                 s.B().Subject("s", "科目");
+                 s.B().Class("c1", "班1");
+                 s.B().Course("p", "c1", "s", "T", "20");
+                 s.B().FixedTime<CFixedTimeOfCourse>(s.B().Task().GetFixedTimeOfCourseList(), "p", "1,2,3,4,");
+             },
+             3},
+            {"another plan's preset holds the only period a plan has",
+             [](FiveByFive& s) {
+                 s.TeacherOfClasses("A", 1);
+                 s.TeacherOfClasses("B", 1);
+                 s.B().Preset("Ac1", "0,");
+                 std::string away;
+                 for (int slot : {1, 2, 3, 4, 100, 101, 102, 103, 104, 200, 201, 202, 203, 204, 300, 301, 302, 303, 304,
+                                  400, 401, 402, 403, 404})
+                     away += std::to_string(slot) + ",";
+                 s.Away("B", away);
+                 s.B().Task().GetTaskSetting().SetStrictDistribution(false);
+             },
+             5},
+            {"a block of three where no three periods follow each other", BlockOfThree("2,102,202,302,402,"), 3},
+            {"the same block with three free periods on Monday", BlockOfThree("3,102,202,302,402,"), 0},
             {"a class of six plans of five in 25 periods lacks one each day",
              [](FiveByFive& s) {
                  for (const char* teacher : {"A", "B", "C", "D", "E", "F"})
@@ -101,14 +151,14 @@ TEST(UnplaceableLessons, CountsWhatTheRulesLeaveNoPeriodFor)
                  s.Away("T", "203,204,");
              },
              0},
-            {"a double period is left to its own rules",
+            {"a plan of double periods takes a period for each lesson too",
              [](FiveByFive& s) {
                  s.TeacherOfClasses("T", 5);
                  s.Away("T", "204,");
                  s.B().Task().FindCourse("Tc1")->SetContinuousNodes(2);
                  s.B().Task().FindCourse("Tc1")->SetContinuousTimes(2);
              },
-             0},
+             1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
