@@ -14,7 +14,10 @@ public:
     {
         m_timer.setTimerType(Qt::PreciseTimer);
         m_timer.setInterval(1);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { Tick(); });
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            Tick();
+            ++m_ticks;
+        });
     }
 
     // From now on; the step begins.
@@ -38,6 +41,8 @@ public:
     double LongestGapMs() const { return m_longest; }
     double WallMs() const { return m_wallMs; }
     double CpuMs() const { return m_cpuMs; }
+    // The timer's ticks so far: one after a step means what was queued before it is done.
+    int Ticks() const { return m_ticks; }
 
     static double ThreadCpuMs()
     {
@@ -61,4 +66,5 @@ private:
     double m_wallMs = 0;
     double m_cpuMs = 0;
     double m_cpuStart = 0;
+    int m_ticks = 0;
 };

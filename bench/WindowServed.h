@@ -3,16 +3,14 @@
 // painted, and whatever it waits for done), the wall time, the window thread's CPU, and the
 // longest time that thread could not turn its event loop, found by a 1 ms timer ticking on it.
 #include "BenchSchools.h"
+#include "WindowGaps.h"
 #include "platform/gui/Dialog.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <ctime>
 #include <functional>
 #include <string>
 
@@ -25,21 +23,7 @@ struct ServedTimes {
 class ServedMeter {
 public:
     // The click happens after this, on the same thread.
-    void Start()
-    {
-        m_cpuStart = ThreadCpuMs();
-        m_clock.start();
-        m_lastMark = 0;
-        m_longest = 0;
-        m_ticks = 0;
-        m_ticker.setTimerType(Qt::PreciseTimer);
-        m_ticker.setInterval(1);
-        QObject::connect(&m_ticker, &QTimer::timeout, [this] {
-            Mark();
-            ++m_ticks;
-        });
-        m_ticker.start();
-    }
+    void Start() { m_gaps.Start(); }
 
     // Turns the event loop until `served` holds and a tick came after it, so that what was queued
     // before (the paint of the shown window) is done.
@@ -47,37 +31,15 @@ public:
     {
         while (served && !served())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        const int ticks = m_ticks;
-        while (m_ticks == ticks)
+        const int ticks = m_gaps.Ticks();
+        while (m_gaps.Ticks() == ticks)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        Mark();
-        m_ticker.stop();
-        QObject::disconnect(&m_ticker, nullptr, nullptr, nullptr);
-        return {m_clock.nsecsElapsed() / 1e6, ThreadCpuMs() - m_cpuStart, m_longest};
+        m_gaps.Stop();
+        return {m_gaps.WallMs(), m_gaps.CpuMs(), m_gaps.LongestGapMs()};
     }
 
 private:
-    static double ThreadCpuMs()
-    {
-        timespec t{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-        return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-    }
-
-    void Mark()
-    {
-        const double now = m_clock.nsecsElapsed() / 1e6;
-        if (now - m_lastMark > m_longest)
-            m_longest = now - m_lastMark;
-        m_lastMark = now;
-    }
-
-    QElapsedTimer m_clock;
-    QTimer m_ticker;
-    double m_cpuStart = 0;
-    double m_lastMark = 0;
-    double m_longest = 0;
-    int m_ticks = 0;
+    WindowGaps m_gaps;
 };
 
 // The worst of the iterations as counters; the iteration's time is its longest gap.

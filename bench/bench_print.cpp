@@ -412,25 +412,6 @@ BENCHMARK(BM_PreviewStepsL120SixAPage)->UseManualTime()->Unit(benchmark::kMillis
 BENCHMARK(BM_PreviewStepsL240OneAPage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_PreviewStepsL240SixAPage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
-// The task the variable's file names, its saved timetables in the working copies; null without one.
-CScheduleTask* SchoolOfFile(const char* variable)
-{
-    static std::map<std::string, std::unique_ptr<CScheduleTask>> schools;
-    const char* file = std::getenv(variable);
-    if (!file || !*file)
-        return nullptr;
-    std::unique_ptr<CScheduleTask>& school = schools[file];
-    if (!school) {
-        school = std::make_unique<CScheduleTask>();
-        if (!school->Open(file, TaskAccess::ReadOnly)) {
-            std::fprintf(stderr, "cannot open %s\n", file);
-            std::exit(1);
-        }
-        CTaskHelper(school.get()).RestoreTempTables();
-    }
-    return school.get();
-}
-
 // 打印 in the preview of the school's teachers at `tableLayout`, into a PDF file, from the click
 // until the file is written; any window printing opens meanwhile is served until it closes.
 void PrintTeachers(benchmark::State& state, CScheduleTask* task, int tableLayout)
@@ -493,7 +474,7 @@ void BM_PrintL240TeachersSixAPage(benchmark::State& state) { PrintTeachers(state
 void BM_PrintL240TeachersOneAPage(benchmark::State& state) { PrintTeachers(state, FilledSchool("L240"), 0); }
 void BM_PrintMaltaTeachersSixAPage(benchmark::State& state)
 {
-    PrintTeachers(state, SchoolOfFile("ZEM_BENCH_MALTA"), 4);
+    PrintTeachers(state, BenchSchoolNames().size() > 1 ? FilledSchool("malta-klikk") : nullptr, 4);
 }
 BENCHMARK(BM_PrintL240TeachersSixAPage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_PrintL240TeachersOneAPage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
