@@ -271,6 +271,7 @@ protected:
     int LostBeyondBound() const;
     // The run's result is short by a few lessons: worth going again.
     bool ShortByFew() const;
+    bool OnlyWholeBlocksLeft() const;
     bool GoAgain(CWeekCount& bestFinal, CWeekCount& bestAuto, bool& better);
     // The last ten tries keep no vertical margin and never replace a best try of equal loss.
     bool HasVerticalMargin(int index) const { return index < m_tries - 10; }

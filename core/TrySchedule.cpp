@@ -129,7 +129,20 @@ bool CAutoScheduler::ShortByFew() const
     const CReportInfo& report = m_task->GetLastReportInfo();
     const CWeekCount lost = LessonsLeft(*m_task, report.GetCourseLostInfo());
     return m_callback && m_options.goAgain && !lost.IsEmpty() && lost < CWeekCount(kAgainMostLost, false) &&
-           report.GetUnplaceableLessons() == 0;
+           report.GetUnplaceableLessons() == 0 && !OnlyWholeBlocksLeft();
+}
+
+// Every lesson the result leaves belongs to a block that may not fall back to single lessons. The
+// later tries already placed those plans first, and a go again, which keeps their boosts, places
+// them first again: it differs from them in no more than the order of the rest.
+bool CAutoScheduler::OnlyWholeBlocksLeft() const
+{
+    for (const auto& [planId, count] : m_task->GetLastReportInfo().GetCourseLostInfo()) {
+        const CCourseInfo* plan = m_task->FindCourse(planId);
+        if (!plan || count.HasHalfNode() || LostLessonsPlaceableSingly(*plan, count.GetWholeCount()))
+            return false;
+    }
+    return true;
 }
 
 // The run once more, from first tries that draw on from where the run's random numbers are and keep
