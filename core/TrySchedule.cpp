@@ -22,7 +22,10 @@ constexpr int kLateBoost = 50;
 // A run that ends fewer than `kAgainMostLost` lessons short (a combined lesson once) goes again up
 // to `kRunsAgain` times. On the shared real schools, seeds 1-30, every run that going again made
 // complete was short by 1 to 9 lessons; a school short by 9 to 17 on every seed gained nothing from
-// it but half as much time again or more.
+// it but half as much time again or more. With the other stops in `ShortByFew`, 25 of those 510
+// runs go again: 16 become complete, 2 end shorter, and the 7 that gain nothing cost at most 1.8
+// times a run that does not go again (each go about one run more), 1.17 times with the runs left
+// short that never go again.
 constexpr int kAgainMostLost = 10;
 constexpr int kRunsAgain = 2;
 
@@ -78,8 +81,9 @@ void CAutoScheduler::Run()
     // way for the last lessons, other first tries often leave them other ways to go. Not from more
     // (such a school does not become complete by going again, and each go costs a whole run), nor
     // where the repair proved that some of them no timetable holds (the user must change the rules
-    // first), and once more only after a go that left fewer: a go that found nothing better is most
-    // often a task that has no better.
+    // first), nor where only whole blocks are left (the later tries placed them first already: 8
+    // such runs of one school, none gained), and once more only after a go that left fewer: a go that
+    // found nothing better is most often a task that has no better.
     bool better = true;
     for (int again = 0; going && better && again < kRunsAgain && ShortByFew(); ++again)
         going = GoAgain(bestFinal, bestAuto, better);
@@ -132,9 +136,9 @@ bool CAutoScheduler::ShortByFew() const
            report.GetUnplaceableLessons() == 0 && !OnlyWholeBlocksLeft();
 }
 
-// Every lesson the result leaves belongs to a block that may not fall back to single lessons. The
-// later tries already placed those plans first, and a go again, which keeps their boosts, places
-// them first again: it differs from them in no more than the order of the rest.
+// Every lesson the result leaves belongs to a block that may not fall back to single lessons: the
+// later tries already put those plans first, and a go again, which keeps their boosts, puts them
+// first once more.
 bool CAutoScheduler::OnlyWholeBlocksLeft() const
 {
     for (const auto& [planId, count] : m_task->GetLastReportInfo().GetCourseLostInfo()) {

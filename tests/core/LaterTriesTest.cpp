@@ -117,15 +117,16 @@ TEST(RunAgain, KeepsTheGoThatPlacesTheLastLessons)
 }
 
 // When a run goes again: only from fewer than 10 lessons short, a lesson of several classes together
-// counted once, where the repair proved none of them beyond every timetable, and once more only
-// after a go that left fewer.
+// counted once, where the repair proved none of them beyond every timetable and not all of them are
+// whole blocks, and once more only after a go that left fewer.
 TEST(RunAgain, OnlyFromAFewLessonsThatMayBePlaced)
 {
     struct Case {
-        int impossible;   // lessons that no period takes
+        int impossible;   // plans whose lessons no period takes
         int classes;      // how many classes take each of them together
         int unplaceable;  // what the repair says no timetable holds
         int runsAgain;
+        int blocks = 0;   // how many of the plans are a block of two lessons, not one lesson
     } cases[] = {
         {1, 1, 0, 1},  // a go that does no better is the last
         {9, 1, 0, 1},
@@ -133,10 +134,13 @@ TEST(RunAgain, OnlyFromAFewLessonsThatMayBePlaced)
         {5, 3, 0, 1},   // 15 lessons of classes, 5 lessons
         {1, 1, 1, 0},  // proven: no timetable holds it
         {3, 1, 2, 0},  // some proven: the rules must change first
+        {1, 1, 0, 0, 1},  // only whole blocks: a go again repeats the later tries
+        {3, 1, 0, 0, 3},
+        {2, 1, 0, 1, 1},  // a block and a lesson
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.impossible << " lost in " << c.classes << " classes each, " << c.unplaceable
-                                        << " unplaceable");
+                                        << " unplaceable, " << c.blocks << " blocks");
         SchoolBuilder b;
         MondayWeek(b);
         MondayPlan(b, "M", "数学", 0, 1);
@@ -155,7 +159,9 @@ TEST(RunAgain, OnlyFromAFewLessonsThatMayBePlaced)
                 if (k % 8 == 0)
                     b.Class(cls, cls);
                 together.push_back("N" + id + "-" + std::to_string(j));
-                b.Course(together.back(), cls, "sN", "tN" + id, "1");
+                CCourseInfo* plan = b.Course(together.back(), cls, "sN", "tN" + id, k < c.blocks ? "2" : "1");
+                if (k < c.blocks)
+                    plan->SetContinuousNodes(2);
             }
             if (c.classes > 1) {
                 b.Combined("cc" + id, {})->GetCombineCourse() = together;
@@ -171,7 +177,7 @@ TEST(RunAgain, OnlyFromAFewLessonsThatMayBePlaced)
             if (IsRepairKind(kind))
                 task.GetLastReportInfo().SetUnplaceableLessons(c.unplaceable);
         });
-        EXPECT_EQ(stats.lost, CWeekCount(c.impossible * c.classes, false));
+        EXPECT_EQ(stats.lost, CWeekCount((c.impossible + c.blocks) * c.classes, false));
         EXPECT_EQ(stats.runsAgain, c.runsAgain);
         EXPECT_EQ(stats.tries, 2 * (1 + c.runsAgain));
     }
