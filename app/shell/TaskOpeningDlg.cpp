@@ -49,8 +49,8 @@ bool CTaskOpeningDlg::OnInitDialog()
 
 std::unique_ptr<CScheduleTask> CTaskOpeningDlg::Run()
 {
-    if (!Create())
-        return nullptr;
+    // The reading goes on whatever the window looks like.
+    Create();
     setWindowModality(Qt::ApplicationModal);
     show();
     m_worker.Start([this] { Read(); });
