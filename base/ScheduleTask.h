@@ -49,6 +49,8 @@ public:
     // temporary files that saves killed half-way left.
     bool Open(const std::string& taskFile, TaskAccess access = TaskAccess::ReadWrite);
     bool IsReadOnly() const { return m_readOnly; }
+    // Gives up the hold on the task folder now, for a task that is about to be freed elsewhere.
+    void ReleaseFolder() { m_lock.Unlock(); }
     // Every working timetable (classes, teachers, plans, rooms) := its committed one. The checks of
     // a change read the working tables, so opening does it, and so does whoever changes the
     // committed tables directly.

@@ -2,7 +2,8 @@
 // reopened, and opening L120 (120 classes, about 370 teachers, 1,680 plans, timetables filled)
 // through the application context as the open command does; then the peak resident memory of a
 // fresh process that starts the context and opens L120 that way. Opening L240 and malta-klikk that
-// way as the user sees it: at most 100 ms and 200 ms of the window's thread.
+// way as the user sees it (into a context without a task, and over the same task open): at most
+// 100 ms and 200 ms of the window's thread.
 //   bench_program                    the benchmarks, then the memory
 //   bench_program --open-once FILE   opens FILE through the context and prints the memory
 #include "app/shell/AppContext.h"
@@ -141,6 +142,27 @@ void BM_OpenTaskServed(benchmark::State& state, const std::string& school)
     CAppContext::Free();
 }
 
+// The task opened again over itself (as a restore or a stopped run reopens it): the old task's
+// freeing counts too.
+void BM_ReopenTaskServed(benchmark::State& state, const std::string& school)
+{
+    const std::string file = ServedTaskFile(school);
+    CAppContext* context = CAppContext::Create(Scratch() + "zem.ini");
+    if (!context->OpenTask(file, true))
+        state.SkipWithError("open failed");
+    ServedCounters counters;
+    for (auto _ : state) {
+        ServedMeter meter;
+        meter.Start();
+        const bool opened = context->OpenTask(file, false);
+        counters.Add(state, meter.Finish());
+        if (!opened)
+            state.SkipWithError("open failed");
+    }
+    counters.Report(state);
+    CAppContext::Free();
+}
+
 int OpenOnce(const char* file)
 {
     const long before = StatusKb("VmRSS:");
@@ -175,6 +197,7 @@ int main(int argc, char** argv)
         zem::RemoveFolder(Scratch());
     } else {
         RegisterForSchools("BM_OpenTaskServed", BM_OpenTaskServed);
+        RegisterForSchools("BM_ReopenTaskServed", BM_ReopenTaskServed);
         benchmark::Initialize(&argc, argv);
         if (benchmark::ReportUnrecognizedArguments(argc, argv))
             return 1;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ctime>
 #include <mutex>
+#include <utility>
 
 namespace zem {
 namespace {
@@ -26,6 +27,10 @@ ClockHook& ClockHookSlot()
     return hook;
 }
 
+// The innermost redirect of the calling thread, if any.
+thread_local ThreadMessageRedirect* t_redirect = nullptr;
+thread_local const MessageHook* t_redirectHook = nullptr;
+
 int DefaultAnswer(MessageButtons buttons)
 {
     return (buttons == MessageButtons::YesNo || buttons == MessageButtons::YesNoCancel) ? IDYES : IDOK;
@@ -35,6 +40,8 @@ int DefaultAnswer(MessageButtons buttons)
 
 int ShowMessage(const MessageRequest& request)
 {
+    if (t_redirectHook && *t_redirectHook)
+        return (*t_redirectHook)(request);
     MessageHook hook;
     {
         std::lock_guard lock(HookMutex());
@@ -61,6 +68,18 @@ MessageHook SetMessageHook(MessageHook hook)
     MessageHook previous = std::move(MessageHookSlot());
     MessageHookSlot() = std::move(hook);
     return previous;
+}
+
+ThreadMessageRedirect::ThreadMessageRedirect(MessageHook hook) : m_hook(std::move(hook)), m_outer(t_redirect)
+{
+    t_redirect = this;
+    t_redirectHook = &m_hook;
+}
+
+ThreadMessageRedirect::~ThreadMessageRedirect()
+{
+    t_redirect = m_outer;
+    t_redirectHook = m_outer ? &m_outer->m_hook : nullptr;
 }
 
 LocalTime FromEpochSeconds(std::int64_t seconds)

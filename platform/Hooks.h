@@ -33,6 +33,21 @@ int ShowMessage(const std::string& text, const std::string& caption = "提示",
 // Installs a hook; an empty function restores the default. Returns the previous hook.
 MessageHook SetMessageHook(MessageHook hook);
 
+// While it lives, what the constructing thread shows goes to `hook` instead of the installed hook:
+// a worker doing a window's reading hands its messages to that window's thread, in order, and
+// waits for the answer. Nests; other threads are not touched.
+class ThreadMessageRedirect {
+public:
+    explicit ThreadMessageRedirect(MessageHook hook);
+    ~ThreadMessageRedirect();
+    ThreadMessageRedirect(const ThreadMessageRedirect&) = delete;
+    ThreadMessageRedirect& operator=(const ThreadMessageRedirect&) = delete;
+
+private:
+    MessageHook m_hook;
+    ThreadMessageRedirect* m_outer;
+};
+
 // Local calendar time, as the program's backups and logs name it.
 struct LocalTime {
     int year = 1970;

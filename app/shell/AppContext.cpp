@@ -8,6 +8,7 @@
 #include "app/shell/NewTaskDlg.h"
 #include "app/shell/PagePanel.h"
 #include "app/shell/ScheduleCompletionDlg.h"
+#include "app/shell/TaskOpeningDlg.h"
 #include "app/shell/TaskRestore.h"
 #include "app/shared/SaveFailure.h"
 #include "base/Log.h"
@@ -19,6 +20,8 @@
 #include "platform/Text.h"
 #include "platform/UserFolders.h"
 #include "platform/gui/FileDialogs.h"
+
+#include <QApplication>
 
 #include <unistd.h>
 
@@ -81,7 +84,7 @@ std::string CAppContext::GetResourceFolder()
     return programFolder + "../share/zem/";
 }
 
-CAppContext::CAppContext(const std::string& iniPath)
+CAppContext::CAppContext(const std::string& iniPath) : m_disposer(std::make_unique<CTaskDisposer>())
 {
     SetConfigFile(iniPath);
     m_recentTasks.Init(iniPath, "Recently Tasks", 10);
@@ -141,6 +144,9 @@ void CAppContext::UpdateCaption()
 
 bool CAppContext::OpenTask(const std::string& path, bool skipIfOpen)
 {
+    // One opening at a time: the window it runs under keeps the user out, this anything else.
+    if (m_opening)
+        return false;
     if (!PathIsKind(path, false)) {
         zem::ShowMessage(zem::Format(kMissingTaskFormat, path.c_str()), "提示", zem::MessageIcon::Error);
         return false;
@@ -152,13 +158,14 @@ bool CAppContext::OpenTask(const std::string& path, bool skipIfOpen)
     if (!same && !ConfirmCloseTask())
         return false;
 
-    auto* task = new CScheduleTask();
-    if (!task->Open(path)) {
-        delete task;
+    std::unique_ptr<CScheduleTask> task = ReadTask(path);
+    if (!task)
         return false;
-    }
-    CloseTask();
-    m_task = task;
+    // Nothing reaches the old task once the new one is in: it is freed aside.
+    std::unique_ptr<CScheduleTask> old(m_task);
+    m_task = task.release();
+    m_unsavedTablesLetGo = false;
+    m_disposer->Dispose(std::move(old));
     UpdateCaption();
     // The list is a convenience: a failed save is logged, the task stays open.
     // A task in its staging folder is not yet where the list could find it again.
@@ -171,6 +178,26 @@ bool CAppContext::OpenTask(const std::string& path, bool skipIfOpen)
         m_mainDlg->GetPagePanel()->AddTaskPages();
     OfferBackupForMismatchedFiles();
     return true;
+}
+
+std::unique_ptr<CScheduleTask> CAppContext::ReadTask(const std::string& path)
+{
+    m_opening = true;
+    struct Opening {
+        bool& flag;
+        ~Opening() { flag = false; }
+    } opening{m_opening};
+    // Without windows (a tool over the context) there is no window's thread to keep free.
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        auto task = std::make_unique<CScheduleTask>();
+        return task->Open(path) ? std::move(task) : nullptr;
+    }
+    // Over the window the user opened it from.
+    QWidget* parent = QApplication::activeModalWidget();
+    if (!parent)
+        parent = m_mainDlg ? static_cast<QWidget*>(m_mainDlg) : QApplication::activeWindow();
+    CTaskOpeningDlg dialog(parent, path);
+    return dialog.Run();
 }
 
 bool CAppContext::OpenTaskByDialog()

@@ -19,6 +19,7 @@
 
 class CMainDlg;
 class CScheduleTask;
+class CTaskDisposer;
 class StagedTask;
 class CTaskInfo;
 class CTipWnd;
@@ -72,8 +73,10 @@ public:
 
     // ---- Opening and creating tasks ----
     // Opens the task file; with skipIfOpen, the task already open is kept. The task open before
-    // is closed only once the new one has opened.
+    // is closed only once the new one has opened. The files are read on a worker under a small
+    // progress window; while that lasts no other opening starts (it answers false).
     bool OpenTask(const std::string& path, bool skipIfOpen);
+    bool IsOpeningTask() const { return m_opening; }
     bool OpenTaskByDialog();
     // Opens the first entry of the recent-task list; false when the list is empty.
     bool ReopenLastTask();
@@ -219,6 +222,9 @@ private:
     explicit CAppContext(const std::string& iniPath);
     // Points the new task's folder at a staging folder for it; false when none can be made (said).
     bool StageNewTask(CTaskInfo& info);
+    // The task file read into a new task under the opening's progress window; null when it did not
+    // open (its messages said why).
+    std::unique_ptr<CScheduleTask> ReadTask(const std::string& path);
     // Gives a staged task up, closed when open; always false, for the caller that failed.
     bool DiscardStagedTask();
     // The services answer through const members; the settings they change are the context's own.
@@ -242,6 +248,9 @@ private:
     bool CopySourceTaskData(const std::string& sourceTaskFile, const CTaskInfo& target, bool withTimetables);
 
     CScheduleTask* m_task = nullptr;
+    bool m_opening = false;  // a task is being read
+    // Frees the task an opening replaced; waits for it when the context goes.
+    std::unique_ptr<CTaskDisposer> m_disposer;
     bool m_unsavedTablesLetGo = false;  // the user agreed to lose the open task's unsaved timetables
     CMainDlg* m_mainDlg = nullptr;
     CRecentList m_recentTasks;

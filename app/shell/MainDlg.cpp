@@ -108,6 +108,9 @@ void CMainDlg::OnTimer(int id)
 {
     if (id != kShowTimer || !isVisible())
         return;
+    // A task still being read may yet open: asked again at the next tick.
+    if (CAppContext::Exists() && CAppContext::Get()->IsOpeningTask())
+        return;
     m_timers.KillTimer(kShowTimer);
     if (CAppContext::Exists() && !CAppContext::Get()->HasTask())
         m_pagePanel.Send(WM_TOOLBOX_ACTION, 2, 0);
