@@ -128,6 +128,9 @@ bool CTeacherConflictDlg::OnInitDialog()
         m_rules.emplace(*task, false);
         m_open = ViolationCounts(m_rules->Before());
         m_moveCheck.emplace(*task, true);
+        // Nothing has moved yet: the whole check would find in the working copies just what the
+        // baseline found in the same tables, so the opening's judgement is taken from it.
+        m_brokenRules = BrokenRules(m_rules->Before(), m_rules->FindingsOfMoves(m_rules->Before()));
         // The rules a move reads are the task's, which the dialog never changes: read once.
         m_placementRules = helper.GetRules();
         m_centre.ShareRules(m_placementRules);

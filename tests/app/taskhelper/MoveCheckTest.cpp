@@ -58,6 +58,32 @@ struct SchoolCase {
 
 }  // namespace
 
+// A window that opens with both checks over tables no one has moved yet (the conflict window)
+// takes its first judgement from the baseline: the move check's whole check must agree with it
+// line for line, and so must what each makes of it.
+TEST(MoveCheck, BeforeAnyMoveTheWholeCheckIsTheBaselineLineForLine)
+{
+    for (const SchoolCase& c : {SchoolCase{"S12", "tight", 1, 0}, SchoolCase{"J24", "normal", 2, 0}}) {
+        SCOPED_TRACE(std::string(c.size) + " " + c.variant);
+        std::unique_ptr<CScheduleTask> task = zemgen::GenerateSchool({c.size, c.variant, c.seed});
+        ASSERT_TRUE(task);
+        zemgen::FillTimetables(*task);
+        task->GetTaskSetting().SetStrictDistribution(true);
+        CTaskHelper(task.get()).RestoreTempTables();
+        const CChangeCheck baseline(*task, false);
+        CMoveCheck part(*task, true);
+        CRulePrint rules;
+        const ScheduleValidation whole = part.Whole(rules);
+        // A school without a broken rule would show nothing.
+        ASSERT_FALSE(whole.Violations().empty());
+        EXPECT_EQ(whole.Violations().size(), baseline.Before().Violations().size());
+        EXPECT_EQ(LinesBeyond(whole, baseline.Before()), std::vector<std::string>());
+        EXPECT_EQ(LinesBeyond(baseline.Before(), whole), std::vector<std::string>());
+        EXPECT_EQ(baseline.FindingsOf(whole, rules).SaidEvery(),
+                  baseline.FindingsOfMoves(baseline.Before()).SaidEvery());
+    }
+}
+
 TEST(MoveCheck, FindsWhatTheWholeCheckFindsAMoveChanged)
 {
     unsigned changed = 0;  // the kinds of rule the moves changed
