@@ -71,7 +71,10 @@ public:
             return;
         const zem::MessageRequest request = *m_request;
         lock.unlock();
+        // The message box is the user's to answer: no busy cursor over it.
+        QApplication::restoreOverrideCursor();
         const int answer = Answer(request);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
         lock.lock();
         m_answer = answer;
         m_changed.notify_all();
