@@ -167,6 +167,18 @@ CChangeCheck::CChangeCheck(CScheduleTask& task, bool temp, Plans plans, const Pl
         m_subjectHalves = SubjectHalves(task, m_plans == Plans::KeptOrNewSubjects);
 }
 
+CChangeCheck::CChangeCheck(CScheduleTask& task, bool temp, ScheduleValidation before, CRulePrint rules, Plans plans)
+    : m_task(task),
+      m_temp(temp),
+      m_plans(plans),
+      m_before(std::move(before)),
+      m_counts(CaptureCounts(task)),
+      m_rules(std::move(rules))
+{
+    if (m_plans == Plans::KeptWhereTheyStay || m_plans == Plans::KeptOrNewSubjects)
+        m_subjectHalves = SubjectHalves(task, m_plans == Plans::KeptOrNewSubjects);
+}
+
 namespace {
 
 std::string LineOf(const ScheduleViolation& violation)

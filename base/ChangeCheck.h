@@ -107,6 +107,10 @@ public:
     // false) or the working copies the change works on (temp true), and each plan's weekly count.
     // `standIns`: the plans that stand for others in the task as it is.
     CChangeCheck(CScheduleTask& task, bool temp, Plans plans = Plans::Kept, const PlanStandIns& standIns = {});
+    // The same from what the whole check already found over those tables, without stand-ins, and
+    // the print of the rules it read (CMoveCheck::Whole): the task's tables are not read again.
+    CChangeCheck(CScheduleTask& task, bool temp, ScheduleValidation before, CRulePrint rules,
+                 Plans plans = Plans::Kept);
 
     // Asks the rules again, over the same tables: what the change brought. `standIns`: those of
     // the state before and those the change made.

@@ -4,6 +4,7 @@
 #include "app/controls/DialogLook.h"
 #include "app/controls/GdiResources.h"
 #include "app/controls/HoverButton.h"
+#include "app/controls/OffThreadWork.h"
 #include "app/shared/Paths.h"
 #include "app/controls/ShellFunctions.h"
 #include "app/shell/AppContext.h"
@@ -206,7 +207,9 @@ void CBackupDlg::OnOK()
         zem::Format("%04d%02d%02d%02d%02d%02d", now.year, now.month, now.day, now.hour, now.minute, now.second);
     const std::string taskFile = info.GetTaskFile();
     const std::string taskFileName = info.GetTaskName() + TaskFolder::kTaskFileExtension;
-    const TaskFolder::CopyReport copy = TaskFolder(source).BackUpTo(destination, {time, ""}, taskFile, taskFileName);
+    // A copy of a large task on a slow disk takes long: the window keeps answering meanwhile.
+    TaskFolder::CopyReport copy;
+    RunOffWindowThread(this, [&] { copy = TaskFolder(source).BackUpTo(destination, {time, ""}, taskFile, taskFileName); });
     if (!copy.ok) {
         const bool sourceMissing = !zem::FileExists(taskFile) || !zem::FileExists(source + TaskFolder::kInputFile);
         if (copy.failedPart == taskFileName)

@@ -5,6 +5,7 @@
 #include "app/controls/GdiResources.h"
 #include "app/controls/HoverButton.h"
 #include "app/controls/MultiSelectDlg.h"
+#include "app/controls/OffThreadWork.h"
 #include "app/shared/Strings.h"
 #include "app/taskhelper/TaskHelper.h"
 #include "app/shared/SaveFailure.h"
@@ -26,6 +27,37 @@ namespace {
 constexpr int kHeaderHeight = 80;
 constexpr int kFooterHeight = 52;
 constexpr zem::COLORREF kScopeTextColor = zem::RGB(255, 255, 240);
+constexpr const char* kClearingCaption = "正在清除课表数据，请稍候……";
+
+// Backs up, clears and saves, telling the user how it went; false when nothing was cleared.
+bool ClearAndSave(CScheduleTask& task, int scope, const std::vector<std::string>& ids)
+{
+    // Nothing is removed without a copy to come back to.
+    if (!task.AutoBackup(true, "清除课表数据前", false)) {
+        zem::ShowMessage("清除前无法备份当前排课任务，课表数据没有清除", "提示", zem::MessageIcon::Error);
+        return false;
+    }
+    CTaskHelper helper(&task);
+    helper.RestoreTempTables();
+    const CChangeCheck check(task, false);
+    helper.ClearTimetables(scope, ids);
+    // The clear goes on as asked; every rule it leaves broken (a preset lesson taken off its
+    // slot) is said with it, each, for the user to put back or leave to the next run.
+    const ChangeFindings findings = check.FindingsInWorkingTables();
+    // What no change may keep (a record left wrong) is refused and put back, as every save does.
+    if (findings.Refuses()) {
+        helper.RestoreTempTables();
+        zem::ShowMessage(RefusedSaveText(findings), "提示", zem::MessageIcon::Warning);
+        return false;
+    }
+    // A failed save says why; the dialog stays so that nothing looks done.
+    if (!SaveSayingWhy([&helper] { return helper.SaveTempTables(); }, NotSavedText("清除后的课表"),
+                       kCheckTaskFolderReason))
+        return false;
+    ShowMessage(findings.IsClean() ? std::string("清除完成")
+                                   : "清除完成\n\n清除后以下课程违反了排课规则：\n" + findings.SaidEvery());
+    return true;
+}
 
 }  // namespace
 
@@ -190,31 +222,19 @@ void CClearTimetableDlg::OnClear()
     question.defaultAnswer = zem::IDCANCEL;
     if (zem::ShowMessage(question) != zem::IDOK)
         return;
-    // Nothing is removed without a copy to come back to.
-    if (!task->AutoBackup(true, "清除课表数据前", false)) {
-        zem::ShowMessage("清除前无法备份当前排课任务，课表数据没有清除", "提示", zem::MessageIcon::Error);
+    // The backup, the whole-school check and the save take long on a large school: the window
+    // keeps answering while they run, and says it is busy.
+    m_timers.KillTimer(kCountdownTimer);
+    SetDlgItemText(IDC_CLEAR, kClearingCaption);
+    EnableItem(IDC_CLEAR, false);
+    bool cleared = false;
+    RunOffWindowThread(this, [&] { cleared = ClearAndSave(*task, m_scope, m_chosenIds); });
+    if (cleared) {
+        EndDialog(zem::IDOK);
         return;
     }
-    CTaskHelper helper(task);
-    helper.RestoreTempTables();
-    const CChangeCheck check(*task, false);
-    helper.ClearTimetables(m_scope, m_chosenIds);
-    // The clear goes on as asked; every rule it leaves broken (a preset lesson taken off its
-    // slot) is said with it, each, for the user to put back or leave to the next run.
-    const ChangeFindings findings = check.FindingsInWorkingTables();
-    // What no change may keep (a record left wrong) is refused and put back, as every save does.
-    if (findings.Refuses()) {
-        helper.RestoreTempTables();
-        zem::ShowMessage(RefusedSaveText(findings), "提示", zem::MessageIcon::Warning);
-        return;
-    }
-    // A failed save says why; the dialog stays so that nothing looks done.
-    if (!SaveSayingWhy([&helper] { return helper.SaveTempTables(); }, NotSavedText("清除后的课表"),
-                       kCheckTaskFolderReason))
-        return;
-    ShowMessage(findings.IsClean() ? std::string("清除完成")
-                                   : "清除完成\n\n清除后以下课程违反了排课规则：\n" + findings.SaidEvery());
-    EndDialog(zem::IDOK);
+    SetDlgItemText(IDC_CLEAR, m_clearCaption);
+    EnableItem(IDC_CLEAR, true);
 }
 
 void CClearTimetableDlg::paintEvent(QPaintEvent*)

@@ -4,6 +4,7 @@
 #include "app/controls/Drawing.h"
 #include "app/controls/GdiResources.h"
 #include "app/controls/HoverButton.h"
+#include "app/controls/OffThreadWork.h"
 #include "app/shared/AppServices.h"
 #include "app/timetable/ShiftRowDlg.h"
 #include "app/timetable/SwapDaysDlg.h"
@@ -27,6 +28,7 @@ using zem::Rect;
 
 namespace {
 
+constexpr const char* kMovingCaption = "正在大挪移，请稍候……";
 
 // The example lines of the row shift, made once for the whole program.
 const std::string& ShiftRowExample()
@@ -131,16 +133,20 @@ void CTableMoveDlg::OnOK()
         CSwapDaysDlg inputs(this, *task);
         if (inputs.DoModal() != zem::IDOK)
             return;
-        CAdjustmentEntryList entries;
-        SwapDays(*task, inputs.GetDayA(), inputs.GetDayB(), entries);
+        RunMove([task, dayA = inputs.GetDayA(), dayB = inputs.GetDayB()] {
+            CAdjustmentEntryList entries;
+            SwapDays(*task, dayA, dayB, entries);
+        });
         return;
     }
     if (m_chosen == MoveShiftRow) {
         CShiftRowDlg inputs(this);
         if (inputs.DoModal() != zem::IDOK)
             return;
-        CAdjustmentEntryList entries;
-        ShiftRow(*task, inputs.GetShift(), entries);
+        RunMove([task, shift = inputs.GetShift()] {
+            CAdjustmentEntryList entries;
+            ShiftRow(*task, shift, entries);
+        });
         return;
     }
     const MergeKind kind = m_chosen == MoveMergeDays       ? MergeKind::Days
@@ -159,12 +165,28 @@ void CTableMoveDlg::OnOK()
         zem::ShowMessage("不能和当前排课任务自己合并，请选择另一个排课任务", "提示");
         return;
     }
-    // The other task is only read; it says itself why it cannot be opened.
-    CScheduleTask other;
-    if (!other.Open(file, TaskAccess::ReadOnly))
-        return;
-    CAdjustmentEntryList entries;
-    MergeTask(*task, other, kind, entries);
+    RunMove([task, file, kind] {
+        // The other task is only read; it says itself why it cannot be opened.
+        CScheduleTask other;
+        if (!other.Open(file, TaskAccess::ReadOnly))
+            return;
+        CAdjustmentEntryList entries;
+        MergeTask(*task, other, kind, entries);
+    });
+}
+
+// A move backs the task up, checks the whole school and saves it: long on a large school, so it
+// runs while the window keeps answering, its button saying so.
+void CTableMoveDlg::RunMove(const std::function<void()>& move)
+{
+    const std::string caption = GetDlgItemText(IDC_START);
+    SetDlgItemText(IDC_START, kMovingCaption);
+    EnableItem(IDC_START, false);
+    EnableItem(IDC_OPERATION, false);
+    RunOffWindowThread(this, move);
+    SetDlgItemText(IDC_START, caption);
+    EnableItem(IDC_START, true);
+    EnableItem(IDC_OPERATION, true);
 }
 
 void CTableMoveDlg::paintEvent(QPaintEvent*)

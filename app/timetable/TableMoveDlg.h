@@ -5,6 +5,7 @@
 
 #include <QImage>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +40,7 @@ protected:
 
 private:
     void OnSelChange();
+    void RunMove(const std::function<void()>& move);
 
     std::string m_programFolder;
     std::vector<CMoveOperation> m_operations;

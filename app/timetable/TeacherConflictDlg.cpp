@@ -125,9 +125,7 @@ bool CTeacherConflictDlg::OnInitDialog()
     // Whatever an earlier window left unsaved is not this dialog's to keep.
     helper.RestoreTempTables();
     if (task) {
-        m_rules.emplace(*task, false);
-        m_open = ViolationCounts(m_rules->Before());
-        m_moveCheck.emplace(*task, true);
+        ReadChecks(*task);
         // The rules a move reads are the task's, which the dialog never changes: read once.
         m_placementRules = helper.GetRules();
         m_centre.ShareRules(m_placementRules);
@@ -149,6 +147,19 @@ bool CTeacherConflictDlg::OnInitDialog()
     if (!m_classIds.empty())
         ShowClass(m_classIds.front());
     return true;
+}
+
+void CTeacherConflictDlg::ReadChecks(CScheduleTask& task)
+{
+    // The move check reads the school once; the baseline is its whole check over the tables as
+    // they are (the working copies equal the committed tables now), not a second reading.
+    m_moveCheck.emplace(task, true);
+    CRulePrint rules;
+    ScheduleValidation before = m_moveCheck->Whole(rules);
+    m_rules.emplace(task, false, std::move(before), std::move(rules));
+    m_open = ViolationCounts(m_rules->Before());
+    // Nothing has moved yet: the opening's judgement is the baseline's.
+    m_brokenRules = BrokenRules(m_rules->Before(), m_rules->FindingsOfMoves(m_rules->Before()));
 }
 
 void CTeacherConflictDlg::FillSideGrids()

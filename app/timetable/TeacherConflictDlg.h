@@ -100,6 +100,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The move check and the baseline over the task as the dialog opens, and their first judgement.
+    void ReadChecks(CScheduleTask& task);
     void FillSideGrids();
     void CountConflicts(bool takeClassIds);
     // The rules the working tables break that the task kept when the dialog opened, a line each;

@@ -25,6 +25,7 @@
 #include <sys/stat.h>
 
 #include <functional>
+#include <thread>
 
 using zem::gui::Dialog;
 
@@ -665,6 +666,21 @@ TEST_F(TaskFolderTest, TheClearButtonWaitsEightSecondsThenClearsTheChosenTeacher
     const zem::gui::PopupMenuHook previousMenu =
         zem::gui::SetPopupMenuHook([](const std::vector<zem::gui::MenuItem>&) { return int(CClearTimetableDlg::ID_SCOPE_TEACHER); });
     ScriptedMessages messages;
+    // The backup, the check and the save run off the window's thread: while they do, the button
+    // says so, and what they tell the user comes on the window's thread.
+    CClearTimetableDlg* clearing = nullptr;
+    std::string busyCaption;
+    bool toldOnWindowThread = false;
+    const std::thread::id windowThread = std::this_thread::get_id();
+    zem::MessageHook recorded;
+    recorded = zem::SetMessageHook([&](const zem::MessageRequest& request) {
+        if (request.text == "清除完成" && clearing) {
+            busyCaption = clearing->GetDlgItemText(CClearTimetableDlg::IDC_CLEAR);
+            toldOnWindowThread = std::this_thread::get_id() == windowThread;
+            SaveScreenshot(clearing, "clear-timetable-busy");
+        }
+        return recorded(request);
+    });
     ModalScope modal([&](Dialog& shown) {
         if (auto* select = dynamic_cast<CMultiSelectDlg*>(&shown)) {
             EXPECT_EQ(select->Caption(), "选择要清除的课表");
@@ -689,11 +705,16 @@ TEST_F(TaskFolderTest, TheClearButtonWaitsEightSecondsThenClearsTheChosenTeacher
         dialog.SendCommand(CClearTimetableDlg::IDC_SCOPE);
         EXPECT_EQ(dialog.GetDlgItemText(CClearTimetableDlg::IDC_SCOPE_TEXT), "当前范围（按教师）：张老师");
         SaveScreenshot(&dialog, "clear-timetable-dialog");
+        clearing = &dialog;
         dialog.SendCommand(CClearTimetableDlg::IDC_CLEAR);
+        clearing = nullptr;
         EXPECT_TRUE(dialog.IsEnded());
     });
     CAppContext::Get()->ShowClearTimetableDialog();
     zem::gui::SetPopupMenuHook(previousMenu);
+    zem::SetMessageHook(recorded);
+    EXPECT_EQ(busyCaption, "正在清除课表数据，请稍候……");
+    EXPECT_TRUE(toldOnWindowThread);
 
     ASSERT_EQ(messages.messages.size(), 2u);
     // The question promises what is done: a backup, listed under the name it gives, to restore from.

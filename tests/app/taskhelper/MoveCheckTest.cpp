@@ -58,6 +58,55 @@ struct SchoolCase {
 
 }  // namespace
 
+// A window that judges moves over both checks (the conflict window) takes its baseline from the
+// move check's whole check instead of reading the school twice: before any move that must agree
+// with the baseline read from the task line for line, and judge a move as it does.
+TEST(MoveCheck, ABaselineFromTheWholeCheckIsTheOneReadFromTheTask)
+{
+    for (const SchoolCase& c : {SchoolCase{"S12", "tight", 1, 0}, SchoolCase{"J24", "normal", 2, 0}}) {
+        SCOPED_TRACE(std::string(c.size) + " " + c.variant);
+        std::unique_ptr<CScheduleTask> task = zemgen::GenerateSchool({c.size, c.variant, c.seed});
+        ASSERT_TRUE(task);
+        zemgen::FillTimetables(*task);
+        task->GetTaskSetting().SetStrictDistribution(true);
+        CTaskHelper helper(task.get());
+        helper.RestoreTempTables();
+        const CChangeCheck read(*task, false);
+        CMoveCheck part(*task, true);
+        CRulePrint rules;
+        const ScheduleValidation whole = part.Whole(rules);
+        const CChangeCheck shared(*task, false, whole, rules);
+        // A school without a broken rule would show nothing.
+        ASSERT_FALSE(whole.Violations().empty());
+        EXPECT_EQ(shared.Before().Violations().size(), read.Before().Violations().size());
+        EXPECT_EQ(LinesBeyond(shared.Before(), read.Before()), std::vector<std::string>());
+        EXPECT_EQ(LinesBeyond(read.Before(), shared.Before()), std::vector<std::string>());
+        EXPECT_EQ(shared.FindingsOfMoves(shared.Before()).SaidEvery(), read.FindingsOf(whole, rules).SaidEvery());
+
+        // A move that breaks something is judged alike by both.
+        std::vector<CClassInfo*> classes = ObjectsInOrder<CClassInfo>(task->GetClassInfoList());
+        std::vector<tagTABLE_NODE> slots;
+        ForEachSlot(task->GetSchoolStructure(), [&](const tagTABLE_NODE& slot) { slots.push_back(slot); });
+        std::mt19937 random(c.seed);
+        bool judged = false;
+        for (int tries = 0; tries < 200 && !judged; ++tries) {
+            CCourseTable& table = classes[random() % classes.size()]->GetTable(true);
+            const tagTABLE_NODE a = slots[random() % slots.size()];
+            const tagTABLE_NODE b = slots[random() % slots.size()];
+            if (a == b || !table.IsUsed(a))
+                continue;
+            helper.MoveNode(&table, a, b, nullptr, nullptr);
+            CRulePrint after;
+            const ScheduleValidation now = part.Whole(after);
+            const std::string byShared = shared.FindingsOf(now, after).SaidEvery();
+            EXPECT_EQ(byShared, read.FindingsOf(now, after).SaidEvery());
+            judged = !byShared.empty();
+            helper.MoveNode(&table, a, b, nullptr, nullptr);
+        }
+        EXPECT_TRUE(judged) << "no move broke a rule";
+    }
+}
+
 TEST(MoveCheck, FindsWhatTheWholeCheckFindsAMoveChanged)
 {
     unsigned changed = 0;  // the kinds of rule the moves changed

@@ -29,6 +29,7 @@
 #include <cerrno>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -396,10 +397,26 @@ TEST_F(TableMovesTest, TheDialogSwapsTheTwoDaysChosenInItsInputs)
         SaveScreenshot(inputs, "table_move_swap_days_inputs");
         inputs->SendCommand(zem::IDOK);
     });
+    // The move runs off the window's thread: meanwhile its button says so, and what it tells the
+    // user comes on the window's thread.
+    std::string busyCaption;
+    bool toldOnWindowThread = false;
+    const std::thread::id windowThread = std::this_thread::get_id();
+    zem::MessageHook recorded;
+    recorded = zem::SetMessageHook([&](const zem::MessageRequest& request) {
+        busyCaption = dialog.GetDlgItemText(CTableMoveDlg::IDC_START);
+        toldOnWindowThread = std::this_thread::get_id() == windowThread;
+        SaveScreenshot(&dialog, "table_move_busy");
+        return recorded(request);
+    });
     dialog.DoModal();
+    zem::SetMessageHook(recorded);
     EXPECT_EQ(Day(FirstClass()->GetTable(false), 2), mondayBefore);
     ASSERT_EQ(messages.Texts().size(), 1u);
     EXPECT_EQ(messages.Texts()[0].find("列交换完成"), 0u) << messages.Texts()[0];
+    EXPECT_EQ(busyCaption, "正在大挪移，请稍候……");
+    EXPECT_TRUE(toldOnWindowThread);
+    EXPECT_EQ(dialog.GetDlgItemText(CTableMoveDlg::IDC_START), "开始大挪移(&S)");
 }
 
 }  // namespace
