@@ -9,10 +9,8 @@
 #include <QWidget>
 
 #include <condition_variable>
-#include <cstdio>
 #include <mutex>
 #include <optional>
-#include <thread>
 
 namespace {
 
@@ -53,16 +51,10 @@ private:
     QWidget* m_window;
 };
 
-// The worker's messages wait for the window's thread, which answers them through the hook that
-// was in place before the work began (the message boxes, or a test's answers).
+// The worker's messages wait for the window's thread, which shows them as if the work ran there
+// (through the message boxes, or a test's answers).
 class MessageRelay {
 public:
-    MessageRelay() : m_owner(std::this_thread::get_id())
-    {
-        m_previous = zem::SetMessageHook([this](const zem::MessageRequest& request) { return Relay(request); });
-    }
-    ~MessageRelay() { zem::SetMessageHook(m_previous); }
-
     // Answers the message the worker waits on, if any; on the window's thread.
     void Serve()
     {
@@ -73,18 +65,16 @@ public:
         lock.unlock();
         // The message box is the user's to answer: no busy cursor over it.
         QApplication::restoreOverrideCursor();
-        const int answer = Answer(request);
+        const int answer = zem::ShowMessage(request);
         QApplication::setOverrideCursor(Qt::WaitCursor);
         lock.lock();
         m_answer = answer;
         m_changed.notify_all();
     }
 
-private:
+    // On the worker: waits for the window's thread to answer.
     int Relay(const zem::MessageRequest& request)
     {
-        if (std::this_thread::get_id() == m_owner)
-            return Answer(request);
         std::unique_lock lock(m_mutex);
         // One worker message at a time.
         m_changed.wait(lock, [this] { return !m_request; });
@@ -98,19 +88,7 @@ private:
         return answer;
     }
 
-    int Answer(const zem::MessageRequest& request)
-    {
-        if (m_previous)
-            return m_previous(request);
-        // No hook was in place: the work's own thread would have answered so.
-        std::fprintf(stderr, "[%s] %s\n", request.caption.c_str(), request.text.c_str());
-        return request.buttons == zem::MessageButtons::YesNo || request.buttons == zem::MessageButtons::YesNoCancel
-                   ? static_cast<int>(zem::IDYES)
-                   : static_cast<int>(zem::IDOK);
-    }
-
-    std::thread::id m_owner;
-    zem::MessageHook m_previous;
+private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::optional<zem::MessageRequest> m_request;
@@ -125,7 +103,11 @@ void RunOffWindowThread(QWidget* window, const std::function<void()>& work)
     MessageRelay relay;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     CWorkerThread worker;
-    worker.Start(work);
+    worker.Start([&relay, &work] {
+        const zem::ThreadMessageRedirect redirect(
+            [&relay](const zem::MessageRequest& request) { return relay.Relay(request); });
+        work();
+    });
     while (worker.IsRunning()) {
         relay.Serve();
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
