@@ -2,6 +2,8 @@
 #include "app/taskhelper/TaskHelperSlots.h"
 #include "base/GroupPresets.h"
 
+#include <utility>
+
 #include "platform/Text.h"
 
 void CPlacementRules::AddSlots(SlotSet& set, CZemObjectList& list, const std::string& id)
@@ -197,6 +199,15 @@ const CPlanRules* CPlacementRules::FindOrFill(CCourseInfo* plan)
     m_byPointer.emplace(plan, raw);
     m_owned.push_back(std::move(rules));
     return raw;
+}
+
+std::shared_ptr<CPlacementRules> CPlacementRules::Renewed(CPlacementRules& from)
+{
+    auto renewed = std::make_shared<CPlacementRules>(from.m_task);
+    renewed->m_plansOf = std::move(from.m_plansOf);
+    renewed->m_plansOfRead = std::exchange(from.m_plansOfRead, false);
+    from.m_plansOf.clear();
+    return renewed;
 }
 
 const std::vector<CCourseInfo*>& CPlacementRules::PlansOf(const CTeacherInfo* teacher)

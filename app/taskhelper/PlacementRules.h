@@ -8,6 +8,7 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 
 using SlotSet = std::bitset<zem::kSlotCount>;
@@ -84,6 +85,11 @@ inline const void* GroupOf(const CPlanRules& plan)
 class CPlacementRules {
 public:
     explicit CPlacementRules(CScheduleTask& task) : m_task(task) {}
+    // Rules that read the task afresh, as new ones do, but take over which plans each teacher
+    // teaches from `from`, which reads every plan of the school. For a caller that adds plans and
+    // joins them into combined classes between its checks and never takes a lesson out: only the
+    // refill after a removal reads a teacher's plans, never a check or a placement.
+    static std::shared_ptr<CPlacementRules> Renewed(CPlacementRules& from);
 
     CScheduleTask& Task() { return m_task; }
     // Null for an unknown plan.

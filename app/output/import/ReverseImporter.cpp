@@ -8,6 +8,7 @@
 #include "app/shared/ObjectLists.h"
 #include "app/shared/Strings.h"
 #include "app/shared/Vocabulary.h"
+#include "app/taskhelper/PlacementRules.h"
 #include "app/taskhelper/TaskHelper.h"
 #include "base/BasicData.h"
 #include "base/Rules.h"
@@ -666,11 +667,12 @@ void CReverseImporter::JoinCombined(CCourseInfo& plan, CombinedGroup& group, Mad
         group.id = combined->GetId();
         made.objects.emplace_back(&list, combined->GetId());
     }
-    combined->GetCombineCourse().push_back(plan.GetId());
-    list.ReBuildCourseMap();
+    list.AddCourse(*combined, plan.GetId());
     made.joined = &group;
-    // The helper keeps what it learnt of the plans already in the combined class.
-    m_helper = std::make_unique<CTaskHelper>(&m_task);
+    // The helper keeps what it learnt of the plans already in the combined class: it reads them
+    // again, but for which plans each teacher teaches, which takes a walk of the school and no
+    // check asks.
+    m_helper = std::make_unique<CTaskHelper>(&m_task, CHelperContext{}, CPlacementRules::Renewed(*m_helper->GetRules()));
 }
 
 void CReverseImporter::Undo(Made& made)
