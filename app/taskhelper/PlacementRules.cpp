@@ -206,7 +206,19 @@ std::shared_ptr<CPlacementRules> CPlacementRules::Renewed(CPlacementRules& from)
     auto renewed = std::make_shared<CPlacementRules>(from.m_task);
     renewed->m_plansOf = std::move(from.m_plansOf);
     renewed->m_plansOfRead = std::exchange(from.m_plansOfRead, false);
+    // The map's entries stay where they are: the new rules' plans may point at them.
+    renewed->m_teacherPlans = std::move(from.m_teacherPlans);
+    renewed->m_classes = std::move(from.m_classes);
+    renewed->m_classTables = std::move(from.m_classTables);
+    renewed->m_classOrder = std::move(from.m_classOrder);
+    renewed->m_teacherOrder = std::move(from.m_teacherOrder);
+    renewed->m_ordered = std::exchange(from.m_ordered, false);
     from.m_plansOf.clear();
+    from.m_teacherPlans.clear();
+    from.m_classes.clear();
+    from.m_classTables.clear();
+    from.m_classOrder.clear();
+    from.m_teacherOrder.clear();
     return renewed;
 }
 

@@ -85,10 +85,11 @@ inline const void* GroupOf(const CPlanRules& plan)
 class CPlacementRules {
 public:
     explicit CPlacementRules(CScheduleTask& task) : m_task(task) {}
-    // Rules that read the task afresh, as new ones do, but take over which plans each teacher
-    // teaches from `from`, which reads every plan of the school. For a caller that adds plans and
-    // joins them into combined classes between its checks and never takes a lesson out: only the
-    // refill after a removal reads a teacher's plans, never a check or a placement.
+    // Rules that read the plans, their combined classes and fixed times afresh, as new ones do,
+    // but take over from `from` what takes a walk of the school and only the refill after a removal
+    // and the passes read, never a check or a placement: the order of the classes and teachers and
+    // which plans each teacher teaches. For a caller that adds plans and joins them into combined
+    // classes between its checks and never takes a lesson out.
     static std::shared_ptr<CPlacementRules> Renewed(CPlacementRules& from);
 
     CScheduleTask& Task() { return m_task; }
