@@ -903,6 +903,36 @@ TEST(ReverseImport, AShortNameTwoTeachersShareFindsThePlanTheClassHas)
     EXPECT_EQ(task.GetClass("c2")->GetTempTable().GetNode(0, 0, 1).data(1).GetCourseId(), "p2");
 }
 
+// A class taught a subject twice by one teacher has two plans no cell tells apart: read back into its task, each
+// lesson is the one the timetable holds there, found in place; only a lesson at an empty slot stays undecided.
+TEST(ReverseImport, PlansNoCellTellsApartFindTheirLessonsInPlace)
+{
+    SchoolBuilder b;
+    CScheduleTask& task = b.Task();
+    task.GetSchoolStructure() = WeekTask()->GetSchoolStructure();
+    b.Subject("s1", "语文", "语文");
+    b.Teacher("t1", "张三");
+    b.Class("c1", "高一1班");
+    b.Course("p1", "c1", "s1", "t1", "1");
+    b.Course("p2", "c1", "s1", "t1", "2");
+    task.SetCourseNode(task.FindCourse("p2"), "", true, {0, 0, 0}, 0);
+    task.SetCourseNode(task.FindCourse("p1"), "", true, {0, 0, 1}, 0);
+    const CMasterSheet sheet(Across(5, 8, {{"高一1班", {"语文\n张三", "语文\n张三", "语文\n张三"}}}));
+    std::vector<std::string> log;
+    zem::import::CReverseImporter importer(task, sheet, true);
+    importer.log = [&](const std::string& line) { log.push_back(line); };
+    for (const auto& row : sheet.ClassRows())
+        importer.ImportClassRow(row.name, row.cells);
+    importer.Finish();
+    EXPECT_EQ(importer.Tally().already, 4);  // two lessons, in halves
+    EXPECT_EQ(importer.PlacedLessons(), 0);
+    EXPECT_EQ(importer.Conflicts(), 1) << testing::PrintToString(log);
+    ASSERT_EQ(importer.Left().size(), 1u);
+    EXPECT_NE(importer.Left()[0].find("第1周周一上午第3节 分不清是哪一个教学计划"), std::string::npos) << importer.Left()[0];
+    EXPECT_EQ(task.GetClass("c1")->GetTempTable().GetNode(0, 0, 0).data(1).GetCourseId(), "p2");
+    EXPECT_EQ(task.GetClass("c1")->GetTempTable().GetNode(0, 0, 1).data(1).GetCourseId(), "p1");
+}
+
 // A sheet with more lessons of a plan than the task's plan counts: the plan stays as the user set it, and the lesson
 // over it is refused at its slot, checked or not.
 TEST(ReverseImport, ALessonBeyondTheTasksPlanIsRefusedAndTheCountStays)
