@@ -2,9 +2,9 @@
 #include "app/taskhelper/TaskHelperSlots.h"
 #include "base/GroupPresets.h"
 
-#include <utility>
-
 #include "platform/Text.h"
+
+#include <utility>
 
 void CPlacementRules::AddSlots(SlotSet& set, CZemObjectList& list, const std::string& id)
 {

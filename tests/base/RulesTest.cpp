@@ -241,8 +241,9 @@ TEST(CombineClassList, AddCourseMapsThePlanAsARebuildWould)
             const CCombineClass* expected = rebuilt.FindByCourse(plan);
             const CCombineClass* found = added.FindByCourse(plan);
             ASSERT_EQ(found == nullptr, expected == nullptr) << plan;
-            if (found)
+            if (found) {
                 EXPECT_EQ(found->GetId(), expected->GetId()) << plan;
+            }
         }
         EXPECT_EQ(static_cast<CCombineClass*>(added.Find(row.group))->GetCombineCourse(),
                   static_cast<CCombineClass*>(rebuilt.Find(row.group))->GetCombineCourse());

@@ -316,13 +316,18 @@ void CReverseImporter::Finish()
             m_task.GetClassInfoList().Remove(id);
     }
     CCombineClassList& list = m_task.GetCombineCourseList();
+    bool removed = false;
     for (auto& [key, group] : m_groups) {
         const auto* combined = static_cast<const CCombineClass*>(group->id.empty() ? nullptr : list.Find(group->id));
         if (combined && combined->GetCombineCourse().size() < 2) {
-            list.Remove(group->id);
+            // The plans' map is rebuilt once, after the last.
+            list.CZemObjectList::Remove(group->id);
             group->id.clear();
+            removed = true;
         }
     }
+    if (removed)
+        list.ReBuildCourseMap();
     m_helper = std::make_unique<CTaskHelper>(&m_task);
 }
 
@@ -685,8 +690,7 @@ void CReverseImporter::JoinCombined(CCourseInfo& plan, CombinedGroup& group, Mad
     list.AddCourse(*combined, plan.GetId());
     made.joined = &group;
     // The helper keeps what it learnt of the plans already in the combined class: it reads them
-    // again, but for which plans each teacher teaches, which takes a walk of the school and no
-    // check asks.
+    // again, keeping only what takes a walk of the school and no check asks.
     m_helper = std::make_unique<CTaskHelper>(&m_task, CHelperContext{}, CPlacementRules::Renewed(*m_helper->GetRules()));
 }
 
@@ -710,7 +714,9 @@ void CReverseImporter::Undo(Made& made)
             made.joined->id.clear();
         it->first->Remove(it->second);
     }
-    combinedList.ReBuildCourseMap();
+    // Only a lesson that joined a combined class changed the plans' map.
+    if (made.joined)
+        combinedList.ReBuildCourseMap();
     // The helper keeps what it learnt of plans and teachers by their addresses and ids.
     m_helper = std::make_unique<CTaskHelper>(&m_task);
 }
