@@ -412,9 +412,13 @@ bool TeachesNone(const CScheduleTask& task, const std::vector<CCourseInfo*>& pla
 
 // Of plans a cell does not tell apart (a class taught a subject twice by one teacher), the one the
 // timetable holds at the slot for the week part already is the cell's lesson, found in place.
-void KeepThePlanInPlace(const CCourseTableNode& cell, int half, std::vector<std::pair<CCourseInfo*, std::string>>& fits)
+void KeepThePlanInPlace(const CCourseTable& table, const tagTABLE_NODE& node, int half,
+                        std::vector<std::pair<CCourseInfo*, std::string>>& fits)
 {
-    if (fits.size() < 2 || cell.IsInterleave() != (half != 0))
+    if (fits.size() < 2)
+        return;
+    const CCourseTableNode& cell = table.GetNode(node);
+    if (cell.IsInterleave() != (half != 0))
         return;
     const std::string& held = cell.data(half == 0 ? 1 : half).GetCourseId();
     const auto found = std::find_if(fits.begin(), fits.end(), [&](const auto& fit) { return fit.first->GetId() == held; });
@@ -503,7 +507,7 @@ CReverseImporter::OwnPlanMatch CReverseImporter::MatchOwnPlan(const CClassInfo& 
             return match;
         }
     }
-    KeepThePlanInPlace(cls.GetTempTable().GetNode(node), half, fits);
+    KeepThePlanInPlace(cls.GetTempTable(), node, half, fits);
     if (fits.size() == 1) {
         match.kind = OwnPlanMatch::Kind::Found;
         match.plan = fits.front().first;
