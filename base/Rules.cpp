@@ -161,6 +161,15 @@ void CCombineClassList::ReBuildCourseMap()
                 m_courseMap[courseId] = group->GetId();
 }
 
+void CCombineClassList::AddCourse(CCombineClass& group, const std::string& courseId)
+{
+    group.GetCombineCourse().push_back(courseId);
+    if (m_courseMap.count(courseId))
+        ReBuildCourseMap();
+    else
+        m_courseMap[courseId] = group.GetId();
+}
+
 CCombineClass* CCombineClassList::FindByCourse(const std::string& courseId) const
 {
     auto it = m_courseMap.find(courseId);

@@ -114,6 +114,9 @@ class CCombineClassList : public CZemObjectList {
 public:
     // A plan in two groups maps to the one enumerated last.
     void ReBuildCourseMap();
+    // Adds the plan to the group, a member of the list, and maps it as a rebuild would: without one
+    // when the plan is in no group yet, which is what an import making plans one by one asks.
+    void AddCourse(CCombineClass& group, const std::string& courseId);
     // Exact key. Never a group removed since the last rebuild, nor one that no longer holds the plan.
     CCombineClass* FindByCourse(const std::string& courseId) const;
 

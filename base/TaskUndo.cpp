@@ -68,12 +68,19 @@ void PutListBack(CZemObjectList& list, CopyInto copy, const std::vector<std::uni
     keptIds.reserve(kept.size());
     for (const std::unique_ptr<CZemObject>& object : kept)
         keptIds.insert(object->GetId());
+    // A list that held nothing is emptied at once: an import into a new task puts back thousands.
+    if (kept.empty()) {
+        list.RemoveAll();
+        return;
+    }
     std::vector<std::string> added;
     for (const auto& [id, object] : list)
         if (!keptIds.count(id))
             added.push_back(id);
+    // The lists' own maps (a plan's combined class, a teacher's exclusions) are rebuilt once, after
+    // every list is back, not at each removal.
     for (const std::string& id : added)
-        list.Remove(id);
+        list.CZemObjectList::Remove(id);
     for (const std::unique_ptr<CZemObject>& object : kept) {
         CZemObject* now = list.Find(object->GetId());
         // A renamed object would stay found under its new name too: it is replaced instead.

@@ -4,6 +4,8 @@
 
 #include "platform/Text.h"
 
+#include <utility>
+
 void CPlacementRules::AddSlots(SlotSet& set, CZemObjectList& list, const std::string& id)
 {
     if (const auto* fixed = static_cast<const CNodeListObject*>(list.Find(id)))
@@ -197,6 +199,27 @@ const CPlanRules* CPlacementRules::FindOrFill(CCourseInfo* plan)
     m_byPointer.emplace(plan, raw);
     m_owned.push_back(std::move(rules));
     return raw;
+}
+
+std::shared_ptr<CPlacementRules> CPlacementRules::Renewed(CPlacementRules& from)
+{
+    auto renewed = std::make_shared<CPlacementRules>(from.m_task);
+    renewed->m_plansOf = std::move(from.m_plansOf);
+    renewed->m_plansOfRead = std::exchange(from.m_plansOfRead, false);
+    // The map's entries stay where they are: the new rules' plans may point at them.
+    renewed->m_teacherPlans = std::move(from.m_teacherPlans);
+    renewed->m_classes = std::move(from.m_classes);
+    renewed->m_classTables = std::move(from.m_classTables);
+    renewed->m_classOrder = std::move(from.m_classOrder);
+    renewed->m_teacherOrder = std::move(from.m_teacherOrder);
+    renewed->m_ordered = std::exchange(from.m_ordered, false);
+    from.m_plansOf.clear();
+    from.m_teacherPlans.clear();
+    from.m_classes.clear();
+    from.m_classTables.clear();
+    from.m_classOrder.clear();
+    from.m_teacherOrder.clear();
+    return renewed;
 }
 
 const std::vector<CCourseInfo*>& CPlacementRules::PlansOf(const CTeacherInfo* teacher)

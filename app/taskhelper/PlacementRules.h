@@ -8,6 +8,7 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 
 using SlotSet = std::bitset<zem::kSlotCount>;
@@ -84,6 +85,12 @@ inline const void* GroupOf(const CPlanRules& plan)
 class CPlacementRules {
 public:
     explicit CPlacementRules(CScheduleTask& task) : m_task(task) {}
+    // Rules that read the plans, their combined classes and fixed times afresh, as new ones do,
+    // but take over from `from` what takes a walk of the school and only the refill after a removal
+    // and the passes read, never a check or a placement: the order of the classes and teachers and
+    // which plans each teacher teaches. For a caller that adds plans and joins them into combined
+    // classes between its checks and never takes a lesson out.
+    static std::shared_ptr<CPlacementRules> Renewed(CPlacementRules& from);
 
     CScheduleTask& Task() { return m_task; }
     // Null for an unknown plan.

@@ -218,6 +218,38 @@ TEST(CombineClassList, CourseMapFollowsRemoveReplaceAndAdd)
     EXPECT_EQ(list.FindByCourse("p4"), nullptr);
 }
 
+// An import adds its plans to groups one by one; each plan's group is the one a rebuild would give,
+// where the plan is new and where another group, before or after, holds it already.
+TEST(CombineClassList, AddCourseMapsThePlanAsARebuildWould)
+{
+    struct Row {
+        const char* group;
+        const char* plan;
+    };
+    for (const Row& row : {Row{"g1", "p9"}, Row{"g2", "p9"}, Row{"g2", "p1"}, Row{"g1", "p3"}}) {
+        SCOPED_TRACE(std::string(row.group) + " " + row.plan);
+        CCombineClassList added, rebuilt;
+        for (CCombineClassList* list : {&added, &rebuilt}) {
+            list->Add(Group("g1", {"p1", "p2"}));
+            list->Add(Group("g2", {"p3"}));
+            list->ReBuildCourseMap();
+        }
+        added.AddCourse(*static_cast<CCombineClass*>(added.Find(row.group)), row.plan);
+        static_cast<CCombineClass*>(rebuilt.Find(row.group))->GetCombineCourse().push_back(row.plan);
+        rebuilt.ReBuildCourseMap();
+        for (const char* plan : {"p1", "p2", "p3", "p9"}) {
+            const CCombineClass* expected = rebuilt.FindByCourse(plan);
+            const CCombineClass* found = added.FindByCourse(plan);
+            ASSERT_EQ(found == nullptr, expected == nullptr) << plan;
+            if (found) {
+                EXPECT_EQ(found->GetId(), expected->GetId()) << plan;
+            }
+        }
+        EXPECT_EQ(static_cast<CCombineClass*>(added.Find(row.group))->GetCombineCourse(),
+                  static_cast<CCombineClass*>(rebuilt.Find(row.group))->GetCombineCourse());
+    }
+}
+
 TEST(CombineClass, ReplaceAndCopy)
 {
     const std::unique_ptr<CCombineClass> group(Group("g1", {"p1", "p2", "p1"}));

@@ -60,6 +60,15 @@ const Change kChanges[] = {
          t.FindCourse("k3")->SetRoom("r1");
      }},
     {"plan removed", [](CScheduleTask& t) { t.GetCourseInfoList().Remove("k3"); }},
+    {"plan added in a combined class of its own", [](CScheduleTask& t) {
+         auto* plan = t.FindCourse("k1")->Clone();
+         plan->SetId("k9");
+         t.GetCourseInfoList().Add(plan);
+         auto* combined = new CCombineClass;
+         combined->SetId("cc9");
+         combined->GetCombineCourse() = {"k9", "k3"};
+         t.GetCombineCourseList().Add(combined);
+     }},
     {"plan added", [](CScheduleTask& t) {
          auto* plan = t.FindCourse("k3")->Clone();
          plan->SetId("k9");
@@ -135,6 +144,28 @@ TEST(TaskUndo, PutsEveryListBackWithTheObjectsAWindowHolds)
         EXPECT_EQ(task.GetTeacherInfoList().FindAllNamedAlike("李\u3000四"),
                   std::vector<CZemObject*>{task.GetTeacher("t2")});
     }
+}
+
+// An import into a new task is put back whole: every list that held nothing is empty again, and no
+// map built from the rules names what was made.
+TEST(TaskUndo, PutsANewTaskBackEmpty)
+{
+    SchoolBuilder b;
+    CScheduleTask& task = b.Task();
+    const std::string before = taskdump::Dump(task);
+    CTaskUndo undo(task);
+    BuildSchool(b);
+    task.GetCombineCourseList().ReBuildCourseMap();
+    task.GetMutexOfTeacherList().RebuildEachTeacherMap();
+    ASSERT_NE(task.GetCC("k1"), nullptr);
+
+    undo.Restore();
+    EXPECT_EQ(taskdump::Dump(task), before);
+    for (CZemObjectList* list : TaskObjectLists(task))
+        EXPECT_EQ(list->GetCount(), 0);
+    EXPECT_EQ(task.GetCC("k1"), nullptr);
+    EXPECT_EQ(task.GetMutexOfTeacherList().FindTeacherMutexInfo("t1"), nullptr);
+    EXPECT_EQ(task.GetTeacherInfoList().FindByName("张三"), nullptr);
 }
 
 }  // namespace

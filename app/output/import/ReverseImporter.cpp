@@ -8,6 +8,7 @@
 #include "app/shared/ObjectLists.h"
 #include "app/shared/Strings.h"
 #include "app/shared/Vocabulary.h"
+#include "app/taskhelper/PlacementRules.h"
 #include "app/taskhelper/TaskHelper.h"
 #include "base/BasicData.h"
 #include "base/Rules.h"
@@ -315,13 +316,18 @@ void CReverseImporter::Finish()
             m_task.GetClassInfoList().Remove(id);
     }
     CCombineClassList& list = m_task.GetCombineCourseList();
+    bool removed = false;
     for (auto& [key, group] : m_groups) {
         const auto* combined = static_cast<const CCombineClass*>(group->id.empty() ? nullptr : list.Find(group->id));
         if (combined && combined->GetCombineCourse().size() < 2) {
-            list.Remove(group->id);
+            // The plans' map is rebuilt once, after the last.
+            list.CZemObjectList::Remove(group->id);
             group->id.clear();
+            removed = true;
         }
     }
+    if (removed)
+        list.ReBuildCourseMap();
     m_helper = std::make_unique<CTaskHelper>(&m_task);
 }
 
@@ -404,6 +410,31 @@ bool TeachesNone(const CScheduleTask& task, const std::vector<CCourseInfo*>& pla
     });
 }
 
+// Of plans a cell does not tell apart (a class taught a subject twice by one teacher), the one the
+// timetable holds at the slot for the week part already is the cell's lesson, found in place.
+void KeepThePlanInPlace(const CCourseTable& table, const tagTABLE_NODE& node, int half,
+                        std::vector<std::pair<CCourseInfo*, std::string>>& fits)
+{
+    if (fits.size() < 2)
+        return;
+    const CCourseTableNode& cell = table.GetNode(node);
+    if (cell.IsInterleave() != (half != 0))
+        return;
+    const std::string& held = cell.data(half == 0 ? 1 : half).GetCourseId();
+    const auto found = std::find_if(fits.begin(), fits.end(), [&](const auto& fit) { return fit.first->GetId() == held; });
+    if (found != fits.end())
+        fits = {*found};
+}
+
+// Why a cell that fits several plans is left: the plans it may be.
+std::string UndecidedText(const CScheduleTask& task, const std::vector<std::pair<CCourseInfo*, std::string>>& fits)
+{
+    std::string why = "分不清是哪一个教学计划（";
+    for (std::size_t i = 0; i < fits.size(); ++i)
+        why += (i ? "、" : "") + task.GetCourseDesc(fits[i].first);
+    return why + "）";
+}
+
 }  // namespace
 
 // A class the task planned: its cell is a lesson of one of the class's plans of the period's kind,
@@ -411,7 +442,7 @@ bool TeachesNone(const CScheduleTask& task, const std::vector<CCourseInfo*>& pla
 // alone, or the teachers (and room) alone. NotPlanned leaves the cell to make what it names: the
 // class is not the task's, or it has no plan of the subject the cell names.
 CReverseImporter::OwnPlanMatch CReverseImporter::MatchOwnPlan(const CClassInfo& cls, const tagTABLE_NODE& node,
-                                                              const std::string& text) const
+                                                              int half, const std::string& text) const
 {
     OwnPlanMatch match;
     const auto own = m_ownPlansOfClass.find(cls.GetId());
@@ -476,20 +507,14 @@ CReverseImporter::OwnPlanMatch CReverseImporter::MatchOwnPlan(const CClassInfo& 
             return match;
         }
     }
+    KeepThePlanInPlace(cls.GetTempTable(), node, half, fits);
     if (fits.size() == 1) {
         match.kind = OwnPlanMatch::Kind::Found;
         match.plan = fits.front().first;
         match.roomId = fits.front().second;
         return match;
     }
-    if (fits.empty()) {
-        match.why = "没有与之相符的教学计划";
-        return match;
-    }
-    match.why = "分不清是哪一个教学计划（";
-    for (std::size_t i = 0; i < fits.size(); ++i)
-        match.why += (i ? "、" : "") + m_task.GetCourseDesc(fits[i].first);
-    match.why += "）";
+    match.why = fits.empty() ? "没有与之相符的教学计划" : UndecidedText(m_task, fits);
     return match;
 }
 
@@ -512,7 +537,7 @@ void CReverseImporter::DecidePlansBeside()
             for (const CellPart& part : CellParts(cell)) {
                 if (part.text.empty() || m_layout->IsActivity(m_task, *m_names, part.text, part.half))
                     continue;
-                const OwnPlanMatch::Kind kind = MatchOwnPlan(*cls, node, part.text).kind;
+                const OwnPlanMatch::Kind kind = MatchOwnPlan(*cls, node, part.half, part.text).kind;
                 found += kind == OwnPlanMatch::Kind::Found;
                 beside += kind == OwnPlanMatch::Kind::Beside;
             }
@@ -569,7 +594,7 @@ std::string CReverseImporter::PartnerWithout(const tagTABLE_NODE& node, int half
         bool holds = false;
         if (cell != m_cells.end() && Misfit(cls->GetName(), node, cell->second).empty())
             for (const CellPart& part : CellParts(cell->second)) {
-                const OwnPlanMatch match = MatchOwnPlan(*cls, node, part.text);
+                const OwnPlanMatch match = MatchOwnPlan(*cls, node, part.half, part.text);
                 holds = holds || (part.half == half && match.kind == OwnPlanMatch::Kind::Found && match.plan == partner);
             }
         if (!holds)
@@ -666,11 +691,11 @@ void CReverseImporter::JoinCombined(CCourseInfo& plan, CombinedGroup& group, Mad
         group.id = combined->GetId();
         made.objects.emplace_back(&list, combined->GetId());
     }
-    combined->GetCombineCourse().push_back(plan.GetId());
-    list.ReBuildCourseMap();
+    list.AddCourse(*combined, plan.GetId());
     made.joined = &group;
-    // The helper keeps what it learnt of the plans already in the combined class.
-    m_helper = std::make_unique<CTaskHelper>(&m_task);
+    // The helper keeps what it learnt of the plans already in the combined class: it reads them
+    // again, keeping only what takes a walk of the school and no check asks.
+    m_helper = std::make_unique<CTaskHelper>(&m_task, CHelperContext{}, CPlacementRules::Renewed(*m_helper->GetRules()));
 }
 
 void CReverseImporter::Undo(Made& made)
@@ -693,7 +718,9 @@ void CReverseImporter::Undo(Made& made)
             made.joined->id.clear();
         it->first->Remove(it->second);
     }
-    combinedList.ReBuildCourseMap();
+    // Only a lesson that joined a combined class changed the plans' map.
+    if (made.joined)
+        combinedList.ReBuildCourseMap();
     // The helper keeps what it learnt of plans and teachers by their addresses and ids.
     m_helper = std::make_unique<CTaskHelper>(&m_task);
 }
@@ -749,7 +776,7 @@ void CReverseImporter::ImportCell(const std::string& className, int day, int seg
         return;
     // Into a task that plans the class, the cell fills one of its plans, or makes one of another
     // teacher where the sheet is the task's, or nothing.
-    const OwnPlanMatch match = MatchOwnPlan(cls, node, text);
+    const OwnPlanMatch match = MatchOwnPlan(cls, node, half, text);
     if (match.kind == OwnPlanMatch::Kind::Found)
         return PlaceOwnLesson(cls, node, half, match, text);
     auto refuse = [&](const std::string& why) { Refuse(cls.GetName(), node, why, text); };

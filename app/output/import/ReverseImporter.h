@@ -103,7 +103,7 @@ private:
                           std::size_t ownTeachers, const std::string& roomId, int type, int half, Made& made);
     void JoinCombined(CCourseInfo& plan, CombinedGroup& group, Made& made);
     void ImportActivity(CClassInfo& cls, const tagTABLE_NODE& node, const std::string& text);
-    OwnPlanMatch MatchOwnPlan(const CClassInfo& cls, const tagTABLE_NODE& node, const std::string& text) const;
+    OwnPlanMatch MatchOwnPlan(const CClassInfo& cls, const tagTABLE_NODE& node, int half, const std::string& text) const;
     void PlaceOwnLesson(CClassInfo& cls, const tagTABLE_NODE& node, int half, const OwnPlanMatch& match,
                         const std::string& text);
     void Undo(Made& made);

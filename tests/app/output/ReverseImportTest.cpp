@@ -106,6 +106,19 @@ std::unique_ptr<CScheduleTask> WeekTask(bool morningReading = false)
     return task;
 }
 
+// Every class row of the sheet through the importer, then its end when `finish`: the log's lines.
+std::vector<std::string> ImportRows(zem::import::CReverseImporter& importer, const CMasterSheet& sheet, bool finish)
+{
+    std::vector<std::string> log;
+    importer.log = [&log](const std::string& line) { log.push_back(line); };
+    for (const auto& row : sheet.ClassRows())
+        importer.ImportClassRow(row.name, row.cells);
+    if (finish)
+        importer.Finish();
+    importer.log = {};
+    return log;
+}
+
 TEST(ReverseImportPreview, VerdictsOfTheTeachingTime)
 {
     struct Case {
@@ -195,10 +208,7 @@ TEST(ReverseImportPreview, SaysWhatTheSheetLeavesOutAndTheEndCountsIt)
     // teacher of a subject the class is planned, as a sheet of the task's plans shows it.
     const CMasterSheet again(Across(5, 8, {{"高一1班", {"语文\n张三", "数学\n李四", "", "语文\n张三", "数学\n王五"}}}));
     zem::import::CReverseImporter importer(*task, again, true);
-    std::vector<std::string> log;
-    importer.log = [&](const std::string& line) { log.push_back(line); };
-    for (const auto& row : again.ClassRows())
-        importer.ImportClassRow(row.name, row.cells);
+    const std::vector<std::string> log = ImportRows(importer, again, false);
     const zem::import::ReverseImportTally tally = importer.Tally();
     // In halves, as the plans count lessons.
     EXPECT_EQ(tally.placed, 6);
@@ -425,11 +435,7 @@ TEST(ReverseImport, WhatTheCellsBecome)
         const CMasterSheet master(std::move(sheet));
         // With the conflict check: the plans each row makes are placed by it.
         zem::import::CReverseImporter importer(*task, master, true);
-        std::vector<std::string> log;
-        importer.log = [&](const std::string& line) { log.push_back(line); };
-        for (const auto& row : master.ClassRows())
-            importer.ImportClassRow(row.name, row.cells);
-        importer.Finish();
+        const std::vector<std::string> log = ImportRows(importer, master, true);
         EXPECT_EQ(Plans(*task, task->GetCourseInfoList()), c.plans);
         EXPECT_EQ(Plans(*task, task->GetSelfStudyInfoList()), c.selfStudy);
         if (c.check)
@@ -464,10 +470,7 @@ TEST(ReverseImport, AnActivityOverALessonIsRefused)
         made.ImportClassRow(row.name, row.cells);
     const CMasterSheet again(Across(5, 8, {{"高一1班", {"班会"}}, {"高一2班", {"数学\n李四"}}, {"高一3班", {"英语\n王五"}}}));
     zem::import::CReverseImporter importer(*task, again, true);
-    std::vector<std::string> log;
-    importer.log = [&](const std::string& line) { log.push_back(line); };
-    for (const auto& row : again.ClassRows())
-        importer.ImportClassRow(row.name, row.cells);
+    const std::vector<std::string> log = ImportRows(importer, again, false);
     EXPECT_EQ(importer.Conflicts(), 1);
     EXPECT_NE(std::find(log.begin(), log.end(), "高一1班 " + task->GetTimeNodeDesc(0, 0, 0) + " 已经有课，没有导入：班会"),
               log.end())
@@ -810,12 +813,8 @@ TEST(ReverseImport, ARefusedLessonOfACombinedClassLeavesNoCombinedClass)
             b.FixedTime<CFixedTimeOfClass>(task.GetFixedTimeOfClassList(), "c2", "0,");
         }
         const CMasterSheet sheet(Across(5, 8, {{"初一1班", {"体育\n刘强 孙丽"}}, {"初一2班", {"体育\n孙丽 刘强"}}}));
-        std::vector<std::string> log;
         zem::import::CReverseImporter importer(task, sheet, true);
-        importer.log = [&](const std::string& line) { log.push_back(line); };
-        for (const auto& row : sheet.ClassRows())
-            importer.ImportClassRow(row.name, row.cells);
-        importer.Finish();
+        const std::vector<std::string> log = ImportRows(importer, sheet, true);
         EXPECT_EQ(importer.Conflicts(), 1) << testing::PrintToString(log);
         EXPECT_TRUE(task.GetCombineCourseList().IsEmpty());
         EXPECT_EQ(ShortPlanLines(task, task.GetCourseInfoList()), std::vector<std::string>{c.kept});
@@ -903,6 +902,32 @@ TEST(ReverseImport, AShortNameTwoTeachersShareFindsThePlanTheClassHas)
     EXPECT_EQ(task.GetClass("c2")->GetTempTable().GetNode(0, 0, 1).data(1).GetCourseId(), "p2");
 }
 
+// A class taught a subject twice by one teacher has two plans no cell tells apart: read back into its task, each
+// lesson is the one the timetable holds there, found in place; only a lesson at an empty slot stays undecided.
+TEST(ReverseImport, PlansNoCellTellsApartFindTheirLessonsInPlace)
+{
+    SchoolBuilder b;
+    CScheduleTask& task = b.Task();
+    task.GetSchoolStructure() = WeekTask()->GetSchoolStructure();
+    b.Subject("s1", "语文", "语文");
+    b.Teacher("t1", "张三");
+    b.Class("c1", "高一1班");
+    b.Course("p1", "c1", "s1", "t1", "1");
+    b.Course("p2", "c1", "s1", "t1", "2");
+    task.SetCourseNode(task.FindCourse("p2"), "", true, {0, 0, 0}, 0);
+    task.SetCourseNode(task.FindCourse("p1"), "", true, {0, 0, 1}, 0);
+    const CMasterSheet sheet(Across(5, 8, {{"高一1班", {"语文\n张三", "语文\n张三", "语文\n张三"}}}));
+    zem::import::CReverseImporter importer(task, sheet, true);
+    const std::vector<std::string> log = ImportRows(importer, sheet, true);
+    EXPECT_EQ(importer.Tally().already, 4);  // two lessons, in halves
+    EXPECT_EQ(importer.PlacedLessons(), 0);
+    EXPECT_EQ(importer.Conflicts(), 1) << testing::PrintToString(log);
+    ASSERT_EQ(importer.Left().size(), 1u);
+    EXPECT_NE(importer.Left()[0].find("第1周周一上午第3节 分不清是哪一个教学计划"), std::string::npos) << importer.Left()[0];
+    EXPECT_EQ(task.GetClass("c1")->GetTempTable().GetNode(0, 0, 0).data(1).GetCourseId(), "p2");
+    EXPECT_EQ(task.GetClass("c1")->GetTempTable().GetNode(0, 0, 1).data(1).GetCourseId(), "p1");
+}
+
 // A sheet with more lessons of a plan than the task's plan counts: the plan stays as the user set it, and the lesson
 // over it is refused at its slot, checked or not.
 TEST(ReverseImport, ALessonBeyondTheTasksPlanIsRefusedAndTheCountStays)
@@ -919,12 +944,8 @@ TEST(ReverseImport, ALessonBeyondTheTasksPlanIsRefusedAndTheCountStays)
         b.Course("p1", "c1", "s1", "t1", "1");
         b.Course("p2", "c1", "s2", "t1", "0.5");
         const CMasterSheet sheet(Across(5, 8, {{"高一1班", {"语文\n张三", "语文\n张三", "音乐\n张三|", "|音乐\n张三"}}}));
-        std::vector<std::string> log;
         zem::import::CReverseImporter importer(task, sheet, check);
-        importer.log = [&](const std::string& line) { log.push_back(line); };
-        for (const auto& row : sheet.ClassRows())
-            importer.ImportClassRow(row.name, row.cells);
-        importer.Finish();
+        const std::vector<std::string> log = ImportRows(importer, sheet, true);
         EXPECT_EQ(importer.PlacedLessons(), 2);
         EXPECT_EQ(importer.Conflicts(), 2) << testing::PrintToString(log);
         EXPECT_EQ(ShortPlanLines(task, task.GetCourseInfoList()),

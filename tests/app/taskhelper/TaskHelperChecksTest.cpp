@@ -2,11 +2,16 @@
 // and the moves they make.
 #include "support/HelperSchool.h"
 
+#include "app/taskhelper/PlacementRules.h"
+#include "base/Rules.h"
 #include "base/ScheduleValidator.h"
 #include "support/TempFolder.h"
 #include "testing/generator/SchoolGenerator.h"
 
+#include <algorithm>
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -513,4 +518,77 @@ TEST_F(Checks, TeacherChangeReasons)
     EXPECT_TRUE(leaving.CheckTeacherChange(Plan("q1"), task.GetTeacher("t4"), &reason));
     EXPECT_FALSE(leaving.CheckTeacherChange(Plan("q1"), task.GetTeacher("t4"), &reason, false));
     EXPECT_EQ(reason, 3);
+}
+
+// Rules renewed for an import that adds plans and joins them into combined classes between its
+// checks answer every check as rules read afresh do, though they keep the teachers' plans and the
+// order of classes read before the change.
+TEST(RenewedRules, AnswerEveryCheckAsNewRulesAfterPlansAreAddedAndJoined)
+{
+    std::unique_ptr<CScheduleTask> task = zemgen::GenerateSchool({"S12", "normal", 3});
+    ASSERT_TRUE(task);
+    zemgen::FillTimetables(*task);
+    CTaskHelper before(task.get());
+    before.RestoreTempTables();
+    std::vector<tagTABLE_NODE> slots;
+    ForEachSlot(task->GetSchoolStructure(), [&](const tagTABLE_NODE& slot) { slots.push_back(slot); });
+    auto plansOf = [&] {
+        std::vector<CCourseInfo*> plans = ObjectsInOrder<CCourseInfo>(task->GetCourseInfoList());
+        for (CCourseInfo* plan : ObjectsInOrder<CCourseInfo>(task->GetSelfStudyInfoList()))
+            plans.push_back(plan);
+        return plans;
+    };
+    // What the import's helper read before the change: every plan's rules and the teachers' plans.
+    for (CCourseInfo* plan : plansOf())
+        before.CanPlaceCourse(&task->GetClass(plan->GetClassId())->GetTempTable(), slots.front(), 0, plan, "");
+
+    // The change: a busy class's plan joins a combined class, a new plan of another class joins it
+    // too, and a class gains a fixed time where it has a lesson.
+    CCombineClassList& combined = task->GetCombineCourseList();
+    ASSERT_GT(combined.GetCount(), 0);
+    auto* group = static_cast<CCombineClass*>(combined.begin()->second);
+    const CCourseInfo* member = task->FindCourse(group->GetCombineCourse().front());
+    ASSERT_NE(member, nullptr);
+    std::vector<CClassInfo*> classes = ObjectsInOrder<CClassInfo>(task->GetClassInfoList());
+    std::vector<CCourseInfo*> outside;
+    for (CCourseInfo* plan : ObjectsInOrder<CCourseInfo>(task->GetCourseInfoList()))
+        if (plan->GetClassId() != member->GetClassId() && !task->GetCC(plan->GetId()) &&
+            std::none_of(outside.begin(), outside.end(), [&](const CCourseInfo* o) { return o->GetClassId() == plan->GetClassId(); }))
+            outside.push_back(plan);
+    ASSERT_GE(outside.size(), 2u);
+    combined.AddCourse(*group, outside[0]->GetId());
+    auto* made = new CCourseInfo;
+    made->SetId("renewed-rules-new-plan");
+    made->SetClass(outside[1]->GetClassId());
+    made->SetSubject(member->GetSubjectId());
+    made->SetTeacher(outside[1]->GetTeacherId());
+    made->SetWeekCount(CWeekCount(1, false));
+    made->SetIndex(task->GetCourseInfoList().GetCount());
+    task->GetCourseInfoList().Add(made);
+    combined.AddCourse(*group, made->GetId());
+    auto* fixed = new CFixedTimeOfClass;
+    fixed->SetId(classes.front()->GetId());
+    fixed->ReadFixedTimeFromString(std::to_string(slots[1].day * 100 + slots[1].segment * 10 + slots[1].section) + ",");
+    if (!task->GetFixedTimeOfClassList().Find(fixed->GetId()))
+        task->GetFixedTimeOfClassList().Add(fixed);
+    else
+        delete fixed;
+
+    CTaskHelper renewed(task.get(), {}, CPlacementRules::Renewed(*before.GetRules()));
+    CTaskHelper fresh(task.get());
+    int refused = 0;
+    for (CCourseInfo* plan : plansOf())
+        for (const tagTABLE_NODE& slot : slots)
+            for (int part = 0; part <= 2; ++part) {
+                CCourseTable* table = &task->GetClass(plan->GetClassId())->GetTempTable();
+                const bool expected = fresh.CanPlaceCourse(table, slot, part, plan, plan->GetSpecialRoomId());
+                ASSERT_EQ(renewed.CanPlaceCourse(table, slot, part, plan, plan->GetSpecialRoomId()), expected)
+                    << task->GetCourseDesc(plan) << " " << NodeToText(slot) << " part " << part << ": "
+                    << fresh.GetText();
+                if (!expected) {
+                    ASSERT_EQ(renewed.GetText(), fresh.GetText());
+                    ++refused;
+                }
+            }
+    EXPECT_GT(refused, 0);
 }
