@@ -1,6 +1,7 @@
 // zem-run-dialog: one whole-school automatic run through the program's run dialog, offscreen, with
 // a fixed seed and the program's pauses, on a fresh copy of the task folder. Prints one JSON object:
-// the time from the dialog's start to its end, the finish code and the lessons left unplaced.
+// the time from the dialog's start to its end, the finish code, the lessons left unplaced, and the
+// run window's last count of them beside the report's total, which must say the same number.
 // Compare with `zem-schedule TASKFILE --seed N --callback` (the engine alone, without pauses).
 //
 //   zem-run-dialog TASKFILE [--seed N] [--tries N]
@@ -24,6 +25,36 @@
 namespace {
 
 double Number(const CWeekCount& count) { return count.GetWholeCount() + (count.HasHalfNode() ? 0.5 : 0.0); }
+
+// The run window, keeping the last count of lessons left it showed, to set beside the report's.
+class CountingDlg : public CAutoScheduleDlg {
+public:
+    std::string lastCount;
+
+protected:
+    void OnStatusText(const char* text) override
+    {
+        if (std::string(text).find("节课未排") != std::string::npos)
+            lastCount = text;
+        CAutoScheduleDlg::OnStatusText(text);
+    }
+};
+
+// The report's line of the lessons left in all, or empty.
+std::string TotalLine(const std::string& report)
+{
+    const std::size_t at = report.find("以上共有");
+    return at == std::string::npos ? std::string() : report.substr(at, report.find('\n', at) - at);
+}
+
+// Text as a JSON string's contents (the lines quoted hold no control characters).
+std::string Quoted(const std::string& text)
+{
+    std::string out;
+    for (char c : text)
+        out += (c == '"' || c == '\\') ? std::string("\\") + c : std::string(1, c);
+    return out;
+}
 
 }  // namespace
 
@@ -76,7 +107,7 @@ int main(int argc, char** argv)
             // The dialog's own modal loop: it ends itself when the engine reports the end.
             QElapsedTimer timer;
             timer.start();
-            CAutoScheduleDlg dialog;
+            CountingDlg dialog;
             dialog.SetRange(&range);
             const int code = dialog.RunModal();
             const double seconds = timer.nsecsElapsed() / 1e9;
@@ -87,9 +118,12 @@ int main(int argc, char** argv)
             for (const auto& [id, count] : context->GetTask()->GetLastReportInfo().GetCourseLostInfo())
                 lost += count;
             // The engine's own work inside the run (its pauses left out) beside the whole dialog.
+            const std::string total = TotalLine(context->GetTask()->GetLastReportInfo().GetReportInfo());
             std::printf("{\"seed\": %llu, \"code\": %d, \"lost\": %g, \"seconds\": %.4f, "
-                        "\"engine_seconds\": %.4f, \"pauses_seconds\": 1.5}\n",
-                        static_cast<unsigned long long>(seed), code, Number(lost), seconds, engine);
+                        "\"engine_seconds\": %.4f, \"pauses_seconds\": 1.5, \"window_count\": \"%s\", "
+                        "\"report_total\": \"%s\"}\n",
+                        static_cast<unsigned long long>(seed), code, Number(lost), seconds, engine,
+                        Quoted(dialog.lastCount).c_str(), Quoted(total).c_str());
             status = code == 0 ? 1 : 0;
         }
         CAppContext::Free();
