@@ -224,7 +224,8 @@ void BM_TeacherTimeQuery(benchmark::State& state, const std::string& school)
 
 void BM_Proctor(benchmark::State& state, const std::string& school)
 {
-    UseServedSchool(school);
+    // The window makes the task's first invigilation folder: on the copy, never where the school is kept.
+    UseDiskSchool(school);
     const auto previous = zem::gui::SetWorkAreaHook([] { return zem::Rect(0, 0, 1280, 800); });
     Run(state, [] { return OpenAndDrive(Modal<CProctorDlg>(), {}); }, false);
     zem::gui::SetWorkAreaHook(previous);
