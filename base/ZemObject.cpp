@@ -96,7 +96,9 @@ void CZemObjectList::RememberName(CZemObject* object, Keys& keys)
     m_names[object->GetName()] = object;
     Remember(keys.names, object->GetName());
     const std::string& key = object->GetNameKey();
-    if (std::find(keys.nameKeys.begin(), keys.nameKeys.end(), key) == keys.nameKeys.end()) {
+    // No search is by an empty key, and objects without names (plans) are many: kept under one key,
+    // dropping each would walk all the others.
+    if (!key.empty() && std::find(keys.nameKeys.begin(), keys.nameKeys.end(), key) == keys.nameKeys.end()) {
         m_nameKeys.emplace(key, object);
         keys.nameKeys.push_back(key);
     }
