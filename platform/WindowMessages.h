@@ -134,11 +134,6 @@ constexpr unsigned WM_EXPORT_WORKER_DONE = 0xBF1;
 constexpr unsigned WM_PRINT_PROGRESS = 0xBF2;
 // Posted by printing on a worker to its progress window once the work has ended; no parameters.
 constexpr unsigned WM_PRINT_WORKER_DONE = 0xBF3;
-// Sent by the worker that reads a task being opened to the opening's progress window: lParam a
-// const zem::MessageRequest* the reading shows; the answer is the button pressed.
-constexpr unsigned WM_OPEN_TASK_MESSAGE = 0xBFA;
-// Posted by that worker to the progress window once the reading has ended; no parameters.
-constexpr unsigned WM_OPEN_TASK_DONE = 0xBFB;
 
 // Sent by a hyperlink that opens a tool rather than an address to its parent: wParam the link's
 // control id.

@@ -1,11 +1,9 @@
 #include "app/shell/TaskOpeningDlg.h"
 
 #include "app/controls/DialogPlacement.h"
+#include "app/controls/OffThreadWork.h"
 #include "base/ScheduleTask.h"
-#include "platform/Hooks.h"
-#include "platform/WindowMessages.h"
 
-#include <QEventLoop>
 #include <QProgressBar>
 
 #include <utility>
@@ -29,11 +27,7 @@ CTaskOpeningDlg::CTaskOpeningDlg(QWidget* parent, std::string taskFile)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 }
 
-CTaskOpeningDlg::~CTaskOpeningDlg()
-{
-    // The reading is never cut short: a half-read task would be freed here anyway.
-    m_worker.Wait();
-}
+CTaskOpeningDlg::~CTaskOpeningDlg() = default;
 
 bool CTaskOpeningDlg::OnInitDialog()
 {
@@ -49,18 +43,13 @@ bool CTaskOpeningDlg::OnInitDialog()
 
 std::unique_ptr<CScheduleTask> CTaskOpeningDlg::Run()
 {
-    // The reading goes on whatever the window looks like.
-    Create();
+    if (!Create())
+        return nullptr;
     setWindowModality(Qt::ApplicationModal);
     show();
-    m_worker.Start([this] { Read(); });
-    QEventLoop loop;
-    m_loop = &loop;
-    if (!m_done)
-        loop.exec();
-    m_loop = nullptr;
-    // A loop ended from outside (the program quitting) still lets the reading finish.
-    m_worker.Wait();
+    // What the reading says is shown by the window's thread, which waits for it meanwhile; the
+    // reading is never cut short (a half-read task would only be freed).
+    RunOffWindowThread(this, [this] { Read(); });
     hide();
     if (m_failure)
         std::rethrow_exception(m_failure);
@@ -69,10 +58,6 @@ std::unique_ptr<CScheduleTask> CTaskOpeningDlg::Run()
 
 void CTaskOpeningDlg::Read()
 {
-    // What the reading says is said by the window's thread, which waits for it meanwhile.
-    zem::ThreadMessageRedirect redirect([this](const zem::MessageRequest& request) {
-        return static_cast<int>(Send(WM_OPEN_TASK_MESSAGE, 0, zem::ToLParam(&request)));
-    });
     try {
         if (const ReadHook& hook = TheReadHook())
             hook();
@@ -82,22 +67,6 @@ void CTaskOpeningDlg::Read()
     } catch (...) {
         // Thrown where the reading ran on the window's thread before: it goes on there.
         m_failure = std::current_exception();
-    }
-    Post(WM_OPEN_TASK_DONE, 0, 0);
-}
-
-zem::LRESULT CTaskOpeningDlg::WindowProc(unsigned message, zem::WPARAM, zem::LPARAM lParam)
-{
-    switch (message) {
-    case WM_OPEN_TASK_MESSAGE:
-        return zem::ShowMessage(*zem::FromLParam<const zem::MessageRequest>(lParam));
-    case WM_OPEN_TASK_DONE:
-        m_done = true;
-        if (m_loop)
-            m_loop->quit();
-        return 0;
-    default:
-        return 0;
     }
 }
 

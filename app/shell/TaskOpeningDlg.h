@@ -13,7 +13,6 @@
 #include <string>
 
 class CScheduleTask;
-class QEventLoop;
 
 class CTaskOpeningDlg : public zem::gui::Dialog {
 public:
@@ -34,7 +33,6 @@ protected:
     bool OnInitDialog() override;
     void OnOK() override {}
     void OnCancel() override {}
-    zem::LRESULT WindowProc(unsigned message, zem::WPARAM wParam, zem::LPARAM lParam) override;
 
 private:
     void Read();
@@ -42,9 +40,6 @@ private:
     std::string m_taskFile;
     std::unique_ptr<CScheduleTask> m_task;
     std::exception_ptr m_failure;
-    bool m_done = false;
-    QEventLoop* m_loop = nullptr;
-    CWorkerThread m_worker;
 };
 
 // Frees a task nothing can reach any more on a worker of its own, so that the window's thread does
